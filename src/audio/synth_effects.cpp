@@ -1,0 +1,184 @@
+// The short sound effects: clicks, chimes, the error bonk, the countdown tick, the pop-up
+// swish and the two end-of-level jingles.
+#include <cstddef>
+#include <cmath>
+#include <iterator>
+#include <utility>
+
+#include "audio/synth_sounds.h"
+
+namespace game::synth {
+namespace {
+
+constexpr double kSeconds = 1.0 / kSampleRate;
+
+// Effects sit a little below full scale so several can overlap in the mix.
+constexpr float kEffectPeak = 0.8f;
+constexpr float kSoftEffectPeak = 0.65f;
+
+Mono Finish(Mono buf, double fadeIn, double fadeOut, float peak) {
+  RemoveDc(buf);
+  FadeEdges(buf, fadeIn, fadeOut);
+  ScaleToPeak(buf, peak);
+  return buf;
+}
+
+double TimeOf(std::size_t frame) { return static_cast<double>(frame) * kSeconds; }
+
+}  // namespace
+
+Mono RenderButtonClick() {
+  // A short falling "tock" with a touch of filtered noise for the contact.
+  Mono out(static_cast<std::size_t>(Frames(0.07)), 0.0f);
+  Noise noise(0xC11C4u);
+  StateVariableFilter contact(3200.0, 1.0);
+  double phase = 0.0;
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    const double t = TimeOf(i);
+    phase += (900.0 + 500.0 * std::exp(-t / 0.006)) * kSeconds;
+    const double body = Sine(phase) * std::exp(-t / 0.011) + 0.25 * Sine(2.02 * phase) * std::exp(-t / 0.004);
+    const double tick = 0.6 * contact.Process(noise.Next()).band * std::exp(-t / 0.0015);
+    out[i] = static_cast<float>(body + tick);
+  }
+  LowPass(out, 6000.0);
+  return Finish(std::move(out), 0.0005, 0.015, kSoftEffectPeak);
+}
+
+Mono RenderToolClick() {
+  // A bubble-like pop: a sine whose pitch springs up by about an octave, then fades fast.
+  Mono out(static_cast<std::size_t>(Frames(0.16)), 0.0f);
+  double phase = 0.0;
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    const double t = TimeOf(i);
+    phase += 420.0 * std::pow(2.0, 1.1 * SmoothStep(t / 0.03)) * kSeconds;
+    const double v = Sine(phase) + 0.18 * Sine(2.0 * phase) * std::exp(-t / 0.02);
+    out[i] = static_cast<float>(v * SmoothStep(t / 0.002) * std::exp(-t / 0.035));
+  }
+  return Finish(std::move(out), 0.0005, 0.03, kEffectPeak);
+}
+
+Mono RenderTaskCompleted() {
+  // Three quick rising chime notes (G5, C6, E6), the last one left to ring.
+  struct Note {
+    double start;
+    double midi;
+    double decay;
+    float gain;
+  };
+  constexpr Note kNotes[] = {{0.0, 79, 0.18, 0.7f}, {0.08, 84, 0.18, 0.75f}, {0.16, 88, 0.2, 0.9f}};
+  Mono out(static_cast<std::size_t>(Frames(0.55)), 0.0f);
+  for (const Note& n : kNotes) MixMono(out, ChimeNote(MidiToHz(n.midi), n.decay), Frames(n.start), n.gain);
+  return Finish(std::move(out), 0.0005, 0.1, kEffectPeak);
+}
+
+Mono RenderError() {
+  // Two low, slightly sagging notes ("bu-bum") with a little warmth from saturation: clearly a
+  // "no", never a buzzer.
+  struct Note {
+    double start;
+    double hz;
+    double length;
+    double decay;
+  };
+  constexpr Note kNotes[] = {{0.0, 200.0, 0.14, 0.06}, {0.12, 160.0, 0.2, 0.09}};
+  Mono out(static_cast<std::size_t>(Frames(0.32)), 0.0f);
+  for (const Note& n : kNotes) {
+    Mono note(static_cast<std::size_t>(Frames(n.length)), 0.0f);
+    double phase = 0.0;
+    for (std::size_t i = 0; i < note.size(); ++i) {
+      const double t = TimeOf(i);
+      phase += n.hz * (1.0 + 0.06 * std::exp(-t / 0.015)) * kSeconds;
+      const double v = Sine(phase) + 0.35 * Sine(2.0 * phase) + 0.15 * Sine(3.0 * phase) + 0.06 * Sine(4.0 * phase);
+      note[i] = static_cast<float>(0.6 * v * SmoothStep(t / 0.005) * std::exp(-t / n.decay));
+    }
+    FadeEdges(note, 0.0, 0.02);
+    MixMono(out, note, Frames(n.start), 1.0f);
+  }
+  for (float& s : out) s = SoftClip(s, 1.8f);
+  LowPass(out, 1500.0);
+  return Finish(std::move(out), 0.001, 0.03, kEffectPeak);
+}
+
+Mono RenderTimeCountdown() {
+  // One wooden tick: a few fast-dying body modes, a low knock and a tiny noise contact. The rest
+  // of the clip is silence so the tick can be restarted every second without being cut short.
+  Mono out = [] {
+    Mono wood(static_cast<std::size_t>(Frames(0.9)), 0.0f);
+    struct Mode {
+      double hz;
+      double amp;
+      double tau;
+    };
+    constexpr Mode kModes[] = {{1180.0, 1.0, 0.030}, {2650.0, 0.45, 0.014}, {4100.0, 0.2, 0.008}, {590.0, 0.35, 0.06}};
+    for (const Mode& m : kModes) {
+      for (std::size_t i = 0; i < wood.size(); ++i) {
+        const double t = TimeOf(i);
+        wood[i] += static_cast<float>(m.amp * Sine(m.hz * t) * std::exp(-t / m.tau));
+      }
+    }
+    Noise noise(0x71C7u);
+    StateVariableFilter contact(5000.0, 0.8);
+    for (std::size_t i = 0; i < wood.size(); ++i) {
+      const double t = TimeOf(i);
+      wood[i] += static_cast<float>(0.35 * contact.Process(noise.Next()).band * std::exp(-t / 0.002));
+    }
+    return wood;
+  }();
+  return Finish(std::move(out), 0.0003, 0.05, kSoftEffectPeak + 0.1f);
+}
+
+Mono RenderPopUp() {
+  // A rising swish: noise through a band-pass sweeping up, with a faint tone under it.
+  constexpr double kLength = 0.3;
+  constexpr double kPeakAt = 0.38;  // fraction of the clip where the swish is loudest
+  Mono out(static_cast<std::size_t>(Frames(kLength)), 0.0f);
+  Noise noise(0x5171u);
+  StateVariableFilter band(450.0, 1.6);
+  double phase = 0.0;
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    const double x = TimeOf(i) / kLength;
+    band.Set(450.0 * std::pow(3500.0 / 450.0, x), 1.6);
+    const double env = x < kPeakAt ? SmoothStep(x / kPeakAt) : 1.0 - SmoothStep((x - kPeakAt) / (1.0 - kPeakAt));
+    phase += (300.0 + 400.0 * x) * kSeconds;
+    out[i] = static_cast<float>(env * (band.Process(noise.Next()).band + 0.12 * Sine(phase)));
+  }
+  LowPass(out, 7000.0);
+  return Finish(std::move(out), 0.001, 0.02, kEffectPeak - 0.1f);
+}
+
+Mono RenderLevelCleared() {
+  // A quick C major arpeggio up to E6, landing on a soft, ringing chord with a high sparkle.
+  constexpr double kArpeggio[] = {72, 76, 79, 84, 88};
+  constexpr double kStep = 0.085;
+  constexpr double kChordAt = 0.48;
+  constexpr double kChord[] = {72, 76, 79, 84};
+  Mono out(static_cast<std::size_t>(Frames(1.5)), 0.0f);
+  for (std::size_t i = 0; i < std::size(kArpeggio); ++i) {
+    const double hz = MidiToHz(kArpeggio[i]);
+    const int at = Frames(kStep * static_cast<double>(i));
+    MixMono(out, PluckNote(hz, 0.35, 0.8f), at, 0.5f);
+    MixMono(out, ChimeNote(hz, 0.4), at, 0.25f);
+  }
+  for (double midi : kChord) MixMono(out, EPianoNote(MidiToHz(midi), 0.6, 0.7f), Frames(kChordAt), 0.3f);
+  MixMono(out, ChimeNote(MidiToHz(91), 0.55), Frames(kChordAt + 0.04), 0.2f);
+  AddReverb(out, 0.5, 0.5, 0.25f);
+  return Finish(std::move(out), 0.0005, 0.25, kEffectPeak);
+}
+
+Mono RenderLevelFailed() {
+  // A soft falling D minor line (A4, F4, D4) settling on a low, gently wavering chord.
+  constexpr double kLine[] = {69, 65, 62};
+  constexpr double kStep = 0.2;
+  constexpr double kChordAt = 0.62;
+  constexpr double kChord[] = {50, 57, 62, 65};
+  Mono out(static_cast<std::size_t>(Frames(1.5)), 0.0f);
+  for (std::size_t i = 0; i < std::size(kLine); ++i) {
+    MixMono(out, MellowNote(MidiToHz(kLine[i]), 0.25, 0.3, 0.0), Frames(kStep * static_cast<double>(i)), 0.5f);
+  }
+  for (double midi : kChord) MixMono(out, MellowNote(MidiToHz(midi), 0.4, 0.45, 12.0), Frames(kChordAt), 0.3f);
+  LowPass(out, 2500.0);
+  AddReverb(out, 0.5, 0.6, 0.2f);
+  return Finish(std::move(out), 0.001, 0.2, kEffectPeak);
+}
+
+}  // namespace game::synth

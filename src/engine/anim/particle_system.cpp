@@ -1,0 +1,73 @@
+// Particle simulation.
+#include "engine/anim/particle_system.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/scene/engine.h"
+
+namespace engine {
+
+void ParticleSystem::Awake() {
+  lastPosition_ = transform().Position().xy();
+  if (playOnAwake) Play();
+}
+
+void ParticleSystem::Play() {
+  playing_ = true;
+  emitDebt_ = 0;
+  lastPosition_ = transform().Position().xy();
+}
+
+void ParticleSystem::Stop() { playing_ = false; }
+
+void ParticleSystem::Emit(int count) {
+  Vec2 at = transform().Position().xy();
+  for (int i = 0; i < count; ++i) Spawn(at);
+}
+
+void ParticleSystem::Spawn(Vec2 at) {
+  if (static_cast<int>(particles_.size()) >= maxParticles) return;
+  std::uniform_real_distribution<float> u(-0.5f, 0.5f);
+  float dir = (90 + u(rng_) * spreadDegrees) * kDeg2Rad;
+  float speed = startSpeed * (0.75f + 0.5f * (u(rng_) + 0.5f));
+  Particle p;
+  p.position = at;
+  p.velocity = {std::cos(dir) * speed, std::sin(dir) * speed};
+  p.lifetime = startLifetime * (0.8f + 0.4f * (u(rng_) + 0.5f));
+  p.size = startSize;
+  p.rotation = u(rng_) * 360;
+  particles_.push_back(p);
+}
+
+void ParticleSystem::EngineTick(float dt) {
+  Vec2 now = transform().Position().xy();
+  if (playing_) {
+    emitDebt_ += emissionRate * dt;
+    if (rateOverDistance > 0) {
+      Vec2 d = now - lastPosition_;
+      float before = distanceDebt_;
+      distanceDebt_ += d.Length() * rateOverDistance;
+      // Particles spread evenly along the path the emitter took this frame.
+      int count = static_cast<int>(std::floor(distanceDebt_));
+      for (int i = 0; i < count; ++i) {
+        float f = (static_cast<float>(i) + 1.0f - before) / std::max(1e-6f, distanceDebt_ - before);
+        Spawn(lastPosition_ + d * Clamp01(f));
+      }
+      distanceDebt_ -= static_cast<float>(count);
+    }
+    while (emitDebt_ >= 1) {
+      Spawn(now);
+      emitDebt_ -= 1;
+    }
+  }
+  lastPosition_ = now;
+  for (Particle& p : particles_) {
+    p.age += dt;
+    p.velocity.y -= gravity * dt;
+    p.position = p.position + p.velocity * dt;
+  }
+  std::erase_if(particles_, [](const Particle& p) { return p.age >= p.lifetime; });
+}
+
+}  // namespace engine

@@ -1,0 +1,67 @@
+// Audio sources: a clip with play, stop, is-playing, mute, volume and loop, over the platform's
+// audio output. The audio system also keeps a history of what started playing, for tests.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/audio/audio_clip.h"
+#include "engine/scene/component.h"
+
+namespace engine {
+
+class AudioOutput;
+
+class AudioSource : public Component {
+ public:
+  std::string_view TypeName() const override { return "AudioSource"; }
+  AudioClipPtr clip;
+  bool loop = false;
+  bool playOnAwake = false;
+
+  void Play();  // from the start
+  void Stop();
+  bool isPlaying() const { return playing_; }
+  float time() const { return time_; }
+  bool mute() const { return mute_; }
+  void SetMute(bool m);
+  float volume() const { return volume_; }
+  void SetVolume(float v);
+
+  void Awake() override;
+  void OnDestroy() override;
+  void OnDisable() override;
+  void EngineTick(float dt) override;
+  int voice() const { return voice_; }
+
+ private:
+  float Gain() const { return mute_ ? 0.0f : volume_; }
+  int voice_ = -1;
+  bool playing_ = false;
+  bool mute_ = false;
+  float volume_ = 1;
+  float time_ = 0;
+};
+
+class AudioSystem {
+ public:
+  explicit AudioSystem(AudioOutput& out) : out_(out) {}
+  AudioOutput& output() { return out_; }
+  int NewVoice() { return nextVoice_++; }
+
+  struct Played {
+    std::string clip;
+    std::string source;  // the source's object name
+    double time;
+    bool audible;        // not muted and volume above 0 when it started
+  };
+  const std::vector<Played>& history() const { return history_; }
+  void Record(Played p) { history_.push_back(std::move(p)); }
+  int CountPlayed(std::string_view clip) const;
+
+ private:
+  AudioOutput& out_;
+  int nextVoice_ = 1;
+  std::vector<Played> history_;
+};
+
+}  // namespace engine

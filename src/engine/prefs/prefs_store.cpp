@@ -1,0 +1,426 @@
+// Preferences store: the file format, loading with corrupt files set aside, and atomic saves.
+#include "engine/prefs/prefs_store.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <cstdint>
+#include <limits>
+#include <system_error>
+
+#include "engine/core/log.h"
+
+namespace engine {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Enough to tell a renamed-aside file from the next one; past this we give up rather than loop.
+constexpr int kMaxSetAside = 10000;
+constexpr int kMaxTempAttempts = 100;
+
+// How much of a dropped value the warning shows.
+constexpr size_t kShownValueLength = 40;
+
+bool AsInt32(const nlohmann::json& value, int& out) {
+  if (value.is_number_unsigned()) {
+    auto v = value.get<std::uint64_t>();
+    if (v > static_cast<std::uint64_t>(std::numeric_limits<int>::max())) return false;
+    out = static_cast<int>(v);
+    return true;
+  }
+  if (value.is_number_integer()) {
+    auto v = value.get<std::int64_t>();
+    if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) return false;
+    out = static_cast<int>(v);
+    return true;
+  }
+  return false;
+}
+
+nlohmann::json ToJsonObject(const PrefsStore::Map& values) {
+  nlohmann::json doc = nlohmann::json::object();
+  for (const auto& [key, value] : values)
+    std::visit([&doc, &k = key](const auto& v) { doc[k] = v; }, value);
+  return doc;
+}
+
+std::string Quoted(const fs::path& p) { return "\"" + p.string() + "\""; }
+
+// A key as JSON text, so that odd bytes in a key cannot garble the log line.
+std::string QuotedKey(std::string_view key) {
+  return nlohmann::json(std::string(key)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+// Length of the well-formed UTF-8 sequence at s[i], or 0 when it is not one (overlong forms,
+// surrogates and code points past U+10FFFF are not well formed).
+size_t Utf8SequenceLength(std::string_view s, size_t i) {
+  auto byte = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
+  unsigned char c = byte(i);
+  if (c < 0x80) return 1;
+  size_t need;
+  unsigned char lo = 0x80, hi = 0xBF;  // allowed range of the second byte
+  if (c >= 0xC2 && c <= 0xDF) {
+    need = 2;
+  } else if (c >= 0xE0 && c <= 0xEF) {
+    need = 3;
+    if (c == 0xE0) lo = 0xA0;
+    if (c == 0xED) hi = 0x9F;
+  } else if (c >= 0xF0 && c <= 0xF4) {
+    need = 4;
+    if (c == 0xF0) lo = 0x90;
+    if (c == 0xF4) hi = 0x8F;
+  } else {
+    return 0;
+  }
+  if (i + need > s.size()) return 0;
+  if (byte(i + 1) < lo || byte(i + 1) > hi) return 0;
+  for (size_t k = 2; k < need; ++k)
+    if (byte(i + k) < 0x80 || byte(i + k) > 0xBF) return 0;
+  return need;
+}
+
+// The file is JSON, which holds only UTF-8 text. Bytes that are not (which the game never writes)
+// become U+FFFD here, so that what is in memory is exactly what the next load gives back.
+bool MakeUtf8(std::string_view in, std::string& out) {
+  out.clear();
+  out.reserve(in.size());
+  bool clean = true;
+  for (size_t i = 0; i < in.size();) {
+    size_t n = Utf8SequenceLength(in, i);
+    if (n == 0) {
+      out += "\xEF\xBF\xBD";
+      clean = false;
+      ++i;
+    } else {
+      out.append(in.substr(i, n));
+      i += n;
+    }
+  }
+  return clean;
+}
+
+bool IsUtf8(std::string_view s) {
+  for (size_t i = 0; i < s.size();) {
+    size_t n = Utf8SequenceLength(s, i);
+    if (n == 0) return false;
+    i += n;
+  }
+  return true;
+}
+
+std::string ErrnoText(int err) { return std::error_code(err, std::generic_category()).message(); }
+
+// Where file operations really happen: a symlinked preferences file is written through, not replaced
+// by a plain file.
+fs::path ResolveTarget(const fs::path& path) {
+  std::error_code ec;
+  if (fs::is_symlink(fs::symlink_status(path, ec))) {
+    fs::path real = fs::canonical(path, ec);
+    if (!ec) return real;
+  }
+  return path;
+}
+
+fs::path FolderOf(const fs::path& path) {
+  fs::path parent = path.parent_path();
+  return parent.empty() ? fs::path(".") : parent;
+}
+
+// Renames `from` to "<from>.corrupt-N" with the first N not taken. Never replaces an existing file.
+bool SetAside(const fs::path& from, fs::path& to, std::string& reason) {
+  for (int n = 1; n <= kMaxSetAside; ++n) {
+    to = from;
+    to += ".corrupt-" + std::to_string(n);
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+    int err = errno;
+    if (err == EEXIST) continue;
+    if (err == EINVAL || err == ENOSYS) {
+      // The file system cannot refuse to replace; check first instead.
+      std::error_code ec;
+      if (fs::exists(fs::symlink_status(to, ec))) continue;
+      if (std::rename(from.c_str(), to.c_str()) == 0) return true;
+      err = errno;
+    }
+    reason = ErrnoText(err);
+    return false;
+  }
+  reason = "too many files already set aside";
+  return false;
+}
+
+bool ReadFile(const fs::path& path, std::string& text, std::string& reason) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    reason = ErrnoText(errno);
+    return false;
+  }
+  char buffer[16384];
+  for (;;) {
+    ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n == 0) break;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      reason = ErrnoText(errno);
+      ::close(fd);
+      return false;
+    }
+    text.append(buffer, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  return true;
+}
+
+bool WriteAll(int fd, std::string_view data) {
+  while (!data.empty()) {
+    ssize_t n = ::write(fd, data.data(), data.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data.remove_prefix(static_cast<size_t>(n));
+  }
+  return true;
+}
+
+// Writes `text` to `target` so that a crash at any point leaves either the old file or the new one.
+// On failure the temporary file is gone, the old file untouched, and `reason` says what went wrong.
+bool WriteAtomically(const fs::path& target, std::string_view text, std::string& reason) {
+  fs::path folder = FolderOf(target);
+  std::error_code ec;
+  fs::create_directories(folder, ec);
+  if (ec) {
+    reason = "cannot create folder " + Quoted(folder) + ": " + ec.message();
+    return false;
+  }
+
+  struct stat old {};
+  bool haveOld = ::stat(target.c_str(), &old) == 0;
+  if (haveOld && !S_ISREG(old.st_mode)) {
+    reason = "it is not a regular file";
+    return false;
+  }
+
+  fs::path temp;
+  int fd = -1;
+  for (int attempt = 0; attempt < kMaxTempAttempts && fd < 0; ++attempt) {
+    temp = target;
+    temp += ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
+    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno != EEXIST) break;
+  }
+  if (fd < 0) {
+    reason = "cannot create " + Quoted(temp) + ": " + ErrnoText(errno);
+    return false;
+  }
+
+  auto fail = [&](std::string what) {
+    reason = std::move(what) + ": " + ErrnoText(errno);
+    if (fd >= 0) ::close(fd);
+    ::unlink(temp.c_str());
+    return false;
+  };
+  // Someone who made the file private keeps it private.
+  if (haveOld && ::fchmod(fd, old.st_mode & 07777) != 0) return fail("cannot set permissions");
+  if (!WriteAll(fd, text)) return fail("cannot write");
+  if (::fsync(fd) != 0) return fail("cannot flush to disk");
+  int closed = ::close(fd);
+  fd = -1;
+  if (closed != 0) return fail("cannot write");
+  if (::rename(temp.c_str(), target.c_str()) != 0) return fail("cannot replace the old file");
+
+  // Make the rename itself durable.
+  int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd < 0 || ::fsync(dirFd) != 0) {
+    reason = "written, but the folder could not be flushed to disk: " + ErrnoText(errno);
+    if (dirFd >= 0) ::close(dirFd);
+    return false;
+  }
+  ::close(dirFd);
+  return true;
+}
+
+}  // namespace
+
+PrefsStore::PrefsStore() = default;
+
+std::shared_ptr<PrefsStore> PrefsStore::OpenFile(fs::path path) {
+  auto store = std::make_shared<PrefsStore>();
+  if (path.empty()) {
+    Log::Warning("Preferences: no file name given; preferences are kept in memory only");
+    return store;
+  }
+  store->path_ = std::move(path);
+  store->fileBacked_ = true;
+  store->Load();
+  return store;
+}
+
+void PrefsStore::Load() {
+  fs::path target = ResolveTarget(path_);
+  std::error_code ec;
+  fs::file_status status = fs::status(target, ec);
+  if (status.type() == fs::file_type::not_found) return;  // first run
+  if (ec) {
+    Log::Warning("Preferences file " + Quoted(path_) + " cannot be examined (" + ec.message() +
+                 "); starting with empty preferences");
+    // Whatever is there, we could not see it: do not write over it.
+    keepReason_ = "what is there cannot be examined (" + ec.message() + ")";
+    return;
+  }
+  if (status.type() != fs::file_type::regular) {
+    // A folder or a device: never rename or replace it.
+    Log::Warning("Preferences file " + Quoted(path_) +
+                 " is not a regular file; starting with empty preferences and leaving it alone");
+    keepReason_ = "it is not a regular file";
+    return;
+  }
+
+  std::string problem;
+  std::string text;
+  if (!ReadFile(target, text, problem)) problem = "cannot be read (" + problem + ")";
+  if (problem.empty()) {
+    std::string error;
+    if (text.empty()) {
+      problem = "is empty";
+    } else if (!Parse(text, values_, error)) {
+      problem = "is corrupt (" + error + ")";
+    }
+  }
+  if (problem.empty()) return;
+
+  values_.clear();
+  fs::path aside;
+  std::string reason;
+  if (SetAside(target, aside, reason)) {
+    Log::Warning("Preferences file " + Quoted(path_) + " " + problem + "; moved it to " + Quoted(aside) +
+                 " and started with empty preferences");
+  } else {
+    Log::Warning("Preferences file " + Quoted(path_) + " " + problem + " and could not be moved aside (" +
+                 reason + "); starting with empty preferences and leaving the file untouched");
+    keepReason_ = "the unreadable file there could not be moved aside, so it is not overwritten";
+  }
+}
+
+bool PrefsStore::Parse(std::string_view text, Map& out, std::string& error) {
+  out.clear();
+  nlohmann::json doc;
+  try {
+    doc = nlohmann::json::parse(text.begin(), text.end());
+  } catch (const nlohmann::json::exception& e) {
+    error = e.what();
+    return false;
+  }
+  if (!doc.is_object()) {
+    error = "the file must hold one JSON object";
+    return false;
+  }
+  for (auto& [key, value] : doc.items()) {
+    if (value.is_string()) {
+      out.insert_or_assign(key, value.get<std::string>());
+    } else if (int number; AsInt32(value, number)) {
+      out.insert_or_assign(key, number);
+    } else {
+      // ASCII so that cutting a long value short cannot split a character.
+      std::string shown = value.dump(-1, ' ', true, nlohmann::json::error_handler_t::replace);
+      if (shown.size() > kShownValueLength) shown = shown.substr(0, kShownValueLength) + "...";
+      Log::Warning("Preferences: dropped key " + QuotedKey(key) + ": its value " + shown +
+                   " is neither a 32-bit integer nor a string");
+    }
+  }
+  return true;
+}
+
+std::string PrefsStore::Format(const Map& values) {
+  return ToJsonObject(values).dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+}
+
+// A key with bytes that are not UTF-8 is the same key as its repaired form, the one that is stored.
+PrefsStore::Map::const_iterator PrefsStore::Find(std::string_view key) const {
+  if (IsUtf8(key)) return values_.find(key);
+  std::string repaired;
+  MakeUtf8(key, repaired);
+  return values_.find(repaired);
+}
+
+bool PrefsStore::HasKey(std::string_view key) const { return Find(key) != values_.end(); }
+
+int PrefsStore::GetInt(std::string_view key, int defaultValue) const {
+  auto it = Find(key);
+  if (it == values_.end()) return defaultValue;
+  const int* v = std::get_if<int>(&it->second);
+  return v ? *v : defaultValue;
+}
+
+std::string PrefsStore::GetString(std::string_view key, std::string_view defaultValue) const {
+  auto it = Find(key);
+  if (it != values_.end())
+    if (const std::string* v = std::get_if<std::string>(&it->second)) return *v;
+  return std::string(defaultValue);
+}
+
+void PrefsStore::Put(std::string_view key, Value value) {
+  std::string cleanKey;
+  if (!MakeUtf8(key, cleanKey))
+    Log::Warning("Preferences: key " + QuotedKey(key) + " is not valid UTF-8; stored with U+FFFD in place of the bad bytes");
+  auto it = values_.find(cleanKey);
+  if (it != values_.end() && it->second == value) return;
+  values_.insert_or_assign(std::move(cleanKey), std::move(value));
+  dirty_ = true;
+}
+
+void PrefsStore::SetInt(std::string_view key, int value) { Put(key, value); }
+
+void PrefsStore::SetString(std::string_view key, std::string_view value) {
+  std::string clean;
+  if (!MakeUtf8(value, clean))
+    Log::Warning("Preferences: value of key " + QuotedKey(key) +
+                 " is not valid UTF-8; stored with U+FFFD in place of the bad bytes");
+  Put(key, std::move(clean));
+}
+
+void PrefsStore::DeleteKey(std::string_view key) {
+  auto it = Find(key);
+  if (it == values_.end()) return;
+  values_.erase(it);
+  dirty_ = true;
+}
+
+void PrefsStore::DeleteAll() {
+  if (values_.empty()) return;
+  values_.clear();
+  dirty_ = true;
+}
+
+bool PrefsStore::Save() {
+  if (!fileBacked_ || !dirty_) return true;
+  std::string reason;
+  if (!keepReason_.empty()) {
+    reason = keepReason_;
+  } else if (WriteAtomically(ResolveTarget(path_), Format(values_), reason)) {
+    dirty_ = false;
+    return true;
+  }
+  Log::Error("Could not save preferences to " + Quoted(path_) + ": " + reason);
+  return false;
+}
+
+nlohmann::json PrefsStore::ToJson() const { return ToJsonObject(values_); }
+
+std::shared_ptr<PrefsStore>& Prefs::Current() {
+  static std::shared_ptr<PrefsStore> current = std::make_shared<PrefsStore>();
+  return current;
+}
+
+void Prefs::Use(std::shared_ptr<PrefsStore> store) {
+  Current() = store ? std::move(store) : std::make_shared<PrefsStore>();
+}
+
+PrefsStore& Prefs::Store() { return *Current(); }
+
+}  // namespace engine

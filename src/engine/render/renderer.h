@@ -1,0 +1,48 @@
+// Builds the frame's draw list (sorting layer, then order, then hierarchy) and answers what the
+// pointer is over, from the same walk of the scene so that what is drawn on top is what is hit.
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/render/draw_list.h"
+
+namespace engine {
+
+class Engine;
+class Camera;
+class SceneObject;
+
+class Renderer {
+ public:
+  explicit Renderer(Engine& engine);
+  // Back to front.
+  static constexpr const char* kDefaultLayers[] = {"BG", "Default", "MOVE", "HINTBG", "HINT", "TOOL", "UI", "POPUP", "BLOCK"};
+  int SortingLayerIndex(std::string_view name) const;
+  const std::vector<std::string>& sortingLayers() const { return layers_; }
+
+  // The camera of the object tagged "MainCamera" (or the first camera), nullptr when there is none.
+  Camera* MainCamera() const;
+  // Sizes root canvases to the screen and the camera (reference height matched).
+  void LayoutCanvases();
+  DrawList Build();
+  // The topmost object under a screen point (origin lower-left) that takes pointer events.
+  SceneObject* Pick(Vec2 screenPoint);
+  const DrawList& last() const { return last_; }
+  void SetLast(DrawList list) { last_ = std::move(list); }
+
+  // Where an object is on screen (pixels from the top-left): the centre of its UI rectangle, of
+  // its collider, of its sprite, or its position.
+  Vec2 ScreenCenterOf(const SceneObject& o) const;
+  // World to screen pixels (origin top-left) for the main camera.
+  Affine2 WorldToScreen() const;
+
+ private:
+  struct Entry;
+  void Walk(std::vector<Entry>& out, bool forPicking);
+  Engine& engine_;
+  std::vector<std::string> layers_;
+  DrawList last_;
+};
+
+}  // namespace engine

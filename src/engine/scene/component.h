@@ -1,0 +1,131 @@
+// Components: classes attached to a scene object, whose hooks the engine calls at fixed points of
+// the frame (creation, enable, first frame, each frame, after the updates, pointer and drag events,
+// application pause and quit). A component owns its timed routines and repeating callbacks.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "engine/calls/call_table.h"
+#include "engine/core/math.h"
+#include "engine/routine/routine.h"
+#include "engine/scene/object.h"
+
+namespace engine {
+
+class SceneObject;
+class Transform;
+class Engine;
+struct RoutineEntry;
+
+// Where the pointer is and what it is doing, handed to pointer and drag hooks.
+struct PointerEvent {
+  int pointerId = 0;
+  Vec2 position;       // screen pixels, origin at the lower-left corner
+  Vec2 pressPosition;  // where the press began
+  Vec2 delta;          // movement since the previous event
+  bool dragging = false;
+};
+
+namespace hook {
+inline constexpr uint32_t kUpdate = 1u << 0;
+inline constexpr uint32_t kLateUpdate = 1u << 1;
+inline constexpr uint32_t kPointerDown = 1u << 2;
+inline constexpr uint32_t kPointerUp = 1u << 3;
+inline constexpr uint32_t kPointerClick = 1u << 4;
+inline constexpr uint32_t kPointerEnter = 1u << 5;
+inline constexpr uint32_t kPointerExit = 1u << 6;
+inline constexpr uint32_t kBeginDrag = 1u << 7;
+inline constexpr uint32_t kDrag = 1u << 8;
+inline constexpr uint32_t kEndDrag = 1u << 9;
+inline constexpr uint32_t kDragAny = kBeginDrag | kDrag | kEndDrag;
+inline constexpr uint32_t kEngineTick = 1u << 10;
+}  // namespace hook
+
+class Component : public Object {
+ public:
+  ~Component() override = default;
+
+  SceneObject& gameObject() const { return *owner_; }
+  Transform& transform() const;
+  Engine& engine() const;
+  virtual std::string_view TypeName() const = 0;
+
+  bool enabled() const { return enabled_; }
+  void SetEnabled(bool on);
+  bool IsActiveAndEnabled() const;
+
+  // Hooks. A component overrides the ones it needs; the engine calls only those (see HookMaskOf).
+  virtual void Awake() {}
+  virtual void OnEnable() {}
+  virtual void OnDisable() {}
+  virtual void Start() {}
+  virtual void Update() {}
+  virtual void LateUpdate() {}
+  virtual void OnDestroy() {}
+  virtual void OnApplicationPause(bool /*paused*/) {}
+  virtual void OnApplicationQuit() {}
+  virtual void OnPointerDown(const PointerEvent&) {}
+  virtual void OnPointerUp(const PointerEvent&) {}
+  virtual void OnPointerClick(const PointerEvent&) {}
+  virtual void OnPointerEnter(const PointerEvent&) {}
+  virtual void OnPointerExit(const PointerEvent&) {}
+  virtual void OnBeginDrag(const PointerEvent&) {}
+  virtual void OnDrag(const PointerEvent&) {}
+  virtual void OnEndDrag(const PointerEvent&) {}
+  // Engine-side components (animators, particles, audio sources) advance here, after the updates.
+  virtual void EngineTick(float /*dt*/) {}
+
+  // Methods reachable by name; a class that has any returns its table.
+  virtual const CallTableBase* Calls() const { return nullptr; }
+
+  // Timed routines: started plainly or with a name; stopped by name or all at once.
+  void StartRoutine(Routine routine);
+  void StartRoutine(std::string name, Routine routine);
+  void StopRoutine(std::string_view name);
+  void StopAllRoutines();
+  bool IsRoutineRunning(std::string_view name) const;
+
+  // Repeating callbacks by method name (the method must be in Calls()).
+  void InvokeRepeating(std::string_view method, float firstDelay, float period);
+  void Invoke(std::string_view method, float delay);
+  void CancelInvoke(std::string_view method);
+  void CancelInvoke();
+  bool IsInvoking(std::string_view method) const;
+
+  uint32_t hookMask() const { return hookMask_; }
+  bool started() const { return started_; }
+
+ private:
+  friend class SceneObject;
+  friend class Engine;
+  SceneObject* owner_ = nullptr;
+  bool enabled_ = true;
+  bool awoken_ = false;
+  bool started_ = false;
+  bool startQueued_ = false;
+  bool destroyed_ = false;
+  bool enabledCalled_ = false;  // OnEnable delivered and OnDisable not yet
+  uint32_t hookMask_ = 0;
+};
+
+// Which hooks a component class overrides, read off its declarations at compile time so that the
+// frame loop never calls an empty hook.
+template <class T>
+constexpr uint32_t HookMaskOf() {
+  uint32_t m = 0;
+  if constexpr (!std::is_same_v<decltype(&T::Update), decltype(&Component::Update)>) m |= hook::kUpdate;
+  if constexpr (!std::is_same_v<decltype(&T::LateUpdate), decltype(&Component::LateUpdate)>) m |= hook::kLateUpdate;
+  if constexpr (!std::is_same_v<decltype(&T::OnPointerDown), decltype(&Component::OnPointerDown)>) m |= hook::kPointerDown;
+  if constexpr (!std::is_same_v<decltype(&T::OnPointerUp), decltype(&Component::OnPointerUp)>) m |= hook::kPointerUp;
+  if constexpr (!std::is_same_v<decltype(&T::OnPointerClick), decltype(&Component::OnPointerClick)>) m |= hook::kPointerClick;
+  if constexpr (!std::is_same_v<decltype(&T::OnPointerEnter), decltype(&Component::OnPointerEnter)>) m |= hook::kPointerEnter;
+  if constexpr (!std::is_same_v<decltype(&T::OnPointerExit), decltype(&Component::OnPointerExit)>) m |= hook::kPointerExit;
+  if constexpr (!std::is_same_v<decltype(&T::OnBeginDrag), decltype(&Component::OnBeginDrag)>) m |= hook::kBeginDrag;
+  if constexpr (!std::is_same_v<decltype(&T::OnDrag), decltype(&Component::OnDrag)>) m |= hook::kDrag;
+  if constexpr (!std::is_same_v<decltype(&T::OnEndDrag), decltype(&Component::OnEndDrag)>) m |= hook::kEndDrag;
+  if constexpr (!std::is_same_v<decltype(&T::EngineTick), decltype(&Component::EngineTick)>) m |= hook::kEngineTick;
+  return m;
+}
+
+}  // namespace engine

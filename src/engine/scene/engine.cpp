@@ -1,0 +1,570 @@
+// The engine's object model and its frame.
+#include "engine/scene/engine.h"
+
+#include <algorithm>
+
+#include "engine/audio/audio_source.h"
+#include "engine/core/log.h"
+#include "engine/core/platform.h"
+#include "engine/input/event_system.h"
+#include "engine/physics/physics2d.h"
+#include "engine/render/renderer.h"
+#include "engine/resources/resources.h"
+
+namespace engine {
+
+namespace {
+Engine*& CurrentEngine() {
+  static Engine* current = nullptr;
+  return current;
+}
+}  // namespace
+
+Engine* Engine::Current() { return CurrentEngine(); }
+
+Engine::Engine(Platform& platform)
+    : platform_(platform),
+      events_(std::make_unique<EventSystem>(*this)),
+      physics_(std::make_unique<Physics2D>()),
+      renderer_(std::make_unique<Renderer>(*this)),
+      resources_(std::make_unique<Resources>()),
+      audio_(std::make_unique<AudioSystem>(platform.Audio())),
+      active_(std::make_unique<Scene>("")),
+      kept_(std::make_unique<Scene>("DontDestroyOnLoad")) {
+  CurrentEngine() = this;
+  screen.width = platform.ScreenWidth();
+  screen.height = platform.ScreenHeight();
+}
+
+Engine::~Engine() {
+  DestroyAllObjectsOf(*active_);
+  DestroyAllObjectsOf(*kept_);
+  scheduler_.DestroyAll();
+  if (CurrentEngine() == this) CurrentEngine() = nullptr;
+}
+
+// ---- objects ----
+
+SceneObject& Engine::CreateObject(std::string name, SceneObject* parent) {
+  Scene& scene = parent && parent->persistent_ ? *kept_ : *active_;
+  auto obj = std::make_unique<SceneObject>(*this, std::move(name));
+  SceneObject& o = *obj;
+  scene.objects_.push_back(std::move(obj));
+  o.persistent_ = &scene == kept_.get();
+  if (parent) {
+    o.parent_ = parent;
+    parent->children_.push_back(&o);
+    o.activeInHierarchy_ = parent->activeInHierarchy_;
+  } else {
+    scene.roots_.push_back(&o);
+  }
+  if (buildDepth_ > 0) {
+    o.awakePending_ = true;
+    awakePending_.push_back(&o);
+  }
+  return o;
+}
+
+SceneObject& Engine::CreateUIObject(std::string name, SceneObject* parent) {
+  SceneObject& o = CreateObject(std::move(name), parent);
+  o.transform().MakeRect();
+  o.layer = 5;
+  return o;
+}
+
+void Engine::EndBuild() {
+  if (--buildDepth_ > 0) return;
+  std::vector<SceneObject*> pending;
+  pending.swap(awakePending_);
+  std::vector<Ref<SceneObject>> refs(pending.begin(), pending.end());
+  for (auto& r : refs)
+    if (SceneObject* o = r.get()) o->awakePending_ = false;
+  for (auto& r : refs) {
+    SceneObject* o = r.get();
+    if (!o || !o->activeInHierarchy_) continue;
+    std::vector<Ref<Component>> comps;
+    for (auto& c : o->components_) comps.emplace_back(c.get());
+    for (auto& c : comps)
+      if (Component* cp = c.get(); cp && !cp->awoken_) Wake(*cp);
+  }
+}
+
+SceneObject* Engine::Instantiate(std::string_view templatePath, SceneObject* parent) {
+  const Resources::TemplateBuilder* builder = resources_->FindTemplate(templatePath);
+  if (!builder) return nullptr;
+  BeginBuild();
+  SceneObject* o = (*builder)(*this, parent);
+  EndBuild();
+  return o;
+}
+
+void Engine::Destroy(SceneObject* object) {
+  if (!object || object->destroyPending_) return;
+  object->destroyPending_ = true;
+  destroyQueue_.push_back(object);
+}
+
+void Engine::Destroy(Component* component) {
+  if (!component || component->destroyed_) return;
+  componentDestroyQueue_.push_back(component);
+}
+
+void Engine::DontDestroyOnLoad(SceneObject* object) {
+  if (!object) return;
+  SceneObject* root = object;
+  while (root->parent_) root = root->parent_;
+  if (root != object) Log::Warning("DontDestroyOnLoad only works for root objects; keeping " + root->name);
+  if (root->persistent_) return;
+  // Move the whole tree from the active scene to the kept one.
+  std::vector<SceneObject*> tree;
+  std::function<void(SceneObject*)> collect = [&](SceneObject* o) {
+    tree.push_back(o);
+    for (SceneObject* c : o->children_) collect(c);
+  };
+  collect(root);
+  auto& objs = active_->objects_;
+  for (SceneObject* o : tree) {
+    auto it = std::find_if(objs.begin(), objs.end(), [&](auto& p) { return p.get() == o; });
+    if (it == objs.end()) continue;
+    kept_->objects_.push_back(std::move(*it));
+    objs.erase(it);
+    o->persistent_ = true;
+  }
+  auto& roots = active_->roots_;
+  roots.erase(std::remove(roots.begin(), roots.end(), root), roots.end());
+  kept_->roots_.push_back(root);
+}
+
+void Engine::Reparent(SceneObject& o, SceneObject* newParent) {
+  Scene& from = o.persistent_ ? *kept_ : *active_;
+  if (o.parent_) {
+    auto& sib = o.parent_->children_;
+    sib.erase(std::remove(sib.begin(), sib.end(), &o), sib.end());
+  } else {
+    auto& roots = from.roots_;
+    roots.erase(std::remove(roots.begin(), roots.end(), &o), roots.end());
+  }
+  o.parent_ = newParent;
+  if (newParent) newParent->children_.push_back(&o);
+  else from.roots_.push_back(&o);
+}
+
+void Engine::ForEachObject(const std::function<void(SceneObject&)>& fn) const {
+  std::function<void(SceneObject&)> walk = [&](SceneObject& o) {
+    fn(o);
+    for (SceneObject* c : o.children_) walk(*c);
+  };
+  for (SceneObject* r : active_->roots_) walk(*r);
+  for (SceneObject* r : kept_->roots_) walk(*r);
+}
+
+std::vector<SceneObject*> Engine::Roots() const {
+  std::vector<SceneObject*> out = active_->roots_;
+  out.insert(out.end(), kept_->roots_.begin(), kept_->roots_.end());
+  return out;
+}
+
+size_t Engine::ObjectCount() const { return active_->objects_.size() + kept_->objects_.size(); }
+
+SceneObject* Engine::Find(std::string_view path) const {
+  if (path.empty()) return nullptr;
+  bool rootOnly = path.front() == '/';
+  if (rootOnly) path.remove_prefix(1);
+  size_t slash = path.find('/');
+  std::string_view first = path.substr(0, slash);
+  std::string_view rest = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+  SceneObject* found = nullptr;
+  std::function<bool(SceneObject&, bool)> walk = [&](SceneObject& o, bool isRoot) -> bool {
+    if (!o.activeInHierarchy_ || o.destroyPending_) return false;
+    if (o.name == first && (!rootOnly || isRoot)) {
+      SceneObject* target = rest.empty() ? &o : o.Find(rest);
+      if (target && target->activeInHierarchy_) {
+        found = target;
+        return true;
+      }
+    }
+    if (rootOnly) return false;
+    for (SceneObject* c : o.children_)
+      if (walk(*c, false)) return true;
+    return false;
+  };
+  for (SceneObject* r : Roots())
+    if (walk(*r, true)) break;
+  return found;
+}
+
+SceneObject* Engine::FindWithTag(std::string_view tag) const {
+  SceneObject* found = nullptr;
+  ForEachObject([&](SceneObject& o) {
+    if (!found && o.tag == tag && o.activeInHierarchy_ && !o.destroyPending_) found = &o;
+  });
+  return found;
+}
+
+std::vector<SceneObject*> Engine::FindAllWithTag(std::string_view tag) const {
+  std::vector<SceneObject*> out;
+  ForEachObject([&](SceneObject& o) {
+    if (o.tag == tag && o.activeInHierarchy_ && !o.destroyPending_) out.push_back(&o);
+  });
+  return out;
+}
+
+// ---- component life ----
+
+void Engine::OnComponentAttached(Component& c) {
+  SceneObject& o = c.gameObject();
+  if (o.awakePending_) return;  // woken when its build ends
+  if (o.activeInHierarchy_) Wake(c);
+}
+
+void Engine::Wake(Component& c) {
+  c.awoken_ = true;
+  uint32_t m = c.hookMask();
+  if (m & (hook::kUpdate | hook::kLateUpdate)) updaters_.push_back(&c);
+  if (m & hook::kEngineTick) tickers_.push_back(&c);
+  Ref<Component> ref(&c);
+  c.Awake();
+  if (!ref || c.destroyed_) return;
+  if (c.enabled_ && c.gameObject().activeInHierarchy_) {
+    c.enabledCalled_ = true;
+    c.OnEnable();
+    if (ref && !c.started_ && !c.startQueued_) {
+      c.startQueued_ = true;
+      startQueue_.push_back(ref);
+    }
+  }
+}
+
+void Engine::OnActivated(SceneObject& o) {
+  if (o.awakePending_) return;
+  std::vector<Ref<Component>> comps;
+  for (auto& c : o.components_) comps.emplace_back(c.get());
+  for (auto& r : comps) {
+    Component* c = r.get();
+    if (!c || c->destroyed_) continue;
+    if (!c->awoken_) {
+      Wake(*c);
+    } else if (c->enabled_ && !c->enabledCalled_) {
+      c->enabledCalled_ = true;
+      c->OnEnable();
+      if (r && !c->started_ && !c->startQueued_) {
+        c->startQueued_ = true;
+        startQueue_.push_back(r);
+      }
+    }
+  }
+}
+
+void Engine::OnDeactivated(SceneObject& o) {
+  for (auto& c : o.components_) {
+    if (c->enabledCalled_) {
+      c->enabledCalled_ = false;
+      c->OnDisable();
+    }
+    // Routines and their waits end when their object is switched off.
+    scheduler_.StopAll(c.get());
+  }
+}
+
+void Engine::OnComponentEnabled(Component& c, bool enabled) {
+  if (!c.awoken_ || !c.gameObject().activeInHierarchy_) return;
+  if (enabled && !c.enabledCalled_) {
+    c.enabledCalled_ = true;
+    c.OnEnable();
+    if (!c.started_ && !c.startQueued_) {
+      c.startQueued_ = true;
+      startQueue_.emplace_back(&c);
+    }
+  } else if (!enabled && c.enabledCalled_) {
+    c.enabledCalled_ = false;
+    c.OnDisable();
+  }
+}
+
+void Engine::RunStarts() {
+  while (!startQueue_.empty()) {
+    std::vector<Ref<Component>> batch;
+    batch.swap(startQueue_);
+    for (auto& r : batch) {
+      Component* c = r.get();
+      if (!c) continue;
+      c->startQueued_ = false;
+      if (c->started_ || c->destroyed_) continue;
+      if (!c->IsActiveAndEnabled()) continue;  // queued again when enabled
+      c->started_ = true;
+      c->Start();
+    }
+  }
+}
+
+// ---- destruction ----
+
+void Engine::DestroyNow(SceneObject* o) {
+  // Children first, then the object itself.
+  for (SceneObject* c : std::vector<SceneObject*>(o->children_)) DestroyNow(c);
+  for (auto& c : o->components_) {
+    if (c->destroyed_) continue;
+    if (c->enabledCalled_) {
+      c->enabledCalled_ = false;
+      c->OnDisable();
+    }
+    if (c->awoken_) c->OnDestroy();
+    c->destroyed_ = true;
+    scheduler_.StopAll(c.get());
+    CancelInvoke(c.get(), "");
+  }
+  if (o->parent_) {
+    auto& sib = o->parent_->children_;
+    sib.erase(std::remove(sib.begin(), sib.end(), o), sib.end());
+  } else {
+    Scene& s = o->persistent_ ? *kept_ : *active_;
+    auto& roots = s.roots_;
+    roots.erase(std::remove(roots.begin(), roots.end(), o), roots.end());
+  }
+  o->parent_ = nullptr;
+  o->children_.clear();
+  o->destroyPending_ = true;
+}
+
+void Engine::DestroyPending() {
+  bool any = !destroyQueue_.empty() || !componentDestroyQueue_.empty();
+  while (!componentDestroyQueue_.empty()) {
+    std::vector<Component*> q;
+    q.swap(componentDestroyQueue_);
+    for (Component* c : q) {
+      if (c->destroyed_) continue;
+      if (c->enabledCalled_) c->OnDisable();
+      if (c->awoken_) c->OnDestroy();
+      c->destroyed_ = true;
+      scheduler_.StopAll(c);
+      CancelInvoke(c, "");
+    }
+  }
+  while (!destroyQueue_.empty()) {
+    std::vector<SceneObject*> q;
+    q.swap(destroyQueue_);
+    std::vector<Ref<SceneObject>> refs(q.begin(), q.end());
+    for (auto& r : refs)
+      if (SceneObject* o = r.get()) DestroyNow(o);
+  }
+  if (!any) return;
+  // Free what is gone: objects marked and detached, and destroyed components.
+  auto sweep = [&](Scene& s) {
+    auto& objs = s.objects_;
+    for (auto& o : objs) {
+      if (o->destroyPending_) continue;
+      auto& comps = o->components_;
+      comps.erase(std::remove_if(comps.begin(), comps.end(), [](auto& c) { return c->destroyed_; }), comps.end());
+    }
+    objs.erase(std::remove_if(objs.begin(), objs.end(), [](auto& o) { return o->destroyPending_ && !o->parent_; }), objs.end());
+  };
+  auto isGone = [](Component* c) { return c->destroyed_; };
+  updaters_.erase(std::remove_if(updaters_.begin(), updaters_.end(), isGone), updaters_.end());
+  tickers_.erase(std::remove_if(tickers_.begin(), tickers_.end(), isGone), tickers_.end());
+  // Components are about to be freed: drop them from the frame lists first.
+  sweep(*active_);
+  sweep(*kept_);
+}
+
+void Engine::DestroyAllObjectsOf(Scene& s) {
+  for (SceneObject* r : std::vector<SceneObject*>(s.roots_)) DestroyNow(r);
+  auto isGone = [](Component* c) { return c->destroyed_; };
+  updaters_.erase(std::remove_if(updaters_.begin(), updaters_.end(), isGone), updaters_.end());
+  tickers_.erase(std::remove_if(tickers_.begin(), tickers_.end(), isGone), tickers_.end());
+  s.objects_.clear();
+  s.roots_.clear();
+}
+
+// ---- scenes ----
+
+void Engine::RegisterScene(std::string name, SceneBuilder builder) { sceneBuilders_[std::move(name)] = std::move(builder); }
+
+void Engine::LoadScene(std::string_view name) {
+  if (!HasScene(name)) {
+    Log::Error("Scene '" + std::string(name) + "' couldn't be loaded because it is not a registered scene");
+    return;
+  }
+  pendingScene_ = std::string(name);
+  pendingOp_.reset();
+}
+
+std::shared_ptr<LoadOperation> Engine::LoadSceneAsync(std::string_view name) {
+  auto op = std::make_shared<LoadOperation>();
+  op->scene = std::string(name);
+  if (!HasScene(name)) {
+    Log::Error("Scene '" + std::string(name) + "' couldn't be loaded because it is not a registered scene");
+    op->isDone = true;
+    return op;
+  }
+  pendingScene_ = std::string(name);
+  pendingOp_ = op;
+  pendingAsyncFrames_ = 1;  // loads over one frame in the background, then replaces the scene
+  return op;
+}
+
+const std::string& Engine::ActiveSceneName() const { return active_->name(); }
+
+void Engine::AddSceneLoadedListener(Component* owner, std::function<void(const std::string&)> fn) {
+  sceneListeners_.push_back({Ref<Component>(owner), std::move(fn)});
+}
+
+void Engine::LoadSceneNow(std::string_view name) {
+  if (!HasScene(name)) {
+    Log::Error("Scene '" + std::string(name) + "' couldn't be loaded because it is not a registered scene");
+    return;
+  }
+  pendingScene_ = std::string(name);
+  pendingOp_.reset();
+  CarryOutSceneLoad();
+}
+
+void Engine::CarryOutSceneLoad() {
+  if (pendingScene_.empty()) return;
+  if (pendingOp_ && pendingAsyncFrames_ > 0) {
+    --pendingAsyncFrames_;
+    pendingOp_->progress = 0.9f;
+    return;
+  }
+  std::string name = std::move(pendingScene_);
+  pendingScene_.clear();
+  auto op = std::move(pendingOp_);
+  DestroyAllObjectsOf(*active_);
+  active_ = std::make_unique<Scene>(name);
+  auto builder = sceneBuilders_.find(name)->second;
+  BeginBuild();
+  builder(*this);
+  EndBuild();
+  if (op) {
+    op->progress = 1;
+    op->isDone = true;
+  }
+  std::erase_if(sceneListeners_, [](const SceneListener& l) { return !l.owner; });
+  auto listeners = sceneListeners_;
+  for (auto& l : listeners)
+    if (l.owner) l.fn(name);
+}
+
+// ---- repeating callbacks ----
+
+void Engine::AddInvoke(Component* owner, std::string method, float delay, float period) {
+  invokes_.push_back({Ref<Component>(owner), owner, std::move(method), time.time + delay, period, false});
+}
+
+void Engine::CancelInvoke(const Component* owner, std::string_view method) {
+  for (auto& i : invokes_)
+    if (i.ownerRaw == owner && (method.empty() || i.method == method)) i.cancelled = true;
+}
+
+bool Engine::IsInvoking(const Component* owner, std::string_view method) const {
+  for (auto& i : invokes_)
+    if (!i.cancelled && i.ownerRaw == owner && i.method == method && i.owner) return true;
+  return false;
+}
+
+void Engine::RunInvokes() {
+  size_t n = invokes_.size();
+  for (size_t k = 0; k < n; ++k) {
+    // Index access: a callback may add invokes (the vector may grow).
+    if (invokes_[k].cancelled) continue;
+    Component* c = invokes_[k].owner.get();
+    if (!c) {
+      invokes_[k].cancelled = true;
+      continue;
+    }
+    if (!c->gameObject().ActiveInHierarchy()) continue;
+    int guard = 0;
+    while (!invokes_[k].cancelled && time.time >= invokes_[k].nextTime && guard++ < 8) {
+      std::string method = invokes_[k].method;
+      if (invokes_[k].period > 0) invokes_[k].nextTime += invokes_[k].period;
+      else invokes_[k].cancelled = true;
+      if (c->Calls()) c->Calls()->Invoke(*c, method, {});
+      c = invokes_[k].owner.get();
+      if (!c) break;
+    }
+  }
+  std::erase_if(invokes_, [](const InvokeEntry& i) { return i.cancelled; });
+}
+
+// ---- the frame ----
+
+void Engine::Frame(float dt) {
+  CurrentEngine() = this;
+  inFrame_ = true;
+  time.deltaTime = dt;
+  time.time += dt;
+  ++time.frameCount;
+  scheduler_.now = time.time;
+  scheduler_.frame = time.frameCount;
+  screen.width = platform_.ScreenWidth();
+  screen.height = platform_.ScreenHeight();
+
+  CarryOutSceneLoad();                       // 1
+  RunStarts();                               // 2
+  std::vector<PlatformEvent> events;         // 3
+  platform_.PollEvents(events);
+  renderer_->LayoutCanvases();
+  events_->Process(events);
+  RunStarts();
+  for (size_t i = 0, n = updaters_.size(); i < n; ++i) {  // 4
+    Component* c = updaters_[i];
+    if ((c->hookMask() & hook::kUpdate) && c->started_ && c->IsActiveAndEnabled()) c->Update();
+  }
+  scheduler_.ResumeUpdate();                 // 5
+  RunInvokes();
+  for (size_t i = 0, n = updaters_.size(); i < n; ++i) {  // 6
+    Component* c = updaters_[i];
+    if ((c->hookMask() & hook::kLateUpdate) && c->started_ && c->IsActiveAndEnabled()) c->LateUpdate();
+  }
+  for (size_t i = 0, n = tickers_.size(); i < n; ++i) {  // 7
+    Component* c = tickers_[i];
+    if (c->IsActiveAndEnabled()) c->EngineTick(dt);
+  }
+  renderer_->LayoutCanvases();               // 8
+  DrawList list = renderer_->Build();
+  platform_.Present(list);
+  renderer_->SetLast(std::move(list));
+  scheduler_.ResumeEndOfFrame();             // 9
+  DestroyPending();                          // 10
+  inFrame_ = false;
+}
+
+void Engine::RunFrames(int n, float dt) {
+  for (int i = 0; i < n && !quitRequested_; ++i) Frame(dt);
+}
+
+void Engine::SetMultiTouch(bool enabled) {
+  input.multiTouchEnabled = enabled;
+  platform_.SetMultiTouch(enabled);
+}
+
+void Engine::SetSleepTimeout(int value) {
+  screen.sleepTimeout = value;
+  platform_.SetSleepTimeout(value);
+}
+
+bool Engine::OpenUrl(const std::string& url) { return platform_.OpenUrl(url); }
+
+void Engine::SendApplicationPause(bool paused) {
+  std::vector<Ref<Component>> all;
+  ForEachObject([&](SceneObject& o) {
+    if (o.activeInHierarchy_)
+      for (auto& c : o.components_)
+        if (c->awoken_ && !c->destroyed_) all.emplace_back(c.get());
+  });
+  for (auto& r : all)
+    if (Component* c = r.get()) c->OnApplicationPause(paused);
+}
+
+void Engine::Shutdown() {
+  if (shutDown_) return;
+  shutDown_ = true;
+  std::vector<Ref<Component>> all;
+  ForEachObject([&](SceneObject& o) {
+    for (auto& c : o.components_)
+      if (c->awoken_ && !c->destroyed_) all.emplace_back(c.get());
+  });
+  for (auto& r : all)
+    if (Component* c = r.get()) c->OnApplicationQuit();
+}
+
+}  // namespace engine

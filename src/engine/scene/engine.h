@@ -1,0 +1,207 @@
+// The engine: owns the scenes and every service the game's components use (time, screen, input,
+// routines, physics, drawing, animation, audio, resources), and runs one frame in a fixed order.
+#pragma once
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/routine/scheduler.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/scene_object.h"
+
+namespace engine {
+
+class Platform;
+class EventSystem;
+class Physics2D;
+class Renderer;
+class Resources;
+class AudioSystem;
+
+struct Time {
+  float deltaTime = 0;
+  double time = 0;
+  uint64_t frameCount = 0;
+  float timeScale = 1;
+};
+
+struct Screen {
+  int width = 1280;
+  int height = 720;
+  int sleepTimeout = -2;  // the system's own setting; -1 is "never sleep"
+  static constexpr int kNeverSleep = -1;
+};
+
+enum class KeyCode { None = 0, Escape = 27, F11 = 292 };
+
+// Key and pointer state as of this frame, filled by the event system from the platform's events.
+struct InputState {
+  std::set<KeyCode> keysDown;  // went down this frame
+  std::set<KeyCode> keysHeld;
+  bool pointerDown = false;    // went down this frame
+  bool pointerHeld = false;
+  bool pointerUp = false;      // released this frame
+  Vec2 pointerPosition;        // screen pixels, origin lower-left
+  bool multiTouchEnabled = true;
+  bool GetKeyDown(KeyCode k) const { return keysDown.count(k) != 0; }
+  bool GetKey(KeyCode k) const { return keysHeld.count(k) != 0; }
+};
+
+struct InvokeEntry {
+  Ref<Component> owner;
+  Component* ownerRaw = nullptr;
+  std::string method;
+  double nextTime = 0;
+  float period = 0;  // 0: once
+  bool cancelled = false;
+};
+
+class Engine {
+ public:
+  explicit Engine(Platform& platform);
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  // The engine that is running now. Static services of the game (the sound manager's instance
+  // lookup, the host bridge) reach the scene through it.
+  static Engine* Current();
+
+  // Objects.
+  SceneObject& CreateObject(std::string name, SceneObject* parent = nullptr);
+  SceneObject& CreateUIObject(std::string name, SceneObject* parent = nullptr);
+  // Creates a copy of a resource template; nullptr (and one error line) when there is none.
+  SceneObject* Instantiate(std::string_view templatePath, SceneObject* parent = nullptr);
+  void Destroy(SceneObject* object);
+  void Destroy(Component* component);
+  void DontDestroyOnLoad(SceneObject* object);
+  // Finds an active object by name, or by path of names ("Canvas/BlockAll").
+  SceneObject* Find(std::string_view nameOrPath) const;
+  SceneObject* FindWithTag(std::string_view tag) const;
+  std::vector<SceneObject*> FindAllWithTag(std::string_view tag) const;
+  template <class T>
+  T* FindComponent() const {
+    T* found = nullptr;
+    ForEachObject([&](SceneObject& o) {
+      if (!found && o.ActiveInHierarchy() && !o.destroyPending())
+        if (T* t = o.GetComponent<T>()) found = t;
+    });
+    return found;
+  }
+  template <class T>
+  std::vector<T*> FindComponents() const {
+    std::vector<T*> out;
+    ForEachObject([&](SceneObject& o) {
+      if (o.ActiveInHierarchy())
+        for (T* t : o.GetComponents<T>()) out.push_back(t);
+    });
+    return out;
+  }
+  // Every object in hierarchy order: the active scene's roots, then the kept ones.
+  void ForEachObject(const std::function<void(SceneObject&)>& fn) const;
+  std::vector<SceneObject*> Roots() const;
+  size_t ObjectCount() const;
+
+  // Building: objects created between BeginBuild and the matching EndBuild are awoken together at
+  // the end, as a scene or template is built whole before its components wake.
+  void BeginBuild() { ++buildDepth_; }
+  void EndBuild();
+
+  // Scenes.
+  void RegisterScene(std::string name, SceneBuilder builder);
+  bool HasScene(std::string_view name) const { return sceneBuilders_.count(std::string(name)) != 0; }
+  void LoadScene(std::string_view name);                 // at the start of the next frame
+  std::shared_ptr<LoadOperation> LoadSceneAsync(std::string_view name);
+  const std::string& ActiveSceneName() const;
+  void AddSceneLoadedListener(Component* owner, std::function<void(const std::string&)> fn);
+  // Loads a scene at once (outside a frame): for tests and for the first scene.
+  void LoadSceneNow(std::string_view name);
+
+  // One frame of dt seconds.
+  void Frame(float dt);
+  void RunFrames(int n, float dt);
+
+  // Device settings the game changes.
+  void SetMultiTouch(bool enabled);
+  void SetSleepTimeout(int value);
+  bool OpenUrl(const std::string& url);
+
+  // Application events.
+  void SendApplicationPause(bool paused);
+  void Quit() { quitRequested_ = true; }
+  bool QuitRequested() const { return quitRequested_; }
+  void Shutdown();  // the quit hooks, once
+
+  // Services.
+  Time time;
+  Screen screen;
+  InputState input;
+  Scheduler& scheduler() { return scheduler_; }
+  Platform& platform() { return platform_; }
+  EventSystem& events() { return *events_; }
+  Physics2D& physics() { return *physics_; }
+  Renderer& renderer() { return *renderer_; }
+  Resources& resources() { return *resources_; }
+  AudioSystem& audio() { return *audio_; }
+
+  // Repeating callbacks.
+  void AddInvoke(Component* owner, std::string method, float delay, float period);
+  void CancelInvoke(const Component* owner, std::string_view method);  // "" cancels all of the owner
+  bool IsInvoking(const Component* owner, std::string_view method) const;
+
+  // Component bookkeeping (called by SceneObject and Component).
+  void OnComponentAttached(Component& c);
+  void OnActivated(SceneObject& o);
+  void OnDeactivated(SceneObject& o);
+  void OnComponentEnabled(Component& c, bool enabled);
+  void Reparent(SceneObject& o, SceneObject* newParent);
+
+ private:
+  void Wake(Component& c);
+  void CarryOutSceneLoad();
+  void RunStarts();
+  void RunInvokes();
+  void DestroyPending();
+  void DestroyNow(SceneObject* o);
+  void DestroyAllObjectsOf(Scene& s);
+  Scene& SceneOf(SceneObject* root);
+
+  Platform& platform_;
+  Scheduler scheduler_;
+  std::unique_ptr<EventSystem> events_;
+  std::unique_ptr<Physics2D> physics_;
+  std::unique_ptr<Renderer> renderer_;
+  std::unique_ptr<Resources> resources_;
+  std::unique_ptr<AudioSystem> audio_;
+
+  std::unique_ptr<Scene> active_;
+  std::unique_ptr<Scene> kept_;
+  std::map<std::string, SceneBuilder, std::less<>> sceneBuilders_;
+  std::string pendingScene_;
+  std::shared_ptr<LoadOperation> pendingOp_;
+  int pendingAsyncFrames_ = 0;
+  struct SceneListener {
+    Ref<Component> owner;
+    std::function<void(const std::string&)> fn;
+  };
+  std::vector<SceneListener> sceneListeners_;
+
+  std::vector<Component*> updaters_;
+  std::vector<Component*> tickers_;
+  std::vector<Ref<Component>> startQueue_;
+  std::vector<SceneObject*> awakePending_;
+  std::vector<InvokeEntry> invokes_;
+  std::vector<SceneObject*> destroyQueue_;
+  std::vector<Component*> componentDestroyQueue_;
+  int buildDepth_ = 0;
+  bool quitRequested_ = false;
+  bool shutDown_ = false;
+  bool inFrame_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,45 @@
+// Base of everything the scene owns, and Ref<T>: a weak handle that tests false once its target
+// has been destroyed, so "a destroyed object counts as none" holds everywhere.
+#pragma once
+#include <memory>
+
+namespace engine {
+
+class Object {
+ public:
+  Object() : token_(std::make_shared<char>(0)) {}
+  Object(const Object&) = delete;
+  Object& operator=(const Object&) = delete;
+  virtual ~Object() = default;
+  const std::shared_ptr<char>& LifeToken() const { return token_; }
+
+ private:
+  std::shared_ptr<char> token_;
+};
+
+template <class T>
+class Ref {
+ public:
+  Ref() = default;
+  Ref(std::nullptr_t) {}
+  Ref(T* p) : ptr_(p) {
+    if (p) token_ = p->LifeToken();
+  }
+  template <class U>
+    requires std::is_convertible_v<U*, T*>
+  Ref(const Ref<U>& o) : Ref(static_cast<T*>(o.get())) {}
+
+  T* get() const { return token_.expired() ? nullptr : ptr_; }
+  explicit operator bool() const { return get() != nullptr; }
+  T* operator->() const { return get(); }
+  T& operator*() const { return *get(); }
+  bool operator==(const Ref& o) const { return get() == o.get(); }
+  bool operator==(const T* p) const { return get() == p; }
+  void reset() { *this = Ref(); }
+
+ private:
+  std::weak_ptr<char> token_;
+  T* ptr_ = nullptr;
+};
+
+}  // namespace engine

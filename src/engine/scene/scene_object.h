@@ -1,0 +1,111 @@
+// A scene object: name, tag, layer, active flag, parent and children, a transform and components.
+// The scene owns its objects; an object owns its components; children are links, not owners.
+#pragma once
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/scene/component.h"
+#include "engine/scene/object.h"
+#include "engine/scene/transform.h"
+
+namespace engine {
+
+class Engine;
+class Scene;
+
+class SceneObject : public Object {
+ public:
+  SceneObject(Engine& engine, std::string name);
+  ~SceneObject() override;
+
+  std::string name;
+  std::string tag = "Untagged";
+  int layer = 0;
+
+  Engine& engine() const { return engine_; }
+  Transform& transform() { return transform_; }
+  const Transform& transform() const { return transform_; }
+
+  bool ActiveSelf() const { return activeSelf_; }
+  bool ActiveInHierarchy() const { return activeInHierarchy_; }
+  void SetActive(bool active);
+
+  SceneObject* parent() const { return parent_; }
+  const std::vector<SceneObject*>& children() const { return children_; }
+  int ChildCount() const { return static_cast<int>(children_.size()); }
+  SceneObject* Child(int index) const;
+  int SiblingIndex() const;
+  void SetSiblingIndex(int index);
+  void SetAsLastSibling();
+  // A direct child by name, or a path of names below this object ("AnimationHolder/Body/Text").
+  SceneObject* Find(std::string_view path) const;
+  // Re-parents; with worldPositionStays the world placement is kept, else the local one.
+  void SetParent(SceneObject* newParent, bool worldPositionStays = true);
+  bool IsChildOf(const SceneObject* ancestor) const;
+  std::string Path() const;
+
+  // Components.
+  template <class T, class... Args>
+  T& AddComponent(Args&&... args) {
+    auto c = std::make_unique<T>(std::forward<Args>(args)...);
+    T& ref = *c;
+    Attach(std::move(c), HookMaskOf<T>());
+    return ref;
+  }
+  template <class T>
+  T* GetComponent() const {
+    for (auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) return t;
+    return nullptr;
+  }
+  template <class T>
+  std::vector<T*> GetComponents() const {
+    std::vector<T*> out;
+    for (auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) out.push_back(t);
+    return out;
+  }
+  template <class T>
+  T* GetComponentInChildren(bool includeInactive = false) const {
+    if (!includeInactive && !activeInHierarchy_) return nullptr;
+    if (T* t = GetComponent<T>()) return t;
+    for (SceneObject* c : children_)
+      if (T* t = c->GetComponentInChildren<T>(includeInactive)) return t;
+    return nullptr;
+  }
+  template <class T>
+  T* GetComponentInParent() const {
+    for (const SceneObject* o = this; o; o = o->parent_)
+      if (T* t = o->GetComponent<T>()) return t;
+    return nullptr;
+  }
+  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  void RemoveComponent(Component* component);  // at the end of the frame
+
+  // Calls every component method of that name; returns how many were called.
+  int SendMessage(std::string_view method, const CallArg& arg = {});
+
+  bool destroyPending() const { return destroyPending_; }
+  bool persistent() const { return persistent_; }
+
+ private:
+  friend class Engine;
+  friend class Scene;
+  void Attach(std::unique_ptr<Component> c, uint32_t mask);
+  void UpdateActiveInHierarchy(bool parentActive);
+
+  Engine& engine_;
+  Transform transform_;
+  SceneObject* parent_ = nullptr;
+  std::vector<SceneObject*> children_;
+  std::vector<std::unique_ptr<Component>> components_;
+  bool activeSelf_ = true;
+  bool activeInHierarchy_ = true;
+  bool destroyPending_ = false;
+  bool persistent_ = false;
+  bool awakePending_ = false;  // built but its components not yet awoken
+};
+
+}  // namespace engine

@@ -1,0 +1,90 @@
+// UI elements on canvases: images, texts, buttons, groups with alpha and touch blocking, masks.
+// Canvases are laid out in reference units (1920 × 1080, matched on height) in the camera's view.
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/render/draw_list.h"
+#include "engine/render/sprite.h"
+#include "engine/scene/component.h"
+
+namespace engine {
+
+class Canvas : public Component {
+ public:
+  std::string_view TypeName() const override { return "Canvas"; }
+  static constexpr float kReferenceHeight = 1080;
+  std::string sortingLayerName = "UI";
+  int sortingOrder = 0;
+  bool overrideSorting = false;  // a nested canvas with its own layer
+};
+
+class Graphic : public Component {
+ public:
+  Color color = Color::White();
+  bool raycastTarget = true;
+};
+
+class Image : public Graphic {
+ public:
+  std::string_view TypeName() const override { return "Image"; }
+  SpritePtr sprite;
+  enum class Type { Simple, Filled } type = Type::Simple;
+  float fillAmount = 1;
+  bool preserveAspect = false;
+  void SetNativeSize();
+};
+
+class Text : public Graphic {
+ public:
+  Text() { raycastTarget = false; }
+  std::string_view TypeName() const override { return "Text"; }
+  std::string text;
+  float fontSize = 40;  // reference units
+  TextAlign alignment = TextAlign::MiddleCenter;
+  bool bold = false;
+  bool wrap = true;
+};
+
+class CanvasGroup : public Component {
+ public:
+  std::string_view TypeName() const override { return "CanvasGroup"; }
+  float alpha = 1;
+  bool interactable = true;
+  bool blocksRaycasts = true;
+  bool ignoreParentGroups = false;
+};
+
+class Mask : public Component {
+ public:
+  std::string_view TypeName() const override { return "Mask"; }
+  bool showMaskGraphic = true;
+};
+
+// A clickable element. The tint of its image follows its state.
+class Button : public Component {
+ public:
+  std::string_view TypeName() const override { return "Button"; }
+  bool interactable = true;
+  std::vector<std::function<void()>> onClick;
+  Color normalColor = Color::White();
+  Color pressedColor{0.78f, 0.78f, 0.78f, 1};
+  Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
+  Image* targetGraphic = nullptr;  // defaults to the image on the same object
+
+  void AddListener(std::function<void()> fn) { onClick.push_back(std::move(fn)); }
+  bool IsInteractable() const;  // its own flag and every group above it
+  void Click();                 // what a click does: the handlers, when interactable
+
+  void Awake() override;
+  void OnPointerDown(const PointerEvent&) override { pressed_ = true; }
+  void OnPointerUp(const PointerEvent&) override { pressed_ = false; }
+  void OnPointerClick(const PointerEvent&) override { Click(); }
+  Color CurrentTint() const;
+
+ private:
+  bool pressed_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,284 @@
+// Input-script parser and writer. One pass over the text, one line at a time, no backtracking, so a
+// script of any length costs time in proportion to its size.
+#include "platform/headless/script.h"
+
+#include <array>
+#include <charconv>
+#include <system_error>
+
+namespace engine {
+
+namespace {
+
+constexpr std::string_view kBlanks = " \t\r\v\f";
+constexpr std::string_view kExpectLog = "expect-log";
+constexpr std::string_view kBackKey = "back";
+
+struct CommandSpec {
+  std::string_view name;
+  ScriptOp op;
+  size_t minArgs, maxArgs;
+  std::string_view usage;
+};
+
+constexpr std::array<CommandSpec, 11> kCommands = {{
+    {"wait", ScriptOp::Wait, 1, 1, "wait SECONDS"},
+    {"frames", ScriptOp::Frames, 1, 1, "frames COUNT"},
+    {"tap", ScriptOp::Tap, 1, 1, "tap TARGET"},
+    {"drag", ScriptOp::Drag, 2, 3, "drag FROM TO [SECONDS]"},
+    {"press", ScriptOp::Press, 1, 1, "press TARGET"},
+    {"move", ScriptOp::Move, 1, 1, "move TARGET"},
+    {"release", ScriptOp::Release, 1, 1, "release TARGET"},
+    {"key", ScriptOp::Key, 1, 1, "key escape"},
+    {"dump", ScriptOp::Dump, 0, 0, "dump"},
+    {kExpectLog, ScriptOp::ExpectLog, 1, 1, "expect-log TEXT"},
+    {"quit", ScriptOp::Quit, 0, 0, "quit"},
+}};
+
+const CommandSpec* FindCommand(std::string_view name) {
+  for (const auto& spec : kCommands)
+    if (spec.name == name) return &spec;
+  return nullptr;
+}
+
+const CommandSpec& SpecOf(ScriptOp op) {
+  for (const auto& spec : kCommands)
+    if (spec.op == op) return spec;
+  return kCommands.front();
+}
+
+bool IsBlank(char c) { return kBlanks.find(c) != std::string_view::npos; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+std::string Quote(std::string_view s) { return "\"" + std::string(s) + "\""; }
+
+// Digits with an optional fraction ("3", "0.25", ".5", "5."), optionally after a minus sign. Nothing
+// else: no exponent, no "nan" or "inf", no unit after the number.
+bool IsPlainDecimal(std::string_view s, bool allowMinus) {
+  size_t i = 0;
+  if (allowMinus && i < s.size() && s[i] == '-') ++i;
+  bool digits = false, point = false;
+  for (; i < s.size(); ++i) {
+    if (IsDigit(s[i])) {
+      digits = true;
+    } else if (s[i] == '.' && !point) {
+      point = true;
+    } else {
+      return false;
+    }
+  }
+  return digits;
+}
+
+template <typename Real>
+bool ParseReal(std::string_view s, bool allowMinus, Real& out, std::string& error) {
+  if (!allowMinus && !s.empty() && s[0] == '-') {
+    error = "negative number " + Quote(s);
+    return false;
+  }
+  if (!IsPlainDecimal(s, allowMinus)) {
+    error = "bad number " + Quote(s) + " (expected a decimal such as 0.5)";
+    return false;
+  }
+  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out, std::chars_format::fixed);
+  if (ec != std::errc() || end != s.data() + s.size()) {
+    error = "number out of range " + Quote(s);
+    return false;
+  }
+  return true;
+}
+
+bool ParseSeconds(std::string_view s, double& out, std::string& error) {
+  if (!ParseReal(s, false, out, error)) return false;
+  if (out > kMaxScriptSeconds) {
+    error = "too many seconds " + Quote(s) + " (at most " + std::to_string(static_cast<int>(kMaxScriptSeconds)) + ")";
+    return false;
+  }
+  return true;
+}
+
+bool ParseFrames(std::string_view s, int& out, std::string& error) {
+  if (!s.empty() && s[0] == '-') {
+    error = "negative frame count " + Quote(s);
+    return false;
+  }
+  for (char c : s) {
+    if (!IsDigit(c)) {
+      error = "bad frame count " + Quote(s) + " (expected a whole number)";
+      return false;
+    }
+  }
+  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  if (ec != std::errc() || end != s.data() + s.size()) {
+    error = "frame count out of range " + Quote(s);
+    return false;
+  }
+  return true;
+}
+
+bool ParseTarget(std::string_view s, ScriptTarget& out, std::string& error) {
+  auto bad = [&](std::string_view why) {
+    error = "bad target " + Quote(s) + " (" + std::string(why) + ")";
+    return false;
+  };
+  if (s[0] == '@') {
+    if (s.size() == 1) return bad("expected an object path after @");
+    out.isPoint = false;
+    out.path = std::string(s.substr(1));
+    return true;
+  }
+  size_t comma = s.find(',');
+  if (comma == std::string_view::npos) return bad("expected x,y or @path");
+  if (s.find(',', comma + 1) != std::string_view::npos) return bad("expected exactly two coordinates x,y");
+  std::string_view xs = s.substr(0, comma), ys = s.substr(comma + 1);
+  if (xs.empty() || ys.empty()) return bad("expected x,y with both coordinates");
+  std::string why;
+  out.isPoint = true;
+  if (!ParseReal(xs, true, out.point.x, why) || !ParseReal(ys, true, out.point.y, why)) return bad(why);
+  return true;
+}
+
+// Everything wrong with a line is reported the same way, naming it.
+bool ParseLine(std::string_view line, int number, ScriptParseResult& result) {
+  auto fail = [&](std::string_view what) {
+    result.error = "line " + std::to_string(number) + ": " + std::string(what) + ": " + std::string(line);
+    return false;
+  };
+
+  size_t start = 0;
+  while (start < line.size() && IsBlank(line[start])) ++start;
+  if (start == line.size() || line[start] == '#') return true;
+  size_t wordEnd = start;
+  while (wordEnd < line.size() && !IsBlank(line[wordEnd]) && line[wordEnd] != '#') ++wordEnd;
+  std::string_view word = line.substr(start, wordEnd - start);
+  const CommandSpec* spec = FindCommand(word);
+  if (!spec) return fail("unknown command " + Quote(word));
+
+  ScriptCommand command;
+  command.op = spec->op;
+  command.line = number;
+
+  if (spec->op == ScriptOp::ExpectLog) {
+    // The text is kept whole: a log line may hold '#' and runs of spaces.
+    std::string_view rest = line.substr(wordEnd);
+    if (rest.size() < 2 || !IsBlank(rest[0])) return fail("missing the log text, expected: " + std::string(spec->usage));
+    command.text = std::string(rest.substr(1));
+    result.commands.push_back(std::move(command));
+    return true;
+  }
+
+  std::string_view rest = line.substr(wordEnd);
+  rest = rest.substr(0, rest.find('#'));
+  // At most one more than a command takes, so that a line of a million words is not split up.
+  std::array<std::string_view, 4> args;
+  size_t count = 0;
+  for (size_t i = 0; i < rest.size() && count < args.size();) {
+    while (i < rest.size() && IsBlank(rest[i])) ++i;
+    if (i == rest.size()) break;
+    size_t end = i;
+    while (end < rest.size() && !IsBlank(rest[end])) ++end;
+    args[count++] = rest.substr(i, end - i);
+    i = end;
+  }
+  if (count < spec->minArgs) return fail("missing argument, expected: " + std::string(spec->usage));
+  if (count > spec->maxArgs) return fail("too many arguments, expected: " + std::string(spec->usage));
+
+  std::string error;
+  bool ok = true;
+  switch (spec->op) {
+    case ScriptOp::Wait:
+      ok = ParseSeconds(args[0], command.seconds, error);
+      break;
+    case ScriptOp::Frames:
+      ok = ParseFrames(args[0], command.frames, error);
+      break;
+    case ScriptOp::Tap:
+    case ScriptOp::Press:
+    case ScriptOp::Move:
+    case ScriptOp::Release:
+      ok = ParseTarget(args[0], command.a, error);
+      break;
+    case ScriptOp::Drag:
+      command.seconds = kDefaultDragSeconds;
+      ok = ParseTarget(args[0], command.a, error) && ParseTarget(args[1], command.b, error) &&
+           (count < 3 || ParseSeconds(args[2], command.seconds, error));
+      break;
+    case ScriptOp::Key:
+      if (args[0] == kEscapeKey || args[0] == kBackKey) {
+        command.text = std::string(kEscapeKey);
+      } else {
+        ok = false;
+        error = "unknown key " + Quote(args[0]) + " (expected escape or back)";
+      }
+      break;
+    case ScriptOp::Dump:
+    case ScriptOp::Quit:
+    case ScriptOp::ExpectLog:
+      break;
+  }
+  if (!ok) return fail(error);
+  result.commands.push_back(std::move(command));
+  return true;
+}
+
+// The shortest text that reads back as exactly the same value, never in exponent form.
+template <typename Real>
+std::string FormatReal(Real value) {
+  std::array<char, 512> buffer;  // the longest fixed form of a double is about 330 characters
+  auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed);
+  if (ec != std::errc()) return "nan";
+  return std::string(buffer.data(), end);
+}
+
+std::string FormatTarget(const ScriptTarget& target) {
+  if (!target.isPoint) return "@" + target.path;
+  return FormatReal(target.point.x) + "," + FormatReal(target.point.y);
+}
+
+}  // namespace
+
+ScriptParseResult ParseScript(std::string_view text) {
+  ScriptParseResult result;
+  int number = 0;
+  size_t pos = 0;
+  while (pos <= text.size()) {
+    size_t end = text.find('\n', pos);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(pos, end - pos);
+    // Scripts written on other systems end lines with "\r\n".
+    while (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    ++number;
+    if (!ParseLine(line, number, result)) {
+      result.commands.clear();
+      return result;
+    }
+    pos = end + 1;
+  }
+  return result;
+}
+
+std::string FormatScriptCommand(const ScriptCommand& command) {
+  std::string out(SpecOf(command.op).name);
+  switch (command.op) {
+    case ScriptOp::Wait:
+      return out + " " + FormatReal(command.seconds);
+    case ScriptOp::Frames:
+      return out + " " + std::to_string(command.frames);
+    case ScriptOp::Tap:
+    case ScriptOp::Press:
+    case ScriptOp::Move:
+    case ScriptOp::Release:
+      return out + " " + FormatTarget(command.a);
+    case ScriptOp::Drag:
+      return out + " " + FormatTarget(command.a) + " " + FormatTarget(command.b) + " " + FormatReal(command.seconds);
+    case ScriptOp::Key:
+    case ScriptOp::ExpectLog:
+      return out + " " + command.text;
+    case ScriptOp::Dump:
+    case ScriptOp::Quit:
+      return out;
+  }
+  return out;
+}
+
+}  // namespace engine

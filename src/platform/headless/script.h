@@ -1,0 +1,60 @@
+// Input scripts for the headless platform: the text form of taps, drags, keys and checks that a test,
+// a replay or a recording holds, parsed into commands and written back one command a line.
+//
+//   # comment                 whole-line comments, blank lines and "cmd ... # comment" are allowed
+//   wait S                    S game seconds, a non-negative decimal (0.25, 3)
+//   frames N                  N frames, N >= 0
+//   tap T | press T | move T | release T
+//   drag T1 T2 [S]            press on T1, move there over S seconds (0.5 by default), release on T2
+//   key escape                "key back" is the same key
+//   dump
+//   expect-log TEXT           TEXT is everything after one space, exactly, '#' included
+//   quit
+//
+// A target T is "x,y" (window pixels from the top-left, decimals allowed) or "@PATH": a scene-object
+// path or name, or a component field such as "@RoomScene.btnHintsLeft", resolved by whoever runs it.
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/math.h"
+
+namespace engine {
+
+struct ScriptTarget {
+  bool isPoint = true;
+  Vec2 point;
+  std::string path;  // without the '@'
+  bool operator==(const ScriptTarget&) const = default;
+};
+
+enum class ScriptOp { Wait, Frames, Tap, Drag, Press, Move, Release, Key, Dump, ExpectLog, Quit };
+
+struct ScriptCommand {
+  ScriptOp op = ScriptOp::Wait;
+  int line = 0;         // 1-based line of the script it came from
+  double seconds = 0;   // Wait, Drag
+  int frames = 0;       // Frames
+  ScriptTarget a, b;    // the target; Drag: from a to b
+  std::string text;     // ExpectLog: the log text; Key: the key name ("escape")
+  bool operator==(const ScriptCommand&) const = default;
+};
+
+struct ScriptParseResult {
+  std::vector<ScriptCommand> commands;
+  std::string error;
+  bool ok() const { return error.empty(); }
+};
+
+// Longest wait or drag a script may ask for, so that turning it into frames cannot overflow.
+inline constexpr double kMaxScriptSeconds = 1000000;
+inline constexpr double kDefaultDragSeconds = 0.5;
+inline constexpr std::string_view kEscapeKey = "escape";
+
+// Stops at the first error, reported as "line N: <what is wrong>: <the line>".
+ScriptParseResult ParseScript(std::string_view text);
+// One line (no newline) that parses back to the same command.
+std::string FormatScriptCommand(const ScriptCommand& command);
+
+}  // namespace engine

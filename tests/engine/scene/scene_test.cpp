@@ -1,0 +1,225 @@
+// Scene objects: hierarchy, lookups, placement, lifetimes and the order of hooks.
+#include <gtest/gtest.h>
+
+#include "support/harness.h"
+
+using namespace engine;
+
+namespace {
+
+// Writes every hook it receives into a shared journal.
+struct Journal : Component {
+  std::string_view TypeName() const override { return "Journal"; }
+  explicit Journal(std::vector<std::string>* out, std::string id = "j") : out_(out), id_(std::move(id)) {}
+  void Awake() override { out_->push_back(id_ + ".Awake"); }
+  void OnEnable() override { out_->push_back(id_ + ".OnEnable"); }
+  void OnDisable() override { out_->push_back(id_ + ".OnDisable"); }
+  void Start() override { out_->push_back(id_ + ".Start"); }
+  void Update() override { out_->push_back(id_ + ".Update"); }
+  void LateUpdate() override { out_->push_back(id_ + ".LateUpdate"); }
+  void OnDestroy() override { out_->push_back(id_ + ".OnDestroy"); }
+  std::vector<std::string>* out_;
+  std::string id_;
+};
+
+}  // namespace
+
+TEST(SceneObjectTest, FindsByNamePathAndTagOnlyAmongActiveObjects) {
+  test::Harness h;
+  Engine& e = h.engine();
+  SceneObject& canvas = e.CreateObject("Canvas");
+  SceneObject& block = e.CreateObject("BlockAll", &canvas);
+  SceneObject& bg = e.CreateObject("ImageBG", &canvas);
+  SceneObject& room = e.CreateObject("Room1", &bg);
+  SceneObject& a3 = e.CreateObject("A3", &room);
+  a3.tag = "ANCHOR";
+
+  EXPECT_EQ(e.Find("Canvas/BlockAll"), &block);
+  EXPECT_EQ(e.Find("ImageBG/Room1/A3"), &a3);  // a path may start below the roots
+  EXPECT_EQ(e.Find("/ImageBG/Room1/A3"), nullptr);  // but not when it says it starts at a root
+  EXPECT_EQ(e.Find("A3"), &a3);
+  EXPECT_EQ(e.FindWithTag("ANCHOR"), &a3);
+  EXPECT_EQ(bg.Find("Room1/A3"), &a3);
+  EXPECT_EQ(room.Find("A3"), &a3);
+  EXPECT_EQ(e.Find("Nope/A3"), nullptr);
+
+  room.SetActive(false);
+  EXPECT_FALSE(a3.ActiveInHierarchy());
+  EXPECT_TRUE(a3.ActiveSelf());
+  EXPECT_EQ(e.Find("A3"), nullptr);
+  EXPECT_EQ(e.FindWithTag("ANCHOR"), nullptr);
+  EXPECT_EQ(bg.Find("Room1/A3"), &a3);  // a child lookup sees inactive objects
+}
+
+TEST(SceneObjectTest, ReparentKeepsWorldPlacementOrLocalOnRequest) {
+  test::Harness h;
+  Engine& e = h.engine();
+  SceneObject& a = e.CreateObject("A");
+  a.transform().SetLocalPosition({2, 3, 0});
+  a.transform().SetLocalScale({2, 2, 1});
+  a.transform().SetLocalRotation(90);
+  SceneObject& b = e.CreateObject("B");
+  b.transform().SetLocalPosition({1, 1, 0});
+
+  b.SetParent(&a, true);
+  Vec3 p = b.transform().Position();
+  EXPECT_NEAR(p.x, 1, 1e-5);
+  EXPECT_NEAR(p.y, 1, 1e-5);
+  EXPECT_NEAR(b.transform().LossyScale().x, 1, 1e-5);
+  EXPECT_NEAR(b.transform().Rotation(), 0, 1e-4);
+  // Local (-1,-2) under a parent turned 90° and scaled 2: world = (2,3) + R90 * (-2,-4) = (6, 1).
+  b.transform().SetLocalPosition({-1, -2, 0});
+  EXPECT_NEAR(b.transform().Position().x, 6, 1e-4);
+  EXPECT_NEAR(b.transform().Position().y, 1, 1e-4);
+
+  SceneObject& c = e.CreateObject("C");
+  c.transform().SetLocalPosition({5, 5, 0});
+  c.SetParent(&a, false);
+  EXPECT_EQ(c.transform().LocalPosition(), (Vec3{5, 5, 0}));
+  EXPECT_EQ(a.ChildCount(), 2);
+  EXPECT_EQ(a.Child(1), &c);
+}
+
+TEST(SceneObjectTest, RectTransformAnchorsPivotAndStretch) {
+  test::Harness h;
+  Engine& e = h.engine();
+  SceneObject& parent = e.CreateUIObject("Panel");
+  parent.transform().SetSizeDelta({400, 200});
+  SceneObject& child = e.CreateUIObject("Corner", &parent);
+  // Anchored to the top-right corner, pivot at its own top-right: sits inside the corner.
+  child.transform().SetAnchors({1, 1}, {1, 1});
+  child.transform().SetPivot({1, 1});
+  child.transform().SetSizeDelta({50, 20});
+  child.transform().SetAnchoredPosition({-10, -5});
+  EXPECT_EQ(child.transform().LocalPosition(), (Vec3{190, 95, 0}));
+  Rect r = child.transform().LocalRect();
+  EXPECT_EQ(r, (Rect{-50, -20, 50, 20}));
+
+  // Resizing the parent moves the anchored child with the corner.
+  parent.transform().SetSizeDelta({600, 200});
+  EXPECT_EQ(child.transform().LocalPosition(), (Vec3{290, 95, 0}));
+
+  SceneObject& fill = e.CreateUIObject("Fill", &parent);
+  fill.transform().Stretch(10, 20, 30, 40);
+  EXPECT_EQ(fill.transform().RectSize(), (Vec2{560, 140}));
+  Rect fr = fill.transform().LocalRect();
+  Vec3 lp = fill.transform().LocalPosition();
+  EXPECT_FLOAT_EQ(lp.x + fr.x, -300 + 10);  // left edge 10 in from the parent's
+  EXPECT_FLOAT_EQ(lp.y + fr.y + fr.h, 100 - 40);  // top edge 40 down from the parent's
+  // Setting the local position of a UI object keeps its anchored position consistent.
+  child.transform().SetLocalPosition({0, 0, 0});
+  EXPECT_EQ(child.transform().AnchoredPosition(), (Vec2{-300, -100}));
+}
+
+TEST(SceneObjectTest, HooksRunInFrameOrderAndInactiveObjectsWakeWhenActivated) {
+  std::vector<std::string> j;  // outlives the engine, which still reports to it when it shuts down
+  test::Harness h;
+  Engine& e = h.engine();
+  SceneObject& a = e.CreateObject("A");
+  a.AddComponent<Journal>(&j, "a");
+  EXPECT_EQ(j, (std::vector<std::string>{"a.Awake", "a.OnEnable"}));
+  SceneObject& b = e.CreateObject("B");
+  b.SetActive(false);
+  b.AddComponent<Journal>(&j, "b");
+  h.Frames(1);
+  EXPECT_EQ(j, (std::vector<std::string>{"a.Awake", "a.OnEnable", "a.Start", "a.Update", "a.LateUpdate"}));
+  j.clear();
+  b.SetActive(true);
+  EXPECT_EQ(j, (std::vector<std::string>{"b.Awake", "b.OnEnable"}));
+  j.clear();
+  h.Frames(1);
+  EXPECT_EQ(j, (std::vector<std::string>{"b.Start", "a.Update", "b.Update", "a.LateUpdate", "b.LateUpdate"}));
+  j.clear();
+  // A disabled component gets no updates; enabled again it resumes without a second Start.
+  a.GetComponent<Journal>()->SetEnabled(false);
+  h.Frames(1);
+  a.GetComponent<Journal>()->SetEnabled(true);
+  EXPECT_EQ(j, (std::vector<std::string>{"a.OnDisable", "b.Update", "b.LateUpdate", "a.OnEnable"}));
+}
+
+TEST(SceneObjectTest, BuiltObjectsWakeTogetherAfterTheBuild) {
+  std::vector<std::string> j;  // outlives the engine, which still reports to it when it shuts down
+  test::Harness h;
+  Engine& e = h.engine();
+  e.BeginBuild();
+  SceneObject& a = e.CreateObject("A");
+  a.AddComponent<Journal>(&j, "a");
+  SceneObject& b = e.CreateObject("B", &a);
+  b.AddComponent<Journal>(&j, "b");
+  EXPECT_TRUE(j.empty());  // nothing wakes while the build is open
+  e.EndBuild();
+  EXPECT_EQ(j, (std::vector<std::string>{"a.Awake", "a.OnEnable", "b.Awake", "b.OnEnable"}));
+}
+
+TEST(SceneObjectTest, DestroyTakesEffectAtTheEndOfTheFrameWithChildren) {
+  std::vector<std::string> j;  // outlives the engine, which still reports to it when it shuts down
+  test::Harness h;
+  Engine& e = h.engine();
+  SceneObject& a = e.CreateObject("A");
+  SceneObject& child = e.CreateObject("Child", &a);
+  child.AddComponent<Journal>(&j, "c");
+  Ref<SceneObject> ra(&a), rc(&child);
+  h.Frames(1);
+  j.clear();
+  e.Destroy(&a);
+  EXPECT_TRUE(ra);  // still there until the frame ends
+  h.Frames(1);
+  EXPECT_FALSE(ra);
+  EXPECT_FALSE(rc);
+  EXPECT_EQ(j, (std::vector<std::string>{"c.Update", "c.LateUpdate", "c.OnDisable", "c.OnDestroy"}));
+  EXPECT_EQ(e.Find("Child"), nullptr);
+  EXPECT_EQ(e.ObjectCount(), 0u);
+}
+
+TEST(SceneObjectTest, SceneLoadReplacesTheSceneButKeptObjectsSurvive) {
+  std::vector<std::string> loaded;
+  test::Harness h;
+  Engine& e = h.engine();
+  e.RegisterScene("One", [](Engine& en) { en.CreateObject("FromOne"); });
+  e.RegisterScene("Two", [](Engine& en) { en.CreateObject("FromTwo"); });
+  e.LoadSceneNow("One");
+  SceneObject& keeper = e.CreateObject("Keeper");
+  e.CreateObject("KeeperChild", &keeper);
+  e.DontDestroyOnLoad(&keeper);
+  auto& listener = keeper.AddComponent<Journal>(&loaded, "k");
+  e.AddSceneLoadedListener(&listener, [&](const std::string& name) { loaded.push_back("loaded " + name); });
+  loaded.clear();
+
+  e.LoadScene("Two");
+  EXPECT_NE(e.Find("FromOne"), nullptr);  // the load happens at the start of the next frame
+  h.Frames(1);
+  EXPECT_EQ(e.ActiveSceneName(), "Two");
+  EXPECT_EQ(e.Find("FromOne"), nullptr);
+  EXPECT_NE(e.Find("FromTwo"), nullptr);
+  EXPECT_NE(e.Find("Keeper/KeeperChild"), nullptr);
+  EXPECT_EQ(loaded.front(), "loaded Two");
+
+  auto op = e.LoadSceneAsync("One");
+  h.Frames(1);
+  EXPECT_FALSE(op->isDone);
+  h.Frames(1);
+  EXPECT_TRUE(op->isDone);
+  EXPECT_EQ(e.ActiveSceneName(), "One");
+
+  e.LoadScene("Missing");
+  EXPECT_TRUE(h.Logged("Scene 'Missing' couldn't be loaded because it is not a registered scene"));
+}
+
+TEST(SceneObjectTest, InstantiateBuildsTemplatesAndReportsMissingOnesOnce) {
+  std::vector<std::string> j;  // outlives the engine, which still reports to it when it shuts down
+  test::Harness h;
+  Engine& e = h.engine();
+  e.resources().RegisterTemplate("Items/Room1/Candle", [&](Engine& en, SceneObject* parent) {
+    SceneObject& o = en.CreateObject("Candle", parent);
+    o.AddComponent<Journal>(&j, "candle");
+    en.CreateObject("Flame", &o);
+    return &o;
+  });
+  SceneObject* c = e.Instantiate("Items/Room1/Candle");
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(c->Find("Flame")->parent(), c);
+  EXPECT_EQ(j, (std::vector<std::string>{"candle.Awake", "candle.OnEnable"}));
+  EXPECT_EQ(e.Instantiate("Items/Room1/Nothing"), nullptr);
+  EXPECT_EQ(e.Instantiate("Items/Room1/Nothing"), nullptr);
+  EXPECT_EQ(h.log->Count("Missing template 'Items/Room1/Nothing'"), 1);
+}

@@ -1,0 +1,153 @@
+// Drawing order, canvases, and pointer events through the real event system.
+#include <gtest/gtest.h>
+
+#include "engine/physics/physics2d.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/ui/ui.h"
+#include "support/harness.h"
+
+using namespace engine;
+
+namespace {
+
+struct Clicks : Component {
+  std::string_view TypeName() const override { return "Clicks"; }
+  std::vector<std::string> log;
+  void OnPointerDown(const PointerEvent&) override { log.push_back("down"); }
+  void OnPointerUp(const PointerEvent&) override { log.push_back("up"); }
+  void OnPointerClick(const PointerEvent&) override { log.push_back("click"); }
+  void OnBeginDrag(const PointerEvent&) override { log.push_back("begin"); }
+  void OnDrag(const PointerEvent&) override { log.push_back("drag"); }
+  void OnEndDrag(const PointerEvent&) override { log.push_back("end"); }
+};
+
+// A room-like scene: a camera, a sprite item with a collider, and a canvas with a button above it.
+struct UiFixture : ::testing::Test {
+  test::Harness h;
+  Engine& e = h.engine();
+  SceneObject& cam = e.CreateObject("Main Camera");
+  SceneObject& item = e.CreateObject("Item");
+  SceneObject& canvas = e.CreateUIObject("Canvas");
+  SceneObject& button = e.CreateUIObject("Button", &canvas);
+  SceneObject& blocker = e.CreateUIObject("BlockAll", &canvas);
+  Clicks* itemClicks = nullptr;
+  int pressed = 0;
+
+  void SetUp() override {
+    cam.tag = "MainCamera";
+    cam.AddComponent<Camera>();
+    auto sprite = std::make_shared<Sprite>();
+    sprite->size = {2, 2};
+    auto& sr = item.AddComponent<SpriteRenderer>();
+    sr.sprite = sprite;
+    item.AddComponent<BoxCollider2D>().size = {2, 2};
+    itemClicks = &item.AddComponent<Clicks>();
+    canvas.AddComponent<Canvas>();
+    button.transform().SetAnchors({1, 1}, {1, 1});
+    button.transform().SetPivot({1, 1});
+    button.transform().SetSizeDelta({200, 100});
+    button.AddComponent<Image>();
+    button.AddComponent<Button>().AddListener([this] { ++pressed; });
+    blocker.transform().Stretch();
+    blocker.AddComponent<Image>().color = {0, 0, 0, 0};
+    blocker.AddComponent<CanvasGroup>().blocksRaycasts = false;
+    h.Frames(1);
+  }
+};
+
+}  // namespace
+
+TEST_F(UiFixture, CanvasFitsTheScreenAndUiDrawsAboveSprites) {
+  // 1280×720: the canvas is 1920×1080 reference units; the button's top-right corner is the screen's.
+  Vec2 c = h.ScreenPointOf(button);
+  EXPECT_NEAR(c.x, 1280 - 200 * (720.0f / 1080) / 2, 0.5f);
+  EXPECT_NEAR(c.y, 100 * (720.0f / 1080) / 2, 0.5f);
+  const DrawList& dl = e.renderer().last();
+  ASSERT_EQ(dl.commands.size(), 2u);  // the blocker is transparent and not drawn
+  EXPECT_EQ(dl.commands[0].source, &item);
+  EXPECT_EQ(dl.commands[1].source, &button);
+  // The item is 2 world units wide: 2 × 720 / 10 pixels on screen, centred.
+  EXPECT_NEAR(dl.commands[0].SizeOnScreen().x, 144, 0.01f);
+  EXPECT_NEAR(dl.commands[0].CenterOnScreen().x, 640, 0.01f);
+}
+
+TEST_F(UiFixture, TapClicksAndDragBeginsPastTheThreshold) {
+  Vec2 centre{640, 360};
+  h.Tap(centre);
+  EXPECT_EQ(itemClicks->log, (std::vector<std::string>{"down", "up", "click"}));
+  itemClicks->log.clear();
+  h.Drag(centre, {900, 200}, 0.1f);
+  std::vector<std::string> expected = {"down", "begin", "drag", "drag", "drag", "drag", "drag", "drag", "up", "end"};
+  EXPECT_EQ(itemClicks->log, expected);
+  itemClicks->log.clear();
+  // Movement below the threshold is still a tap.
+  h.Drag(centre, centre + Vec2{3, 0}, 0.05f);
+  EXPECT_EQ(itemClicks->log, (std::vector<std::string>{"down", "up", "click"}));
+}
+
+TEST_F(UiFixture, ButtonsClickOnlyWhenInteractableAndBlockersStopEverything) {
+  h.Tap(button);
+  EXPECT_EQ(pressed, 1);
+  button.GetComponent<Button>()->interactable = false;
+  h.Tap(button);
+  EXPECT_EQ(pressed, 1);
+  button.GetComponent<Button>()->interactable = true;
+  // A release away from the button is not a click.
+  h.Press(h.ScreenPointOf(button));
+  h.Release({10, 700});
+  EXPECT_EQ(pressed, 1);
+  blocker.GetComponent<CanvasGroup>()->blocksRaycasts = true;
+  h.Tap(button);
+  h.Tap({640, 360});
+  EXPECT_EQ(pressed, 1);
+  EXPECT_TRUE(itemClicks->log.empty());
+}
+
+TEST_F(UiFixture, MasksClipTheirChildrenAndGroupsFadeThem) {
+  SceneObject& slot = e.CreateUIObject("Tool01Mask", &canvas);
+  slot.transform().SetSizeDelta({100, 100});
+  slot.AddComponent<Image>();
+  slot.AddComponent<Mask>().showMaskGraphic = false;
+  slot.AddComponent<CanvasGroup>().alpha = 0.5f;
+  SceneObject& tool = e.CreateUIObject("Duster", &slot);
+  tool.transform().SetSizeDelta({300, 300});
+  tool.AddComponent<Image>();
+  h.Frames(1);
+  const DrawCommand* d = e.renderer().last().FindBySource(&tool);
+  ASSERT_NE(d, nullptr);
+  EXPECT_TRUE(d->clipped);
+  EXPECT_NEAR(d->clip.w, 100 * 720.0f / 1080, 0.01f);
+  EXPECT_FLOAT_EQ(d->color.a, 0.5f);
+  EXPECT_EQ(e.renderer().last().FindBySource(&slot), nullptr);  // the mask's own picture is hidden
+  // Outside the mask the tool takes no touches: the item below gets them.
+  h.Tap({640 + 60, 360});
+  EXPECT_EQ(itemClicks->log.back(), "click");
+}
+
+TEST_F(UiFixture, SortingLayersAndOrdersDecideWhatIsOnTopAndWhatIsHit) {
+  SceneObject& upper = e.CreateObject("Upper");
+  auto sprite = std::make_shared<Sprite>();
+  sprite->size = {2, 2};
+  auto& sr = upper.AddComponent<SpriteRenderer>();
+  sr.sprite = sprite;
+  sr.sortingLayerName = "MOVE";
+  upper.AddComponent<BoxCollider2D>().size = {2, 2};
+  auto& upperClicks = upper.AddComponent<Clicks>();
+  item.GetComponent<SpriteRenderer>()->sortingOrder = 10;  // a higher order on a lower layer stays below
+  h.Tap({640, 360});
+  EXPECT_TRUE(itemClicks->log.empty());
+  EXPECT_EQ(upperClicks.log.back(), "click");
+  const auto& cmds = e.renderer().last().commands;
+  EXPECT_EQ(cmds[0].source, &item);
+  EXPECT_EQ(cmds[1].source, &upper);
+}
+
+TEST_F(UiFixture, CameraConvertsBetweenScreenAndWorld) {
+  Camera* c = cam.GetComponent<Camera>();
+  Vec3 w = c->ScreenToWorldPoint({1280, 720, 100});
+  EXPECT_NEAR(w.x, 5 * 1280.0f / 720, 1e-4);
+  EXPECT_NEAR(w.y, 5, 1e-5);
+  Vec3 s = c->WorldToScreenPoint({0, 0, 0});
+  EXPECT_NEAR(s.x, 640, 1e-3);
+  EXPECT_NEAR(s.y, 360, 1e-3);
+}

@@ -1,0 +1,236 @@
+// Input scripts: what each command line reads as, how bad lines are reported, and that a recorded
+// command written out reads back as itself.
+#include "platform/headless/script.h"
+
+#include <gtest/gtest.h>
+
+namespace engine {
+namespace {
+
+ScriptTarget At(float x, float y) { return {true, {x, y}, ""}; }
+ScriptTarget On(std::string path) { return {false, {}, std::move(path)}; }
+
+ScriptCommand Cmd(ScriptOp op) {
+  ScriptCommand c;
+  c.op = op;
+  c.line = 1;
+  return c;
+}
+ScriptCommand Seconds(ScriptOp op, double s) {
+  auto c = Cmd(op);
+  c.seconds = s;
+  return c;
+}
+ScriptCommand Frames(int n) {
+  auto c = Cmd(ScriptOp::Frames);
+  c.frames = n;
+  return c;
+}
+ScriptCommand Pointer(ScriptOp op, ScriptTarget t) {
+  auto c = Cmd(op);
+  c.a = std::move(t);
+  return c;
+}
+ScriptCommand Drag(ScriptTarget from, ScriptTarget to, double s) {
+  auto c = Pointer(ScriptOp::Drag, std::move(from));
+  c.b = std::move(to);
+  c.seconds = s;
+  return c;
+}
+ScriptCommand Text(ScriptOp op, std::string text) {
+  auto c = Cmd(op);
+  c.text = std::move(text);
+  return c;
+}
+
+struct GoodLine {
+  const char* line;
+  ScriptCommand expected;
+};
+
+TEST(ScriptTest, GoodLinesReadAsCommands) {
+  const GoodLine cases[] = {
+      {"wait 1.5", Seconds(ScriptOp::Wait, 1.5)},
+      {"wait 0", Seconds(ScriptOp::Wait, 0)},
+      {"wait .25", Seconds(ScriptOp::Wait, 0.25)},
+      {"wait 3.", Seconds(ScriptOp::Wait, 3)},
+      {"frames 0", Frames(0)},
+      {"frames 2147483647", Frames(2147483647)},
+      {"tap 640,360", Pointer(ScriptOp::Tap, At(640, 360))},
+      {"tap 12.5,7", Pointer(ScriptOp::Tap, At(12.5f, 7))},
+      {"tap -3,0.5", Pointer(ScriptOp::Tap, At(-3, 0.5f))},  // a drag may leave the window
+      {"tap @btnPause", Pointer(ScriptOp::Tap, On("btnPause"))},
+      {"tap @Canvas/BlockAll", Pointer(ScriptOp::Tap, On("Canvas/BlockAll"))},
+      {"tap @RoomScene.btnHintsLeft", Pointer(ScriptOp::Tap, On("RoomScene.btnHintsLeft"))},
+      {"press 1,2", Pointer(ScriptOp::Press, At(1, 2))},
+      {"move @Item", Pointer(ScriptOp::Move, On("Item"))},
+      {"release 3,4", Pointer(ScriptOp::Release, At(3, 4))},
+      {"drag @Pillow_A 100,200", Drag(On("Pillow_A"), At(100, 200), 0.5)},
+      {"drag 1,1 @Bed 2", Drag(At(1, 1), On("Bed"), 2)},
+      {"key escape", Text(ScriptOp::Key, "escape")},
+      {"key back", Text(ScriptOp::Key, "escape")},
+      {"dump", Cmd(ScriptOp::Dump)},
+      {"quit", Cmd(ScriptOp::Quit)},
+      {"expect-log Level  completed", Text(ScriptOp::ExpectLog, "Level  completed")},
+      {"expect-log <color=red>#3</color> # not a comment", Text(ScriptOp::ExpectLog, "<color=red>#3</color> # not a comment")},
+      {"expect-log  leading space", Text(ScriptOp::ExpectLog, " leading space")},
+      {"expect-log 看视频获得提示", Text(ScriptOp::ExpectLog, "看视频获得提示")},
+      // Spacing, comments and Windows line ends around a command.
+      {"  \ttap\t 5,6   ", Pointer(ScriptOp::Tap, At(5, 6))},
+      {"wait 2 # settle", Seconds(ScriptOp::Wait, 2)},
+      {"tap @btnPause#comment", Pointer(ScriptOp::Tap, On("btnPause"))},
+      {"quit\r", Cmd(ScriptOp::Quit)},
+      {"expect-log done\r", Text(ScriptOp::ExpectLog, "done")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    auto result = ParseScript(c.line);
+    ASSERT_TRUE(result.ok()) << result.error;
+    ASSERT_EQ(result.commands.size(), 1u);
+    EXPECT_EQ(result.commands[0], c.expected);
+    // And back: the written form reads as the same command.
+    std::string written = FormatScriptCommand(result.commands[0]);
+    auto again = ParseScript(written);
+    ASSERT_TRUE(again.ok()) << again.error;
+    ASSERT_EQ(again.commands.size(), 1u);
+    EXPECT_EQ(again.commands[0], c.expected) << written;
+  }
+}
+
+TEST(ScriptTest, ScriptKeepsOrderAndLineNumbersSkippingCommentsAndBlanks) {
+  auto result = ParseScript("# start\r\n\r\nwait 1\r\n   \n  # indented comment\ntap @a\n\ndump\nquit");
+  ASSERT_TRUE(result.ok()) << result.error;
+  ASSERT_EQ(result.commands.size(), 4u);
+  EXPECT_EQ(result.commands[0].op, ScriptOp::Wait);
+  EXPECT_EQ(result.commands[0].line, 3);
+  EXPECT_EQ(result.commands[1].line, 6);
+  EXPECT_EQ(result.commands[2].line, 8);
+  EXPECT_EQ(result.commands[3].op, ScriptOp::Quit);
+  EXPECT_EQ(result.commands[3].line, 9);
+
+  for (const char* empty : {"", "\n\n", "# only a comment", "   \t"}) {
+    auto r = ParseScript(empty);
+    EXPECT_TRUE(r.ok()) << r.error;
+    EXPECT_TRUE(r.commands.empty());
+  }
+}
+
+struct BadLine {
+  const char* line;
+  const char* what;
+};
+
+TEST(ScriptTest, BadLinesAreReportedWithTheirNumberAndText) {
+  const BadLine cases[] = {
+      {"jump 1,2", "unknown command \"jump\""},
+      {"Tap 1,2", "unknown command \"Tap\""},
+      {"wait", "missing argument"},
+      {"wait 1 2", "too many arguments"},
+      {"wait nan", "bad number \"nan\""},
+      {"wait inf", "bad number \"inf\""},
+      {"wait -1", "negative number \"-1\""},
+      {"wait 1.5s", "bad number \"1.5s\""},
+      {"wait 1e3", "bad number \"1e3\""},
+      {"wait +1", "bad number \"+1\""},
+      {"wait .", "bad number \".\""},
+      {"wait 1.2.3", "bad number \"1.2.3\""},
+      {"wait 1000001", "too many seconds"},
+      {"frames 1.5", "bad frame count"},
+      {"frames -2", "negative frame count"},
+      {"frames 99999999999", "frame count out of range"},
+      {"tap", "missing argument"},
+      {"tap 1,2 3,4", "too many arguments"},
+      {"tap @", "bad target \"@\""},
+      {"tap 1,", "bad target \"1,\""},
+      {"tap ,1", "bad target \",1\""},
+      {"tap 1,2,3", "bad target \"1,2,3\""},
+      {"tap 12", "bad target \"12\""},
+      {"tap x,y", "bad target \"x,y\""},
+      {"tap 1e40,1", "bad target"},
+      {"tap 1,nan", "bad target"},
+      {"tap # comment only", "missing argument"},
+      {"drag 1,2", "missing argument"},
+      {"drag 1,2 3,4 0.5 9", "too many arguments"},
+      {"drag 1,2 3,4 -1", "negative number"},
+      {"drag 1,2 @ 1", "bad target \"@\""},
+      {"key", "missing argument"},
+      {"key space", "unknown key \"space\""},
+      {"dump now", "too many arguments"},
+      {"quit 0", "too many arguments"},
+      {"expect-log", "missing the log text"},
+      {"expect-log ", "missing the log text"},
+      {"expect-log#x", "missing the log text"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    // Two good lines first, so the number must come from counting.
+    auto result = ParseScript(std::string("wait 1\n# note\n") + c.line + "\nquit\n");
+    ASSERT_FALSE(result.ok());
+    EXPECT_TRUE(result.commands.empty());
+    EXPECT_EQ(result.error.rfind("line 3: ", 0), 0u) << result.error;
+    EXPECT_NE(result.error.find(c.what), std::string::npos) << result.error;
+    EXPECT_EQ(result.error.substr(result.error.size() - std::string_view(c.line).size()), c.line) << result.error;
+  }
+}
+
+TEST(ScriptTest, RecordedCommandsReadBackExactly) {
+  // Values a recording produces: pointer positions and waits that are not short decimals.
+  const ScriptCommand commands[] = {
+      Seconds(ScriptOp::Wait, 1.0 / 60.0),
+      Seconds(ScriptOp::Wait, 0.1 + 0.2),
+      Seconds(ScriptOp::Wait, 1e-9),
+      Seconds(ScriptOp::Wait, kMaxScriptSeconds),
+      Frames(123),
+      Pointer(ScriptOp::Press, At(1.0f / 3.0f, 719.999f)),
+      Pointer(ScriptOp::Move, At(-0.001f, 1e7f)),
+      Pointer(ScriptOp::Release, On("Canvas/Room/Items/Pillow_A")),
+      Drag(At(0.1f, 0.2f), On("RoomScene.btnHintsLeft"), 0.017),
+      Text(ScriptOp::ExpectLog, "  a # b  "),
+      Text(ScriptOp::Key, "escape"),
+  };
+  std::string script;
+  for (const auto& c : commands) script += FormatScriptCommand(c) + "\n";
+  auto result = ParseScript(script);
+  ASSERT_TRUE(result.ok()) << result.error;
+  ASSERT_EQ(result.commands.size(), std::size(commands));
+  for (size_t i = 0; i < std::size(commands); ++i) {
+    SCOPED_TRACE(FormatScriptCommand(commands[i]));
+    ScriptCommand expected = commands[i];
+    expected.line = static_cast<int>(i + 1);
+    EXPECT_EQ(result.commands[i], expected);
+  }
+}
+
+TEST(ScriptTest, WrittenFormIsPlainDecimalsAReaderCanFollow) {
+  EXPECT_EQ(FormatScriptCommand(Seconds(ScriptOp::Wait, 1e-9)), "wait 0.000000001");
+  EXPECT_EQ(FormatScriptCommand(Pointer(ScriptOp::Move, At(-0.001f, 1e7f))), "move -0.001,10000000");
+  EXPECT_EQ(FormatScriptCommand(Drag(On("Pillow_A"), At(640, 360), 0.5)), "drag @Pillow_A 640,360 0.5");
+  EXPECT_EQ(FormatScriptCommand(Frames(3)), "frames 3");
+  EXPECT_EQ(FormatScriptCommand(Cmd(ScriptOp::Dump)), "dump");
+}
+
+TEST(ScriptTest, LongInputIsHandledInOnePass) {
+  // A long script, a very long line and a line of very many words.
+  std::string script;
+  for (int i = 0; i < 100000; ++i) script += "tap 1,2\n";
+  auto result = ParseScript(script);
+  ASSERT_TRUE(result.ok());
+  EXPECT_EQ(result.commands.size(), 100000u);
+  EXPECT_EQ(result.commands.back().line, 100000);
+
+  std::string longPath = "tap @" + std::string(1 << 20, 'a');
+  result = ParseScript(longPath);
+  ASSERT_TRUE(result.ok());
+  EXPECT_EQ(result.commands[0].a.path.size(), size_t{1} << 20);
+
+  std::string words = "dump";
+  for (int i = 0; i < 200000; ++i) words += " x";
+  result = ParseScript(words);
+  EXPECT_NE(result.error.find("line 1: too many arguments"), std::string::npos);
+
+  result = ParseScript("wait " + std::string(100000, '9'));
+  EXPECT_NE(result.error.find("line 1: "), std::string::npos);
+}
+
+}  // namespace
+}  // namespace engine
