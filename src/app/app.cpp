@@ -1,13 +1,190 @@
-// Command line and frame loop.
+// The command line, the choice of platform (a window, or headless) and the frame loop.
 #include "app/app.h"
 
+#include <unistd.h>
+
+#include <CLI/CLI.hpp>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <sstream>
+#include <thread>
+
+#include "app/options.h"
+#include "app/recorder.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/prefs/prefs_store.h"
+#include "engine/scene/engine.h"
+#include "platform/headless/headless_platform.h"
+#include "platform/headless/script_runner.h"
+#include "scenes/scenes.h"
+#if TR_HAVE_SDL
+#include "platform/sdl/sdl_platform.h"
+#endif
 
 namespace app {
 
-int Main(int, char**) {
-  std::cout << "Tidy Rooms\n";
+namespace {
+
+std::filesystem::path DefaultPrefsPath() {
+  namespace fs = std::filesystem;
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return fs::path(xdg) / "tidyrooms" / "prefs.json";
+  if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home) / ".local/share/tidyrooms/prefs.json";
+  return {};
+}
+
+void SetUpLog(const Options& o) {
+  using engine::StreamLogSink;
+  if (o.trace) {
+    engine::Log::AddSink(std::make_shared<StreamLogSink>(std::cout, StreamLogSink::Mode::Trace));
+    return;
+  }
+  bool tty = isatty(STDERR_FILENO) != 0;
+  engine::Log::AddSink(std::make_shared<StreamLogSink>(std::cerr, tty ? StreamLogSink::Mode::Colour : StreamLogSink::Mode::Plain));
+}
+
+void SetUpPrefs(const Options& o) {
+  std::filesystem::path path = o.prefsPath.empty() ? DefaultPrefsPath() : std::filesystem::path(o.prefsPath);
+  if (path.empty()) {
+    engine::Log::Warning("No home folder: preferences are kept in memory only");
+    engine::Prefs::Use(nullptr);
+    return;
+  }
+  engine::Prefs::Use(engine::PrefsStore::OpenFile(path));
+}
+
+void StartGame(engine::Engine& engine, const Options& o) {
+  scenes::GameOptions g;
+  g.room = o.room;
+  g.reviewMode = o.reviewMode;
+  g.showFps = o.showFps;
+  g.autoplay = o.autoplay;
+  scenes::RegisterAll(engine, g);
+  std::string first = o.scene.empty() ? scenes::FirstScene() : o.scene;
+  scenes::CreateKeptObjects(engine, first);
+  engine.LoadSceneNow(first);
+}
+
+int RunHeadless(const Options& o, const std::vector<engine::ScriptCommand>& script) {
+  engine::HeadlessPlatform platform(o.width, o.height);
+  engine::Engine engine(platform);
+  StartGame(engine, o);
+  if (!engine.HasScene(o.scene.empty() ? scenes::FirstScene() : o.scene)) {
+    std::cerr << "tidyrooms: no scene named '" << o.scene << "'\n";
+    return 1;
+  }
+  float dt = 1.0f / static_cast<float>(o.fps);
+  int status = 0;
+  if (!o.scriptPath.empty()) {
+    engine::ScriptRunner runner(engine, platform, dt, std::cout, std::cerr);
+    status = runner.Run(script, o.exitAfter);
+  } else {
+    while (!engine.QuitRequested() && (o.exitAfter <= 0 || engine.time.time < o.exitAfter - 1e-9)) engine.Frame(dt);
+  }
+  engine.Shutdown();
+  engine::Prefs::Save();
+  return status;
+}
+
+#if TR_HAVE_SDL
+int RunWindow(const Options& o) {
+  engine::SdlOptions so;
+  so.width = o.width;
+  so.height = o.height;
+  so.fullscreen = o.fullscreen;
+  std::string error;
+  auto platform = engine::SdlPlatform::Create(so, &error);
+  if (!platform) {
+    std::cerr << "tidyrooms: " << error << '\n';
+    return 1;
+  }
+  engine::Engine engine(*platform);
+  std::unique_ptr<Recorder> recorder;
+  if (!o.recordPath.empty()) {
+    recorder = std::make_unique<Recorder>(o.recordPath, platform->ScreenHeight());
+    if (!recorder->ok()) {
+      std::cerr << "tidyrooms: cannot write the recording to " << o.recordPath << '\n';
+      return 1;
+    }
+    engine.events().recorder = [&](const engine::PlatformEvent& ev) { recorder->OnEvent(ev, engine.time.time, platform->ScreenHeight()); };
+  }
+  StartGame(engine, o);
+  constexpr double kMaxFrame = 0.1;  // a long stall never becomes a jump in game time
+  double last = platform->NowSeconds();
+  double minFrame = o.fps > 0 ? 1.0 / o.fps : 0;
+  while (!engine.QuitRequested() && (o.exitAfter <= 0 || engine.time.time < o.exitAfter)) {
+    if (platform->Hidden()) {
+      platform->WaitForEvents(100);
+      std::vector<engine::PlatformEvent> none;
+      last = platform->NowSeconds();
+      engine.Frame(0);  // events (restore, quit) are still handled
+      continue;
+    }
+    double now = platform->NowSeconds();
+    double dt = std::min(kMaxFrame, now - last);
+    if (dt < minFrame) {
+      std::this_thread::sleep_for(std::chrono::duration<double>(minFrame - dt));
+      now = platform->NowSeconds();
+      dt = std::min(kMaxFrame, now - last);
+    }
+    last = now;
+    engine.Frame(static_cast<float>(dt));
+  }
+  if (!o.screenshotPath.empty() && !platform->SaveScreenshot(o.screenshotPath)) {
+    std::cerr << "tidyrooms: could not save the screenshot to " << o.screenshotPath << '\n';
+  }
+  engine.Shutdown();
+  engine::Prefs::Save();
   return 0;
+}
+#endif
+
+}  // namespace
+
+int Main(int argc, char** argv) {
+  Options o;
+  CLI::App cli{"Tidy Rooms: tidy eight rooms against the clock."};
+  AddOptions(cli, o);
+  try {
+    cli.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    return cli.exit(e);
+  }
+  if (o.subcommand && o.subcommand())
+    return o.subcommandStatus;
+  if (std::string err = Validate(o); !err.empty()) {
+    std::cerr << "tidyrooms: " << err << '\n';
+    return 2;
+  }
+  std::vector<engine::ScriptCommand> script;
+  if (!o.scriptPath.empty()) {
+    std::ifstream in(o.scriptPath, std::ios::binary);
+    if (!in) {
+      std::cerr << "tidyrooms: cannot read the script " << o.scriptPath << '\n';
+      return 2;
+    }
+    std::stringstream ss;
+    ss << in.rdbuf();
+    auto parsed = engine::ParseScript(ss.str());
+    if (!parsed.ok()) {
+      std::cerr << "tidyrooms: " << o.scriptPath << ": " << parsed.error << '\n';
+      return 2;
+    }
+    script = std::move(parsed.commands);
+  }
+  SetUpLog(o);
+  SetUpPrefs(o);
+  engine::Random::Seed(o.seed);
+  if (o.headless || !o.scriptPath.empty()) return RunHeadless(o, script);
+#if TR_HAVE_SDL
+  return RunWindow(o);
+#else
+  std::cerr << "tidyrooms: this build has no window; run with --headless\n";
+  return 1;
+#endif
 }
 
 }  // namespace app

@@ -1,9 +1,9 @@
 // Names, caching and WAV export for the synthesised game sounds.
 #include "audio/synth.h"
 
-#include <cstddef>
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <fstream>
 #include <limits>

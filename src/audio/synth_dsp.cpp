@@ -1,10 +1,10 @@
 // Oscillators, filters, voices and finishing steps shared by the effects and the music.
 #include "audio/synth_dsp.h"
 
-#include <cstddef>
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstddef>
 #include <initializer_list>
 
 namespace game::synth {
@@ -30,11 +30,14 @@ class WaveTable {
     }
   }
   float At(double cycles) const {
-    const double pos = (cycles - std::floor(cycles)) * kTableSize;
-    const int i = std::min(static_cast<int>(pos), kTableSize - 1);
+    double whole = static_cast<double>(static_cast<long long>(cycles));
+    if (whole > cycles) whole -= 1.0;
+    const double pos = (cycles - whole) * kTableSize;
+    int i = static_cast<int>(pos);
+    if (i >= kTableSize) i = kTableSize - 1;
     const float frac = static_cast<float>(pos - i);
-    const float a = table_[static_cast<std::size_t>(i)];
-    return a + frac * (table_[static_cast<std::size_t>(i) + 1] - a);
+    const float* t = table_.data() + i;
+    return t[0] + frac * (t[1] - t[0]);
   }
 
  private:
@@ -68,21 +71,27 @@ struct Partial {
 // A struck or plucked tone: partials that each die away at their own rate.
 Mono StruckTone(double hz, std::initializer_list<Partial> partials, double seconds, double attack) {
   constexpr double kHighestPartialHz = 15000.0;
+  constexpr double kInaudible = 1e-5;  // a partial this quiet is dropped for the rest of the note
   Mono out(static_cast<std::size_t>(Frames(seconds)), 0.0f);
+  float* dst = out.data();
+  const int n = static_cast<int>(out.size());
   for (const Partial& p : partials) {
     const double f = hz * p.ratio;
     if (f >= kHighestPartialHz) continue;
+    // A decaying phasor: one complex multiply per sample instead of a sine and an exp.
     const double step = DecayPerSample(p.tau);
-    double level = p.amp;
-    for (std::size_t i = 0; i < out.size(); ++i) {
-      out[i] += static_cast<float>(level * Sine(f * static_cast<double>(i) * kSeconds));
-      level *= step;
+    const double stepRe = step * std::cos(2.0 * kPi * f * kSeconds);
+    const double stepIm = step * std::sin(2.0 * kPi * f * kSeconds);
+    double re = p.amp, im = 0.0;
+    for (int i = 0; i < n && re * re + im * im > kInaudible * kInaudible; ++i) {
+      dst[i] += static_cast<float>(im);
+      const double nextRe = re * stepRe - im * stepIm;
+      im = re * stepIm + im * stepRe;
+      re = nextRe;
     }
   }
-  const int attackFrames = Frames(attack);
-  for (int i = 0; i < attackFrames && i < static_cast<int>(out.size()); ++i) {
-    out[static_cast<std::size_t>(i)] *= static_cast<float>(SmoothStep(static_cast<double>(i) / attackFrames));
-  }
+  const int attackFrames = std::min(n, Frames(attack));
+  for (int i = 0; i < attackFrames; ++i) dst[i] *= static_cast<float>(SmoothStep(static_cast<double>(i) / attackFrames));
   TaperEnd(out, std::min(0.02, seconds / 4));
   return out;
 }
@@ -153,7 +162,10 @@ StateVariableFilter::Output StateVariableFilter::Process(float x) {
   return {static_cast<float>(v2), static_cast<float>(v1), static_cast<float>(x - k_ * v1 - v2)};
 }
 
-float SoftClip(float x, float drive) { return std::tanh(drive * x) / std::tanh(drive); }
+void SoftClip(std::vector<float>& samples, float drive) {
+  const float norm = 1.0f / std::tanh(drive);
+  for (float& s : samples) s = norm * std::tanh(drive * s);
+}
 
 Mono EPianoNote(double hz, double held, float velocity) {
   constexpr double kRelease = 0.35;
@@ -199,15 +211,17 @@ Mono MarimbaNote(double hz, float velocity) {
   return out;
 }
 
-Mono PadNote(double hz, double held) {
+Mono PadChord(const std::vector<double>& hz, double held) {
   static const WaveTable wave{1.0, 0.32, 0.16, 0.07, 0.03};
   const Adsr env{0.7, 1.2, 0.75, 1.4};
   Mono out(static_cast<std::size_t>(Frames(held + env.release)), 0.0f);
-  OnePoleLowPass lp(2200.0);
-  for (std::size_t i = 0; i < out.size(); ++i) {
-    const double t = static_cast<double>(i) * kSeconds;
-    out[i] = lp.Process(static_cast<float>(wave.At(hz * t) * AdsrLevel(env, t, held)));
+  float* dst = out.data();
+  const int n = static_cast<int>(out.size());
+  for (double f : hz) {
+    for (int i = 0; i < n; ++i) dst[i] += wave.At(f * i * kSeconds);
   }
+  OnePoleLowPass lp(2200.0);
+  for (int i = 0; i < n; ++i) dst[i] = lp.Process(static_cast<float>(dst[i] * AdsrLevel(env, i * kSeconds, held)));
   return out;
 }
 
@@ -275,9 +289,11 @@ Mono ShakerHit(std::uint32_t seed) {
 }
 
 void MixMono(Mono& dst, const Mono& note, int startFrame, float gain) {
-  if (startFrame < 0) return;
-  const std::size_t start = static_cast<std::size_t>(startFrame);
-  for (std::size_t i = 0; i < note.size() && start + i < dst.size(); ++i) dst[start + i] += gain * note[i];
+  if (startFrame < 0 || static_cast<std::size_t>(startFrame) >= dst.size()) return;
+  const std::size_t count = std::min(note.size(), dst.size() - static_cast<std::size_t>(startFrame));
+  float* out = dst.data() + startFrame;
+  const float* in = note.data();
+  for (std::size_t i = 0; i < count; ++i) out[i] += gain * in[i];
 }
 
 void MixPanned(Stereo& dst, const Mono& note, int startFrame, float gain, float pan) {
@@ -288,82 +304,74 @@ void MixPanned(Stereo& dst, const Mono& note, int startFrame, float gain, float 
 
 namespace {
 
-class Comb {
- public:
-  Comb(int length, float feedback, float damping) : buf_(static_cast<std::size_t>(length), 0.0f), feedback_(feedback), damping_(damping) {}
-  float Process(float in) {
-    const float out = buf_[idx_];
-    store_ = out * (1.0f - damping_) + store_ * damping_;
-    buf_[idx_] = in + store_ * feedback_;
-    if (++idx_ == buf_.size()) idx_ = 0;
-    return out;
+// Each stage runs over the whole buffer at once: the same sums as sample by sample, but far
+// cheaper in unoptimised builds.
+void CombInto(const Mono& in, Mono& out, int length, float feedback, float damping) {
+  std::vector<float> line(static_cast<std::size_t>(length), 0.0f);
+  float* delay = line.data();
+  const float* src = in.data();
+  float* dst = out.data();
+  const std::size_t n = in.size();
+  const std::size_t wrap = line.size();
+  std::size_t idx = 0;
+  float store = 0.0f;
+  for (std::size_t i = 0; i < n; ++i) {
+    const float held = delay[idx];
+    store = held * (1.0f - damping) + store * damping;
+    delay[idx] = src[i] + store * feedback;
+    if (++idx == wrap) idx = 0;
+    dst[i] += held;
   }
+}
 
- private:
-  std::vector<float> buf_;
-  std::size_t idx_ = 0;
-  float store_ = 0.0f;
-  float feedback_;
-  float damping_;
-};
-
-class AllPass {
- public:
-  explicit AllPass(int length) : buf_(static_cast<std::size_t>(length), 0.0f) {}
-  float Process(float in) {
-    const float held = buf_[idx_];
-    buf_[idx_] = in + held * 0.5f;
-    if (++idx_ == buf_.size()) idx_ = 0;
-    return held - in;
+void AllPassInPlace(Mono& buf, int length) {
+  std::vector<float> line(static_cast<std::size_t>(length), 0.0f);
+  float* delay = line.data();
+  float* data = buf.data();
+  const std::size_t n = buf.size();
+  const std::size_t wrap = line.size();
+  std::size_t idx = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    const float held = delay[idx];
+    delay[idx] = data[i] + held * 0.5f;
+    if (++idx == wrap) idx = 0;
+    data[i] = held - data[i];
   }
+}
 
- private:
-  std::vector<float> buf_;
-  std::size_t idx_ = 0;
-};
-
-// Delay lengths in samples at 44.1 kHz, mutually prime so the echoes do not pile up.
+// Delay lengths in samples at 44.1 kHz, spread unevenly so the echoes never line up into a
+// metallic ring.
 constexpr std::array<int, 8> kCombLengths = {1116, 1188, 1277, 1356, 1422, 1491, 1557, 1617};
 constexpr std::array<int, 4> kAllPassLengths = {556, 441, 341, 225};
 constexpr int kStereoSpread = 23;
 constexpr float kInputGain = 0.015f;
 constexpr float kWetScale = 3.0f;
 
-class ReverbChannel {
- public:
-  ReverbChannel(double roomSize, double damping, int spread) {
-    const float feedback = static_cast<float>(0.7 + 0.28 * roomSize);
-    const float damp = static_cast<float>(0.4 * damping);
-    for (int len : kCombLengths) combs_.emplace_back(len + spread, feedback, damp);
-    for (int len : kAllPassLengths) allPasses_.emplace_back(len + spread);
-  }
-  float Process(float in) {
-    float sum = 0.0f;
-    for (Comb& c : combs_) sum += c.Process(in);
-    for (AllPass& a : allPasses_) sum = a.Process(sum);
-    return sum;
-  }
-
- private:
-  std::vector<Comb> combs_;
-  std::vector<AllPass> allPasses_;
-};
+Mono ReverbChannel(const Mono& in, double roomSize, double damping, int spread) {
+  const float feedback = static_cast<float>(0.7 + 0.28 * roomSize);
+  const float damp = static_cast<float>(0.4 * damping);
+  Mono out(in.size(), 0.0f);
+  for (int len : kCombLengths) CombInto(in, out, len + spread, feedback, damp);
+  for (int len : kAllPassLengths) AllPassInPlace(out, len + spread);
+  return out;
+}
 
 }  // namespace
 
 void AddReverb(Stereo& buf, double roomSize, double damping, float wet) {
-  ReverbChannel left(roomSize, damping, 0);
-  ReverbChannel right(roomSize, damping, kStereoSpread);
-  for (std::size_t i = 0; i < buf.left.size(); ++i) {
-    const float in = (buf.left[i] + buf.right[i]) * kInputGain;
-    buf.left[i] += wet * kWetScale * left.Process(in);
-    buf.right[i] += wet * kWetScale * right.Process(in);
-  }
+  Mono in(buf.left.size());
+  for (std::size_t i = 0; i < in.size(); ++i) in[i] = (buf.left[i] + buf.right[i]) * kInputGain;
+  const Mono left = ReverbChannel(in, roomSize, damping, 0);
+  const Mono right = ReverbChannel(in, roomSize, damping, kStereoSpread);
+  MixMono(buf.left, left, 0, wet * kWetScale);
+  MixMono(buf.right, right, 0, wet * kWetScale);
 }
 
 void AddReverb(Mono& buf, double roomSize, double damping, float wet) {
-  ReverbChannel channel(roomSize, damping, 0);
-  for (float& s : buf) s += wet * kWetScale * channel.Process(2.0f * s * kInputGain);
+  Mono in(buf.size());
+  // Doubled to match the stereo room, which is fed the sum of both channels.
+  for (std::size_t i = 0; i < in.size(); ++i) in[i] = 2.0f * buf[i] * kInputGain;
+  MixMono(buf, ReverbChannel(in, roomSize, damping, 0), 0, wet * kWetScale);
 }
 
 void LowPass(Mono& buf, double cutoffHz) {

@@ -90,14 +90,15 @@ class StateVariableFilter {
   double ic1_ = 0.0, ic2_ = 0.0;
 };
 
-// Gentle saturation normalised so that SoftClip(1, drive) == 1.
-float SoftClip(float x, float drive);
+// Gentle saturation, normalised so that full scale stays full scale.
+void SoftClip(std::vector<float>& samples, float drive);
 
 // Instrument voices. Each returns one note that starts and ends at zero.
 Mono EPianoNote(double hz, double held, float velocity);
 Mono PluckNote(double hz, double decaySeconds, float brightness);
 Mono MarimbaNote(double hz, float velocity);
-Mono PadNote(double hz, double held);
+// A soft sustained chord; all its notes share one envelope.
+Mono PadChord(const std::vector<double>& hz, double held);
 Mono BassNote(double hz, double held);
 Mono ChimeNote(double hz, double decaySeconds);
 Mono MellowNote(double hz, double held, double release, double vibratoCents);

@@ -1,7 +1,7 @@
 // The short sound effects: clicks, chimes, the error bonk, the countdown tick, the pop-up
 // swish and the two end-of-level jingles.
-#include <cstddef>
 #include <cmath>
+#include <cstddef>
 #include <iterator>
 #include <utility>
 
@@ -14,7 +14,10 @@ constexpr double kSeconds = 1.0 / kSampleRate;
 
 // Effects sit a little below full scale so several can overlap in the mix.
 constexpr float kEffectPeak = 0.8f;
-constexpr float kSoftEffectPeak = 0.65f;
+// Clicks, ticks and swishes are all attack, so they sound louder than their peak suggests.
+constexpr float kClickPeak = 0.65f;
+constexpr float kTickPeak = 0.75f;
+constexpr float kSwishPeak = 0.7f;
 
 Mono Finish(Mono buf, double fadeIn, double fadeOut, float peak) {
   RemoveDc(buf);
@@ -41,7 +44,7 @@ Mono RenderButtonClick() {
     out[i] = static_cast<float>(body + tick);
   }
   LowPass(out, 6000.0);
-  return Finish(std::move(out), 0.0005, 0.015, kSoftEffectPeak);
+  return Finish(std::move(out), 0.0005, 0.015, kClickPeak);
 }
 
 Mono RenderToolClick() {
@@ -94,7 +97,7 @@ Mono RenderError() {
     FadeEdges(note, 0.0, 0.02);
     MixMono(out, note, Frames(n.start), 1.0f);
   }
-  for (float& s : out) s = SoftClip(s, 1.8f);
+  SoftClip(out, 1.8f);
   LowPass(out, 1500.0);
   return Finish(std::move(out), 0.001, 0.03, kEffectPeak);
 }
@@ -102,29 +105,22 @@ Mono RenderError() {
 Mono RenderTimeCountdown() {
   // One wooden tick: a few fast-dying body modes, a low knock and a tiny noise contact. The rest
   // of the clip is silence so the tick can be restarted every second without being cut short.
-  Mono out = [] {
-    Mono wood(static_cast<std::size_t>(Frames(0.9)), 0.0f);
-    struct Mode {
-      double hz;
-      double amp;
-      double tau;
-    };
-    constexpr Mode kModes[] = {{1180.0, 1.0, 0.030}, {2650.0, 0.45, 0.014}, {4100.0, 0.2, 0.008}, {590.0, 0.35, 0.06}};
-    for (const Mode& m : kModes) {
-      for (std::size_t i = 0; i < wood.size(); ++i) {
-        const double t = TimeOf(i);
-        wood[i] += static_cast<float>(m.amp * Sine(m.hz * t) * std::exp(-t / m.tau));
-      }
-    }
-    Noise noise(0x71C7u);
-    StateVariableFilter contact(5000.0, 0.8);
-    for (std::size_t i = 0; i < wood.size(); ++i) {
-      const double t = TimeOf(i);
-      wood[i] += static_cast<float>(0.35 * contact.Process(noise.Next()).band * std::exp(-t / 0.002));
-    }
-    return wood;
-  }();
-  return Finish(std::move(out), 0.0003, 0.05, kSoftEffectPeak + 0.1f);
+  struct Mode {
+    double hz;
+    double amp;
+    double tau;
+  };
+  constexpr Mode kModes[] = {{1180.0, 1.0, 0.030}, {2650.0, 0.45, 0.014}, {4100.0, 0.2, 0.008}, {590.0, 0.35, 0.06}};
+  Mono out(static_cast<std::size_t>(Frames(0.9)), 0.0f);
+  Noise noise(0x71C7u);
+  StateVariableFilter contact(5000.0, 0.8);
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    const double t = TimeOf(i);
+    double v = 0.35 * contact.Process(noise.Next()).band * std::exp(-t / 0.002);
+    for (const Mode& m : kModes) v += m.amp * Sine(m.hz * t) * std::exp(-t / m.tau);
+    out[i] = static_cast<float>(v);
+  }
+  return Finish(std::move(out), 0.0003, 0.05, kTickPeak);
 }
 
 Mono RenderPopUp() {
@@ -133,17 +129,18 @@ Mono RenderPopUp() {
   constexpr double kPeakAt = 0.38;  // fraction of the clip where the swish is loudest
   Mono out(static_cast<std::size_t>(Frames(kLength)), 0.0f);
   Noise noise(0x5171u);
-  StateVariableFilter band(450.0, 1.6);
+  constexpr double kFromHz = 400.0, kToHz = 5000.0, kQ = 2.5;
+  StateVariableFilter band(kFromHz, kQ);
   double phase = 0.0;
   for (std::size_t i = 0; i < out.size(); ++i) {
     const double x = TimeOf(i) / kLength;
-    band.Set(450.0 * std::pow(3500.0 / 450.0, x), 1.6);
+    band.Set(kFromHz * std::pow(kToHz / kFromHz, x), kQ);
     const double env = x < kPeakAt ? SmoothStep(x / kPeakAt) : 1.0 - SmoothStep((x - kPeakAt) / (1.0 - kPeakAt));
     phase += (300.0 + 400.0 * x) * kSeconds;
     out[i] = static_cast<float>(env * (band.Process(noise.Next()).band + 0.12 * Sine(phase)));
   }
   LowPass(out, 7000.0);
-  return Finish(std::move(out), 0.001, 0.02, kEffectPeak - 0.1f);
+  return Finish(std::move(out), 0.001, 0.02, kSwishPeak);
 }
 
 Mono RenderLevelCleared() {

@@ -1,7 +1,9 @@
 // The two music loops: a slow, warm piece for the menus and a lighter, plucked one for play.
 // Both are rendered longer than their loop and folded, so every tail rings on into the start.
-#include <cstddef>
+#include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -11,10 +13,13 @@ namespace game::synth {
 namespace {
 
 // Room after the last bar for note releases and the reverb to die away before folding.
-constexpr double kTailSeconds = 8.0;
+constexpr double kTailSeconds = 6.0;
 // Music plays under the effects, so it peaks lower than they do.
 constexpr float kMusicPeak = 0.7f;
 constexpr int kBeatsPerBar = 4;
+// The last bar of each piece is a breath: its held voices let go early and the bass drops out,
+// so only faint tails sound across the loop point, where the loop is then made to begin.
+constexpr double kQuietSearchSeconds = 0.02;
 
 struct Chord {
   int bass;
@@ -45,14 +50,35 @@ class Arranger {
     Stereo loop(0);
     loop.left = FoldIntoLoop(mix_.left, loopFrames_);
     loop.right = FoldIntoLoop(mix_.right, loopFrames_);
+    StartAtQuietestFrame(loop);
     std::vector<float> out = Interleave(loop);
     ScaleToPeak(out, 1.0f);
-    for (float& s : out) s = SoftClip(s, 1.2f);
+    SoftClip(out, 1.2f);
     ScaleToPeak(out, kMusicPeak);
     return out;
   }
 
  private:
+  // Music started afresh jumps from silence to its first frame. Within the breath just before
+  // the downbeat only faint tails sound, so the loop is turned (it stays a loop) to begin at
+  // the frame there that is closest to silence in both channels; the downbeat moves in by at
+  // most 20 ms, which no one hears.
+  static void StartAtQuietestFrame(Stereo& loop) {
+    const int n = static_cast<int>(loop.left.size());
+    const int search = std::min(n, Frames(kQuietSearchSeconds));
+    int best = 0;
+    float bestLevel = std::fabs(loop.left[0]) + std::fabs(loop.right[0]);
+    for (int i = n - search; i < n; ++i) {
+      const float level = std::fabs(loop.left[static_cast<std::size_t>(i)]) + std::fabs(loop.right[static_cast<std::size_t>(i)]);
+      if (level < bestLevel) {
+        bestLevel = level;
+        best = i;
+      }
+    }
+    std::rotate(loop.left.begin(), loop.left.begin() + best, loop.left.end());
+    std::rotate(loop.right.begin(), loop.right.begin() + best, loop.right.end());
+  }
+
   double beat_;
   int loopFrames_;
   Stereo mix_;
@@ -61,12 +87,14 @@ class Arranger {
 // Two slightly detuned pad layers spread left and right make a slow chorus.
 void AddPadChord(Arranger& a, const Chord& chord, int bar, double heldBeats, float gain) {
   constexpr double kDetune = 1.0023;  // about 4 cents
+  std::vector<double> low, high;
   for (int midi : chord.pad) {
-    const double hz = MidiToHz(midi);
-    const double held = heldBeats * a.BeatSeconds();
-    a.Add(PadNote(hz / kDetune, held), bar, 0.0, gain, -0.45f);
-    a.Add(PadNote(hz * kDetune, held), bar, 0.0, gain, 0.45f);
+    low.push_back(MidiToHz(midi) / kDetune);
+    high.push_back(MidiToHz(midi) * kDetune);
   }
+  const double held = heldBeats * a.BeatSeconds();
+  a.Add(PadChord(low, held), bar, 0.0, gain, -0.45f);
+  a.Add(PadChord(high, held), bar, 0.0, gain, 0.45f);
 }
 
 }  // namespace
@@ -92,19 +120,25 @@ std::vector<float> RenderMenuMusic() {
   };
   // A quiet harp answers on the off-beats with chord tones an octave up.
   constexpr std::array<int, 4> kHarpOrder = {0, 2, 1, 3};
+  constexpr float kPadLevel = 0.07f, kBassLevel = 0.26f, kBassFifthLevel = 0.18f, kHarpLevel = 0.07f, kMelodyLevel = 0.34f;
+  constexpr float kMelodyPan = -0.15f, kHarpPan = 0.35f;
 
-  Arranger a(80.0, static_cast<int>(kChords.size()));
-  for (int bar = 0; bar < static_cast<int>(kChords.size()); ++bar) {
+  const int bars = static_cast<int>(kChords.size());
+  Arranger a(80.0, bars);
+  for (int bar = 0; bar < bars; ++bar) {
     const Chord& chord = kChords[static_cast<std::size_t>(bar)];
-    AddPadChord(a, chord, bar, kBeatsPerBar, 0.07f);
-    a.Add(BassNote(MidiToHz(chord.bass), 2.7 * a.BeatSeconds()), bar, 0.0, 0.32f, 0.0f);
-    a.Add(BassNote(MidiToHz(chord.bass + 7), 0.9 * a.BeatSeconds()), bar, 3.0, 0.22f, 0.0f);
-    for (int i = 0; i < kBeatsPerBar; ++i) {
+    const bool breath = bar == bars - 1;
+    AddPadChord(a, chord, bar, breath ? 3.0 : kBeatsPerBar, kPadLevel);
+    a.Add(BassNote(MidiToHz(chord.bass), (breath ? 2.0 : 2.7) * a.BeatSeconds()), bar, 0.0, kBassLevel, 0.0f);
+    if (!breath) a.Add(BassNote(MidiToHz(chord.bass + 7), 0.9 * a.BeatSeconds()), bar, 3.0, kBassFifthLevel, 0.0f);
+    for (int i = 0; i < (breath ? 2 : kBeatsPerBar); ++i) {
       const int midi = chord.pad[static_cast<std::size_t>(kHarpOrder[static_cast<std::size_t>(i)])] + 12;
-      a.Add(PluckNote(MidiToHz(midi), 0.45, 0.4f), bar, i + 0.5, 0.07f, 0.35f);
+      a.Add(PluckNote(MidiToHz(midi), 0.45, 0.4f), bar, i + 0.5, kHarpLevel, kHarpPan);
     }
   }
-  for (const Note& n : kMelody) a.Add(EPianoNote(MidiToHz(n.midi), n.beats * a.BeatSeconds(), 0.6f), n.bar, n.beat, 0.22f, -0.15f);
+  for (const Note& n : kMelody) {
+    a.Add(EPianoNote(MidiToHz(n.midi), n.beats * a.BeatSeconds(), 0.6f), n.bar, n.beat, kMelodyLevel, kMelodyPan);
+  }
   return a.Finish(0.85, 0.5, 0.35f);
 }
 
@@ -124,33 +158,45 @@ std::vector<float> RenderGameplayMusic() {
       {45, {55, 57, 60, 64}},
       {50, {54, 57, 62, 66}},
   }};
-  constexpr Note kMelody[] = {
-      {0, 0, 1, 71},  {0, 1, 1, 74},    {0, 2, 1.5, 79}, {0, 3.5, 0.5, 78}, {1, 0, 1, 78},  {1, 1, 1, 76},  {1, 2, 2, 74},
-      {2, 0, 1, 71},  {2, 1, 1, 76},    {2, 2, 1.5, 79}, {2, 3.5, 0.5, 78}, {3, 0, 2, 76},  {3, 2, 1, 74},  {3, 3, 1, 71},
-      {4, 0, 0.5, 74}, {4, 0.5, 1.5, 79}, {4, 2, 1, 81},  {4, 3, 1, 83},     {5, 0, 1.5, 81}, {5, 1.5, 1.5, 78}, {5, 3, 1, 74},
-      {6, 0, 1, 76},  {6, 1, 1, 79},    {6, 2, 1, 76},   {6, 3, 1, 72},     {7, 0, 3, 74},  {7, 3.5, 0.5, 69}, {8, 0, 1, 71},
-      {8, 1, 2, 76},  {8, 3, 0.5, 74},  {8, 3.5, 0.5, 76}, {9, 0, 2, 79},   {9, 2, 2, 76},  {10, 0, 1, 72}, {10, 1, 1, 76},
-      {10, 2, 1, 81}, {10, 3, 1, 79},   {11, 0, 2, 78},  {11, 2, 1, 74},
+  // Marimba notes ring out by themselves, so the tune needs only where each one is struck.
+  struct Hit {
+    int bar;
+    double beat;
+    int midi;
+  };
+  constexpr Hit kMelody[] = {
+      {0, 0, 71},   {0, 1, 74},  {0, 2, 79},  {0, 3.5, 78}, {1, 0, 78},   {1, 1, 76},   {1, 2, 74},   {2, 0, 71},
+      {2, 1, 76},   {2, 2, 79},  {2, 3.5, 78}, {3, 0, 76},  {3, 2, 74},   {3, 3, 71},   {4, 0, 74},   {4, 0.5, 79},
+      {4, 2, 81},   {4, 3, 83},  {5, 0, 81},  {5, 1.5, 78}, {5, 3, 74},   {6, 0, 76},   {6, 1, 79},   {6, 2, 76},
+      {6, 3, 72},   {7, 0, 74},  {7, 3.5, 69}, {8, 0, 71},  {8, 1, 76},   {8, 3, 74},   {8, 3.5, 76}, {9, 0, 79},
+      {9, 2, 76},   {10, 0, 72}, {10, 1, 76}, {10, 2, 81},  {10, 3, 79},  {11, 0, 78},  {11, 2, 74},
   };
   // Eighth-note pluck pattern over the chord tones, leaning on the beats.
   constexpr std::array<int, 8> kArpeggio = {0, 2, 1, 2, 3, 2, 1, 2};
+  constexpr float kPadLevel = 0.045f, kBassLevel = 0.26f, kBassFifthLevel = 0.2f, kBassOctaveLevel = 0.16f;
+  constexpr float kPluckOnBeatLevel = 0.13f, kPluckOffBeatLevel = 0.09f, kShakerLevel = 0.035f, kMelodyLevel = 0.4f;
+  constexpr float kPluckPan = 0.3f, kShakerPan = 0.25f, kMelodyPan = -0.25f;
 
-  Arranger a(96.0, static_cast<int>(kChords.size()));
+  const int bars = static_cast<int>(kChords.size());
+  Arranger a(96.0, bars);
   std::uint32_t shakerSeed = 0x5A4Bu;
-  for (int bar = 0; bar < static_cast<int>(kChords.size()); ++bar) {
+  for (int bar = 0; bar < bars; ++bar) {
     const Chord& chord = kChords[static_cast<std::size_t>(bar)];
-    AddPadChord(a, chord, bar, kBeatsPerBar, 0.045f);
-    a.Add(BassNote(MidiToHz(chord.bass), 1.7 * a.BeatSeconds()), bar, 0.0, 0.32f, 0.0f);
-    a.Add(BassNote(MidiToHz(chord.bass + 7), 0.8 * a.BeatSeconds()), bar, 2.0, 0.24f, 0.0f);
-    a.Add(BassNote(MidiToHz(chord.bass + 12), 0.8 * a.BeatSeconds()), bar, 3.0, 0.2f, 0.0f);
-    for (int i = 0; i < 2 * kBeatsPerBar; ++i) {
+    const bool breath = bar == bars - 1;
+    AddPadChord(a, chord, bar, breath ? 3.0 : kBeatsPerBar, kPadLevel);
+    a.Add(BassNote(MidiToHz(chord.bass), (breath ? 2.0 : 1.7) * a.BeatSeconds()), bar, 0.0, kBassLevel, 0.0f);
+    if (!breath) {
+      a.Add(BassNote(MidiToHz(chord.bass + 7), 0.8 * a.BeatSeconds()), bar, 2.0, kBassFifthLevel, 0.0f);
+      a.Add(BassNote(MidiToHz(chord.bass + 12), 0.8 * a.BeatSeconds()), bar, 3.0, kBassOctaveLevel, 0.0f);
+    }
+    for (int i = 0; i < (breath ? 7 : 2 * kBeatsPerBar); ++i) {
+      const bool onBeat = i % 2 == 0;
       const int midi = chord.pad[static_cast<std::size_t>(kArpeggio[static_cast<std::size_t>(i)])];
-      const float gain = i % 2 == 0 ? 0.13f : 0.09f;
-      a.Add(PluckNote(MidiToHz(midi), 0.3, 0.5f), bar, 0.5 * i, gain, 0.3f);
-      if (i % 2 == 1) a.Add(ShakerHit(shakerSeed++), bar, 0.5 * i, 0.035f, 0.25f);
+      a.Add(PluckNote(MidiToHz(midi), 0.3, 0.5f), bar, 0.5 * i, onBeat ? kPluckOnBeatLevel : kPluckOffBeatLevel, kPluckPan);
+      if (!onBeat) a.Add(ShakerHit(shakerSeed++), bar, 0.5 * i, kShakerLevel, kShakerPan);
     }
   }
-  for (const Note& n : kMelody) a.Add(MarimbaNote(MidiToHz(n.midi), 0.8f), n.bar, n.beat, 0.3f, -0.25f);
+  for (const Hit& h : kMelody) a.Add(MarimbaNote(MidiToHz(h.midi), 0.8f), h.bar, h.beat, kMelodyLevel, kMelodyPan);
   return a.Finish(0.7, 0.5, 0.25f);
 }
 

@@ -5,14 +5,15 @@
 //   wait S                    S game seconds, a non-negative decimal (0.25, 3)
 //   frames N                  N frames, N >= 0
 //   tap T | press T | move T | release T
-//   drag T1 T2 [S]            press on T1, move there over S seconds (0.5 by default), release on T2
+//   drag T1 T2 [S]            press on T1, move to T2 over S seconds (0.5 by default), release
 //   key escape                "key back" is the same key
 //   dump
 //   expect-log TEXT           TEXT is everything after one space, exactly, '#' included
 //   quit
 //
-// A target T is "x,y" (window pixels from the top-left, decimals allowed) or "@PATH": a scene-object
-// path or name, or a component field such as "@RoomScene.btnHintsLeft", resolved by whoever runs it.
+// A target T is "x,y" (window pixels from the top-left, decimals allowed, negative when a drag leaves
+// the window) or "@PATH": a scene-object path or name, or a component field such as
+// "@RoomScene.btnHintsLeft", resolved by whoever runs it. Paths hold no spaces and no '#'.
 #pragma once
 #include <string>
 #include <string_view>

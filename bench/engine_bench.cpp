@@ -1,0 +1,93 @@
+// Engine costs: a frame over many active objects, a message by name, a routine resume, and
+// building and destroying a large scene. Headless, so only the engine is measured.
+#include <benchmark/benchmark.h>
+
+#include "engine/core/log.h"
+#include "engine/scene/engine.h"
+#include "platform/headless/headless_platform.h"
+
+using namespace engine;
+
+namespace {
+
+struct Ticker : Component {
+  std::string_view TypeName() const override { return "Ticker"; }
+  static const CallTable<Ticker> calls;
+  const CallTableBase* Calls() const override { return &calls; }
+  int n = 0;
+  void Update() override { ++n; }
+  void Poke() { ++n; }
+  Routine Waiting() {
+    for (;;) co_await Seconds(1000);
+  }
+  Routine EveryFrame() {
+    for (;;) {
+      ++n;
+      co_await NextFrame();
+    }
+  }
+};
+const CallTable<Ticker> Ticker::calls = {{"Poke", &Ticker::Poke}};
+
+void BM_FramePerActiveObject(benchmark::State& state) {
+  HeadlessPlatform platform;
+  Engine engine(platform);
+  const int count = static_cast<int>(state.range(0));
+  for (int i = 0; i < count; ++i) {
+    SceneObject& o = engine.CreateObject("o");
+    auto& t = o.AddComponent<Ticker>();
+    t.StartRoutine(t.Waiting());
+  }
+  engine.Frame(1.0f / 60);
+  for (auto _ : state) engine.Frame(1.0f / 60);
+  state.counters["ns_per_object"] =
+      benchmark::Counter(static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert) ;
+  state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_FramePerActiveObject)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+void BM_MessageByName(benchmark::State& state) {
+  HeadlessPlatform platform;
+  Engine engine(platform);
+  SceneObject& o = engine.CreateObject("Main Camera");
+  o.AddComponent<Ticker>();
+  for (auto _ : state) benchmark::DoNotOptimize(o.SendMessage("Poke"));
+}
+BENCHMARK(BM_MessageByName);
+
+void BM_RoutineResume(benchmark::State& state) {
+  HeadlessPlatform platform;
+  Engine engine(platform);
+  const int count = 1000;
+  for (int i = 0; i < count; ++i) {
+    auto& t = engine.CreateObject("r").AddComponent<Ticker>();
+    t.StartRoutine(t.EveryFrame());
+  }
+  for (auto _ : state) engine.scheduler().ResumeUpdate(), ++engine.scheduler().frame;
+  state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_RoutineResume);
+
+void BM_BuildAndDestroyScene(benchmark::State& state) {
+  HeadlessPlatform platform;
+  Engine engine(platform);
+  const int count = static_cast<int>(state.range(0));
+  engine.RegisterScene("Big", [count](Engine& e) {
+    SceneObject* parent = nullptr;
+    for (int i = 0; i < count; ++i) {
+      SceneObject& o = e.CreateObject("o", i % 10 == 0 ? nullptr : parent);
+      if (i % 10 == 0) parent = &o;
+      o.AddComponent<Ticker>();
+    }
+  });
+  engine.RegisterScene("Empty", [](Engine&) {});
+  for (auto _ : state) {
+    engine.LoadSceneNow("Big");
+    engine.LoadSceneNow("Empty");
+  }
+}
+BENCHMARK(BM_BuildAndDestroyScene)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,83 @@
+// The host bridge: four calls by name to the host app, each logged in yellow first; in review mode
+// rewards are granted at once and the back key quits.
+#include "ads/my_ad_controller.h"
+
+#include "engine/core/log.h"
+#include "engine/scene/engine.h"
+#include "room/game_timer.h"
+#include "room/room_scene.h"
+
+namespace game {
+
+engine::Ref<myAdController> myAdController::_AdController;
+std::shared_ptr<engine::HostActivity> myAdController::host = std::make_shared<engine::RecordingHost>();
+
+void myAdController::print(const std::string& text) { engine::Log::Info("<color=yellow>" + text + "</color>"); }
+
+void myAdController::Awake() {
+  if (_AdController && _AdController.get() != this) {
+    engine().Destroy(&gameObject());
+    SetEnabled(false);
+    return;
+  }
+  engine().DontDestroyOnLoad(&gameObject());
+  _AdController = this;
+}
+
+void myAdController::Update() {
+  // Answers the host sent since the last frame, on the main thread.
+  if (host) host->DrainAnswers([this](const std::string& entry) { DeliverAnswer(entry); });
+  if (engine().input.GetKeyDown(engine::KeyCode::Escape)) exit();
+}
+
+void myAdController::DeliverAnswer(const std::string& entryPoint) {
+  if (entryPoint == "AddHintCallback") {
+    if (auto* room = engine().FindComponent<RoomScene>()) room->AddHintCallback();
+    else engine::Log::Warning("The host granted a hint, but no room is loaded; it is dropped");
+  } else if (entryPoint == "AddTimeCallback") {
+    if (auto* timer = engine().FindComponent<GameTimer>()) timer->AddTimeCallback();
+    else engine::Log::Warning("The host granted extra time, but no room is loaded; it is dropped");
+  } else {
+    engine::Log::Warning("The host called an unknown entry point '" + entryPoint + "'");
+  }
+}
+
+void myAdController::HostCall(const std::string& method) {
+  std::string error;
+  if (!host) {
+    engine::Log::Error("Host call " + method + " failed: no host activity");
+    return;
+  }
+  if (!host->Call(method, &error)) engine::Log::Error("Host call " + method + " failed: " + error);
+}
+
+void myAdController::ShowAD() {
+  print("ShowAD");
+  if (!pingce) HostCall("ShowAD");
+}
+
+void myAdController::GetTips() {
+  print("GetTips");
+  if (!pingce) {
+    HostCall("GetTips");
+  } else if (auto* room = engine().FindComponent<RoomScene>()) {
+    room->AddHintCallback();
+  }
+}
+
+void myAdController::AddTimes() {
+  print("AddTimes");
+  if (!pingce) {
+    HostCall("AddTimes");
+  } else if (auto* timer = engine().FindComponent<GameTimer>()) {
+    timer->AddTimeCallback();
+  }
+}
+
+void myAdController::exit() {
+  print("exit");
+  if (!pingce) HostCall("exit");
+  else engine().Quit();
+}
+
+}  // namespace game

@@ -1,0 +1,34 @@
+// The game's single doorway to the host app: ads, reward videos and exit handling; in review mode
+// no call is made and rewards are granted at once.
+#pragma once
+#include <memory>
+#include <string>
+
+#include "engine/scene/component.h"
+#include "platform/host/host_activity.h"
+
+namespace game {
+
+class myAdController : public engine::Component {
+ public:
+  std::string_view TypeName() const override { return "myAdController"; }
+  static engine::Ref<myAdController> _AdController;
+  // The host the bridge talks to; the app sets it before the first scene (a recording host otherwise).
+  static std::shared_ptr<engine::HostActivity> host;
+
+  bool pingce = false;
+
+  void Awake() override;
+  void Update() override;
+  void ShowAD();
+  void GetTips();
+  void AddTimes();
+  void exit();
+  static void print(const std::string& text);
+
+ private:
+  void HostCall(const std::string& method);
+  void DeliverAnswer(const std::string& entryPoint);
+};
+
+}  // namespace game

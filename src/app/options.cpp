@@ -1,0 +1,42 @@
+// Command-line options.
+#include "app/options.h"
+
+#include <random>
+
+namespace app {
+
+void AddOptions(CLI::App& cli, Options& o) {
+  cli.add_flag("--headless", o.headless, "Run without a window, on a fixed clock");
+  cli.add_option("--seed", o.seed, "Seed of the random generator (item start spots)");
+  cli.add_option("--prefs", o.prefsPath, "Preferences file (default: $XDG_DATA_HOME/tidyrooms/prefs.json)");
+  cli.add_option("--scene", o.scene, "Start in this scene (after creating what earlier scenes keep)");
+  cli.add_option("--room", o.room, "The room the room scene builds (1 to 8)")->check(CLI::Range(1, 8));
+  cli.add_option("--size", o.size, "Window or screen size, WxH")->default_str("1280x720");
+  cli.add_option("--fps", o.fps, "Frames per second (headless: the fixed step)")->check(CLI::Range(1, 1000));
+  cli.add_flag("--trace", o.trace, "Write every engine log line to stdout as 'log: TEXT' (markup kept)");
+  cli.add_option("--script", o.scriptPath, "Run this input script headless");
+  cli.add_option("--exit-after", o.exitAfter, "Quit after this many seconds of game time")->check(CLI::NonNegativeNumber);
+  cli.add_option("--record", o.recordPath, "Write what the player does in the window as an input script");
+  cli.add_option("--screenshot", o.screenshotPath, "Save the last frame as PNG when the game exits");
+  cli.add_flag("--fullscreen", o.fullscreen, "Start in fullscreen (F11 toggles)");
+  cli.add_option("--host", o.host, "Host app stand-in: none, desktop, simulated-ads or java")
+      ->check(CLI::IsMember({"none", "desktop", "simulated-ads", "java"}));
+  cli.add_flag("--review-mode", o.reviewMode, "Review mode: no ads, rewards at once, back key quits");
+  cli.add_flag("--autoplay", o.autoplay, "The game plays itself");
+  cli.add_flag("--show-fps", o.showFps, "Show the frame rate");
+}
+
+std::string Validate(Options& o) {
+  int w = 0, h = 0;
+  char x = 0;
+  std::string rest;
+  std::istringstream in(o.size);
+  if (!(in >> w >> x >> h) || x != 'x' || (in >> rest) || w < 64 || h < 64 || w > 16384 || h > 16384)
+    return "--size must be WIDTHxHEIGHT, each from 64 to 16384 (got '" + o.size + "')";
+  o.width = w;
+  o.height = h;
+  if (!o.recordPath.empty() && o.headless) return "--record records a player in the window; it cannot be used with --headless";
+  return {};
+}
+
+}  // namespace app

@@ -1,0 +1,39 @@
+// The command-line options of the game.
+#pragma once
+#include <CLI/CLI.hpp>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace app {
+
+struct Options {
+  bool headless = false;
+  uint64_t seed = 0;
+  bool seedGiven = false;
+  std::string prefsPath;
+  std::string scene;
+  int room = 1;
+  std::string size = "1280x720";
+  int width = 1280, height = 720;
+  int fps = 60;
+  bool trace = false;
+  std::string scriptPath;
+  double exitAfter = 0;
+  std::string recordPath;
+  std::string screenshotPath;
+  bool fullscreen = false;
+  std::string host = "desktop";
+  bool reviewMode = false;
+  bool autoplay = false;
+  bool showFps = false;
+  // Set when a subcommand ran instead of the game.
+  std::function<bool()> subcommand;
+  int subcommandStatus = 0;
+};
+
+void AddOptions(CLI::App& cli, Options& o);
+// Checks what the parser cannot; "" when the options are good. Fills width and height.
+std::string Validate(Options& o);
+
+}  // namespace app

@@ -1,0 +1,56 @@
+// The one owner of every sound effect and the music, with the on/off switches, and the settings
+// panel's two switches.
+#pragma once
+#include "engine/audio/audio_source.h"
+#include "engine/routine/routine.h"
+#include "engine/scene/component.h"
+
+namespace game {
+
+class SoundManager : public engine::Component {
+ public:
+  std::string_view TypeName() const override { return "SoundManager"; }
+  static const engine::CallTable<SoundManager> calls;
+  const engine::CallTableBase* Calls() const override { return &calls; }
+
+  engine::Ref<engine::AudioSource> buttonClick, menuMusic, gameplayMusic, toolClick, taskCompleted, error,
+      timeCountdown, levelCleared, levelFailed, popup;
+
+  static int32_t musicOn;
+  static int32_t soundOn;
+  static SoundManager* Instance();
+
+  void Start() override;
+  void SetSound(bool bEnabled);
+  void MuteAllSounds();
+  void UnmuteAllSounds();
+  void Play_ButtonClick();
+  void Play_ToolClick();
+  void Play_Error();
+  void Play_TaskCompleted();
+  void Play_TimeCountdown();
+  void Stop_TimeCountdown();
+  void Play_PopUp(float time);
+  void Play_GameplayMusic();
+  void Stop_GameplayMusic();
+  void Play_MenuMusic();
+  void Stop_MenuMusic();
+  engine::Routine PlayClip(engine::Ref<engine::AudioSource> clip, float time);
+  engine::Routine FadeOut(engine::Ref<engine::AudioSource> sound, float time);
+
+ private:
+  static engine::Ref<SoundManager> instance;
+};
+
+class SoundSettings : public engine::Component {
+ public:
+  std::string_view TypeName() const override { return "SoundSettings"; }
+  static const engine::CallTable<SoundSettings> calls;
+  const engine::CallTableBase* Calls() const override { return &calls; }
+  void Start() override { InitialiseSoundSettings(); }
+  void InitialiseSoundSettings();
+  void SoundOnOff();
+  void MusicOnOff();
+};
+
+}  // namespace game

@@ -1,0 +1,33 @@
+// The back key: a stack of method names, topped by whatever the player opened last; a press sends
+// the top entry by name to the scene's controller (or the pop-up manager) and locks the key for 2 s.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/routine/routine.h"
+#include "engine/scene/component.h"
+
+namespace game {
+
+class EscapeButtonManager : public engine::Component {
+ public:
+  std::string_view TypeName() const override { return "EscapeButtonManager"; }
+
+  static std::vector<std::string> EscapeButonFunctionStack;  // back() is the top
+  bool bDisableEsc = false;
+  static constexpr float kLockSeconds = 2.0f;
+
+  static void AddEscapeButonFunction(const std::string& functionName, const std::string& functionParam = "");
+  static void PopEscapeButonFunction();  // pops the top entry, if any
+  static std::string Top();              // "" when empty
+
+  void Awake() override;
+  void Update() override;
+  void OnSceneLoaded(const std::string& sceneName);
+  engine::Routine DisableEsc();
+
+ private:
+  static engine::Ref<EscapeButtonManager> instance;  // the one live manager
+};
+
+}  // namespace game

@@ -1,0 +1,127 @@
+// The headless script runner.
+#include "platform/headless/script_runner.h"
+
+#include <cmath>
+
+#include "engine/core/state_dump.h"
+#include "engine/prefs/prefs_store.h"
+#include "engine/render/renderer.h"
+#include "engine/scene/engine.h"
+
+namespace engine {
+
+ScriptRunner::ScriptRunner(Engine& engine, HeadlessPlatform& platform, float dt, std::ostream& out, std::ostream& err)
+    : engine_(engine), platform_(platform), dt_(dt), out_(out), err_(err), log_(std::make_shared<MemoryLogSink>()) {
+  Log::AddSink(log_);
+}
+
+ScriptRunner::~ScriptRunner() { Log::RemoveSink(log_); }
+
+bool ScriptRunner::RunFrames(int n) {
+  for (int i = 0; i < n; ++i) {
+    if (engine_.QuitRequested()) return false;
+    if (exitAfter_ > 0 && engine_.time.time >= exitAfter_ - 1e-9) return false;
+    engine_.Frame(dt_);
+  }
+  return !engine_.QuitRequested();
+}
+
+int ScriptRunner::Fail(const ScriptCommand& c, const std::string& what) {
+  err_ << "script line " << c.line << ": " << what << '\n';
+  return 1;
+}
+
+bool ScriptRunner::Resolve(const ScriptTarget& t, Vec2& out, std::string& error) {
+  if (t.isPoint) {
+    out = t.point;
+    return true;
+  }
+  SceneObject* o = nullptr;
+  bool known = false;
+  if (t.path.find('.') != std::string::npos) o = StateDump::ResolveTarget(engine_, t.path, &known);
+  if (!known) o = engine_.Find(t.path);
+  if (!o) {
+    error = known ? "'" + t.path + "' points at no scene object now" : "no active scene object '" + t.path + "'";
+    return false;
+  }
+  engine_.renderer().LayoutCanvases();  // the first frame may not have placed the UI yet
+  out = engine_.renderer().ScreenCenterOf(*o);
+  return true;
+}
+
+nlohmann::json ScriptRunner::Dump() {
+  nlohmann::json state = StateDump::Collect(engine_);
+  state["scene"] = engine_.ActiveSceneName();
+  state["prefs"] = Prefs::Store().ToJson();
+  return state;
+}
+
+int ScriptRunner::Run(const std::vector<ScriptCommand>& commands, double exitAfter) {
+  exitAfter_ = exitAfter;
+  auto framesFor = [&](double seconds) { return static_cast<int>(std::ceil(seconds / dt_ - 1e-6)); };
+  for (const ScriptCommand& c : commands) {
+    Vec2 a, b;
+    std::string error;
+    switch (c.op) {
+      case ScriptOp::Wait:
+        if (!RunFrames(framesFor(c.seconds))) return 0;
+        break;
+      case ScriptOp::Frames:
+        if (!RunFrames(c.frames)) return 0;
+        break;
+      case ScriptOp::Tap:
+        if (!Resolve(c.a, a, error)) return Fail(c, error);
+        platform_.PointerDown(a);
+        if (!RunFrames(1)) return 0;
+        platform_.PointerUp(a);
+        if (!RunFrames(1)) return 0;
+        break;
+      case ScriptOp::Press:
+      case ScriptOp::Move:
+      case ScriptOp::Release:
+        if (!Resolve(c.a, a, error)) return Fail(c, error);
+        if (c.op == ScriptOp::Press) platform_.PointerDown(a);
+        else if (c.op == ScriptOp::Move) platform_.PointerMove(a);
+        else platform_.PointerUp(a);
+        if (!RunFrames(1)) return 0;
+        break;
+      case ScriptOp::Drag: {
+        if (!Resolve(c.a, a, error) || !Resolve(c.b, b, error)) return Fail(c, error);
+        platform_.PointerDown(a);
+        if (!RunFrames(1)) return 0;
+        int steps = std::max(1, framesFor(c.seconds));
+        for (int i = 1; i <= steps; ++i) {
+          platform_.PointerMove(a + (b - a) * (static_cast<float>(i) / static_cast<float>(steps)));
+          if (!RunFrames(1)) return 0;
+        }
+        platform_.PointerUp(b);
+        if (!RunFrames(1)) return 0;
+        break;
+      }
+      case ScriptOp::Key:
+        platform_.KeyDown(static_cast<int>(KeyCode::Escape));
+        if (!RunFrames(1)) return 0;
+        platform_.KeyUp(static_cast<int>(KeyCode::Escape));
+        break;
+      case ScriptOp::Dump:
+        out_ << "state: " << Dump().dump() << '\n';
+        out_.flush();
+        break;
+      case ScriptOp::ExpectLog: {
+        bool found = false;
+        for (size_t i = logMark_; i < log_->lines.size(); ++i)
+          if (log_->lines[i].text == c.text) {
+            found = true;
+            break;
+          }
+        if (!found) return Fail(c, "expect-log: no log line \"" + c.text + "\" was written since the previous expect-log");
+        logMark_ = log_->lines.size();
+        break;
+      }
+      case ScriptOp::Quit: return 0;
+    }
+  }
+  return 0;
+}
+
+}  // namespace engine

@@ -1,0 +1,47 @@
+// Runs an input script against a headless game: each command becomes pointer and key events and
+// frames of the fixed clock; dump prints the game's state; expect-log checks the log.
+#pragma once
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/log.h"
+#include "platform/headless/headless_platform.h"
+#include "platform/headless/script.h"
+
+namespace engine {
+
+class Engine;
+
+class ScriptRunner {
+ public:
+  ScriptRunner(Engine& engine, HeadlessPlatform& platform, float dt, std::ostream& out, std::ostream& err);
+  ~ScriptRunner();
+
+  // Runs the commands; returns the exit status (0, or 1 with a message naming the line).
+  // Stops early when the game quits or when `exitAfter` seconds of game time (if > 0) have passed.
+  int Run(const std::vector<ScriptCommand>& commands, double exitAfter);
+  // The state line's JSON: scene, prefs, and every value the game publishes.
+  nlohmann::json Dump();
+  // Where a target is on screen (pixels from the top-left); false with `error` set when unknown.
+  bool Resolve(const ScriptTarget& t, Vec2& out, std::string& error);
+
+ private:
+  bool RunFrames(int n);  // false when the game ended
+  int Fail(const ScriptCommand& c, const std::string& what);
+
+  Engine& engine_;
+  HeadlessPlatform& platform_;
+  float dt_;
+  std::ostream& out_;
+  std::ostream& err_;
+  std::shared_ptr<MemoryLogSink> log_;
+  size_t logMark_ = 0;
+  double exitAfter_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,34 @@
+// The phone app that hosts the game, as the game sees it: four calls without arguments or results.
+// Implementations: none (records calls, answers nothing), desktop (answers the reward calls on the
+// next frame), and the Java host reached over JNI.
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class HostActivity {
+ public:
+  virtual ~HostActivity() = default;
+  // Calls the host method; false (with `error` filled) when the call failed.
+  virtual bool Call(const std::string& method, std::string* error) = 0;
+  // Reward answers that arrived from the host (possibly from another thread) are handed to the main
+  // thread here, once a frame, in the order they arrived.
+  virtual void DrainAnswers(const std::function<void(const std::string& entryPoint)>& deliver) { (void)deliver; }
+  const std::vector<std::string>& calls() const { return calls_; }
+
+ protected:
+  std::vector<std::string> calls_;
+};
+
+// Records each call and answers nothing: the contract of a real host in normal mode.
+class RecordingHost : public HostActivity {
+ public:
+  bool Call(const std::string& method, std::string*) override {
+    calls_.push_back(method);
+    return true;
+  }
+};
+
+}  // namespace engine

@@ -1,0 +1,61 @@
+// A cleaning tool in the tool bar: dragged over dirt, it cleans what it is meant for, plays its
+// cleaning animation there and flies back to its slot; used up when its dirt is gone.
+#pragma once
+#include <array>
+
+#include "content/item_data.h"
+#include "engine/anim/animator.h"
+#include "engine/routine/routine.h"
+#include "engine/scene/component.h"
+
+namespace game {
+
+class CleaningTool : public engine::Component {
+ public:
+  std::string_view TypeName() const override { return "CleaningTool"; }
+  static const engine::CallTable<CleaningTool> calls;
+  const engine::CallTableBase* Calls() const override { return &calls; }
+
+  // Shared flags.
+  static int32_t activeToolNo;
+  static bool bCleaning;
+
+  ToolType toolType = ToolType::mop;
+  engine::Vec3 StartPosition;
+  bool bIskoriscen = false;
+  bool bDrag = false;
+  engine::Ref<engine::SceneObject> StartParent;
+  engine::Ref<engine::SceneObject> ActiveToolParent;
+  engine::Transform* recTransform = nullptr;
+  float x = 0, y = 0;
+  engine::Vec3 diffPos;
+  int ToolNo = 0;
+  bool bMovingBack = false;
+
+  static std::array<ToolType, 3> ReturnRoomTools(int room);
+
+  void Start() override;
+  void Update() override;
+  void OnBeginDrag(const engine::PointerEvent& e) override;
+  void OnDrag(const engine::PointerEvent& e) override;
+  void OnEndDrag(const engine::PointerEvent& e) override;
+
+  void StartMoveBack();
+  engine::Routine MoveBack();
+  engine::Routine CleanAndMoveBack(engine::Vec3 target);
+
+  // Pointer depth in front of the camera during a drag, and the reach of a drop.
+  static constexpr float kDragDepth = 100;
+  static constexpr float kCleanRadius = 0.5f;
+
+ private:
+  // False when there is no main camera to convert through.
+  bool PointerToWorld(engine::Vec2 screen, engine::Vec3& world) const;
+  // The slot's mask and the image it clips with.
+  void SetSlotGraphics(bool on);
+  void ShowUsedUpMark();
+  engine::Animator* CleaningAnimator() const;
+  static bool TutorialRuns();
+};
+
+}  // namespace game

@@ -1,0 +1,71 @@
+// One interactive thing in a room: tapped to turn, swap or erase, dragged to its goal or the trash,
+// or cleaned by a tool; it reports its finished task to the room controller by message.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "content/item_data.h"
+#include "engine/routine/routine.h"
+#include "engine/scene/component.h"
+
+namespace game {
+
+class Item : public engine::Component {
+ public:
+  std::string_view TypeName() const override { return "Item"; }
+  static const engine::CallTable<Item> calls;
+  const engine::CallTableBase* Calls() const override { return &calls; }
+
+  // Shared flags.
+  static bool bCleaning;
+  static float TopBorder;
+  static float LeftBorder;
+
+  static constexpr float kDefaultSnapItemOffset = 1.13f;
+  static constexpr float kTrashRadius = 0.5f;
+  static constexpr float kDragDepth = 100;
+
+  bool bTaskCompleted = false;
+  ItemActionType itemActionType = ItemActionType::rotate;
+  float startRotation = 0;
+  float endRotation = 0;
+  float endScaleFactor = 1.0f;
+  bool bDrag = false;
+  engine::Vec3 StartPosition;
+  engine::Ref<engine::SceneObject> EndPosition;
+  float SnapItemOffset = kDefaultSnapItemOffset;
+  float x = 0, y = 0;
+  engine::Vec3 diffPos;
+  int sortingOrder = 0;
+  std::string itemHolder;
+  bool destroyWithItemHolder = false;
+  std::string DepnedentItemsList;
+  std::string ContainingItemsList;
+  std::vector<engine::Ref<engine::SceneObject>> alternativeEndPositions;
+  std::string alternativePrefabsName;
+  std::string selectedAltPrefabName;
+  bool bMovingBack = false;
+  bool bRotated = false;
+
+  void Start() override;
+  void Update() override;
+  void OnPointerClick(const engine::PointerEvent& e) override;
+  void OnBeginDrag(const engine::PointerEvent& e) override;
+  void OnDrag(const engine::PointerEvent& e) override;
+  void OnEndDrag(const engine::PointerEvent& e) override;
+
+  void Rotate();
+  void ChangeSprite();
+  void EraseSprite();
+  void FadeOut_CleaningTool();
+  void SetGlow();
+  void ReleaseGlow();
+
+  engine::Routine RotateSprite(float waitTime, float rotateTime);
+  engine::Routine FadeOutSprite(float waitTime, float fadeTime);
+  engine::Routine SnapToPosition();
+  engine::Routine MoveBack();
+  engine::Routine CiscenjeJeUToku();
+};
+
+}  // namespace game

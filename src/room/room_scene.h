@@ -1,0 +1,112 @@
+// The room controller: builds the room from its table when the scene starts, then runs the level
+// (tasks and level end, hints, the out-of-time and video flows, pause and the in-room menu).
+#pragma once
+#include <array>
+#include <string>
+#include <vector>
+
+#include "content/item_data.h"
+#include "engine/anim/animator.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/routine/routine.h"
+#include "engine/scene/component.h"
+#include "engine/ui/ui.h"
+
+namespace game {
+
+class MenuManager;
+class ParticlesController;
+
+class RoomScene : public engine::Component {
+ public:
+  std::string_view TypeName() const override { return "RoomScene"; }
+  static const engine::CallTable<RoomScene> calls;
+  const engine::CallTableBase* Calls() const override { return &calls; }
+
+  // Shared flags (static, kept across scene loads).
+  static bool bTaskAnim;
+  static bool bPause;
+  static bool bMoreOptionsMenu;
+  static int32_t selectedRoom;
+  static std::array<int32_t, 3> ToolActionsLeft;
+
+  // Set by the scene layout.
+  engine::Ref<engine::SceneObject> PopUpCrossPromotion;
+  engine::Ref<engine::SceneObject> PopUpPause;
+  engine::Ref<engine::SceneObject> PopUpLevelCompleted;
+  engine::Ref<engine::SceneObject> PopUpLevelFailed;
+  engine::Ref<engine::SceneObject> PopUpWatchVideoForTime;
+  engine::Ref<engine::SceneObject> PopUpVideoNotAvailable;
+  engine::Ref<engine::SceneObject> PopUpWIN;
+  engine::Ref<MenuManager> menuManager;
+  engine::SpritePtr SoundOn, SoundOff;
+  engine::Ref<engine::Image> BtnSoundIcon;
+  engine::Ref<engine::Image> BtnMenuBG;
+  engine::Ref<engine::Animator> animMoreOptionsMenu;
+  engine::Ref<engine::CanvasGroup> BlockAll;
+  engine::Ref<engine::CanvasGroup> HintBg;
+  engine::Ref<engine::Image> LevelBg;
+  engine::Ref<engine::Animator> animTasks;
+  engine::Ref<engine::Text> txtAllTasks, txtCompletedTasks;
+  engine::Ref<engine::Text> txtHintsLeft;
+  engine::Ref<engine::Image> imgHintsLeft;
+  engine::SpritePtr imgHintsLeftOff;
+  std::vector<engine::SpritePtr> hintsLeft;
+  engine::Ref<engine::Button> btnHintsLeft;
+  int32_t videoBonusHints = 0;
+  int32_t videoBonusTime = 0;
+  std::vector<engine::Ref<engine::SpriteRenderer>> HintSprites;
+  std::array<ToolType, 3> tools{ToolType::none, ToolType::none, ToolType::none};
+  bool bHintActivated = false;
+  bool bVideoBonusHintActivated = false;
+  std::string menuWatchVideoName;
+  engine::Ref<ParticlesController> psController;
+
+  // Set-up.
+  void Awake() override;  // step A: fit the room to the screen
+  void Start() override;  // step B
+  void CreateTools();
+  void CreateItems();
+  void FadeOutHint2();
+  engine::Routine WaitStart();
+
+  // Tasks and level end.
+  void TaskCompleted(engine::Vec3 itemPos);
+  engine::Routine End();
+  void OutOfTime();
+  void btnTimeNoThanksClick();
+  engine::Routine TimeNoThanks();
+  void btnNextLevelClick();
+  void btnReplayClick();
+  void btnHomeClick();
+
+  // Hints.
+  void ShowHint();
+  void AddHintCallback();
+  void FinishWatchingVideo();
+  void FinishWatchingVideoError();
+  void btnClosePopUpVideoNotAvailable();
+  engine::Routine FadeInHint();
+  engine::Routine FadeOutHint();
+  engine::Routine CloseHintError();
+
+  // Video for time.
+  void btnWatchVideoTime();
+
+  // Pause and the in-room menu.
+  void btnPauseClick();
+  void btnResumeGameClick();
+  void btnMenuClick();
+  void btnMoreAppsClick();
+  void btnCloseMoreAppsClick();
+  void btnSoundClick();
+  void ClickSound();
+  engine::Routine DelayPause();
+  engine::Routine SetBlockAll(float time, bool blockRays);
+  engine::Routine AutoHideMoreOptionsMenu();
+
+  // Room picture shift per room (rooms 1..8).
+  static constexpr float kPictureShiftY[8] = {-50, -20, -30, 58, 0, -30, -40, 58};
+};
+
+}  // namespace game

@@ -1,0 +1,58 @@
+// Registration of the dumped game values.
+#include "scenes/dump_fields.h"
+
+#include "audio/sound_manager.h"
+#include "engine/core/state_dump.h"
+#include "frontend/menu_manager.h"
+#include "room/cleaning_tool.h"
+#include "room/item.h"
+#include "room/room_scene.h"
+#include "room/tutorial.h"
+#include "state/game_data.h"
+
+namespace scenes {
+
+namespace {
+template <class T>
+void Value(const char* key, const T* field) {
+  engine::StateDump::RegisterValue(key, [field](engine::Engine&) { return nlohmann::json(*field); });
+}
+}  // namespace
+
+void RegisterDumpFields() {
+  using game::GameData;
+  Value("GameData.CurrentLevel", &GameData::CurrentLevel);
+  Value("GameData.LastLevel", &GameData::LastLevel);
+  Value("GameData.TimeLeft", &GameData::TimeLeft);
+  Value("GameData.bOutOfTime", &GameData::bOutOfTime);
+  Value("GameData.VideoBonusTime", &GameData::VideoBonusTime);
+  Value("GameData.CompletedTasks", &GameData::CompletedTasks);
+  Value("GameData.TotalTasks", &GameData::TotalTasks);
+  Value("GameData.HintsLeft", &GameData::HintsLeft);
+  Value("GameData.VideoHints", &GameData::VideoHints);
+  Value("GameData.bWatchVideoReady", &GameData::bWatchVideoReady);
+  Value("GameData.bWatchVideoStart", &GameData::bWatchVideoStart);
+  Value("GameData.AnimationInactiveTime", &GameData::AnimationInactiveTime);
+  Value("GameData.TestTutorial", &GameData::TestTutorial);
+  Value("GameData.TutorialShown", &GameData::TutorialShown);
+  Value("GlobalVariables.firstTimeMainScene", &game::GlobalVariables::firstTimeMainScene);
+  Value("GlobalVariables.applicationID", &game::GlobalVariables::applicationID);
+
+  Value("RoomScene.bTaskAnim", &game::RoomScene::bTaskAnim);
+  Value("RoomScene.bPause", &game::RoomScene::bPause);
+  Value("RoomScene.bMoreOptionsMenu", &game::RoomScene::bMoreOptionsMenu);
+  Value("RoomScene.selectedRoom", &game::RoomScene::selectedRoom);
+  Value("RoomScene.ToolActionsLeft", &game::RoomScene::ToolActionsLeft);
+  Value("Item.bCleaning", &game::Item::bCleaning);
+  Value("Item.TopBorder", &game::Item::TopBorder);
+  Value("Item.LeftBorder", &game::Item::LeftBorder);
+  Value("CleaningTool.activeToolNo", &game::CleaningTool::activeToolNo);
+  Value("CleaningTool.bCleaning", &game::CleaningTool::bCleaning);
+  Value("Tutorial.bTutorial", &game::Tutorial::bTutorial);
+  Value("Tutorial.TutorialPhase", &game::Tutorial::TutorialPhase);
+  Value("MenuManager.activeMenu", &game::MenuManager::activeMenu);
+  Value("SoundManager.soundOn", &game::SoundManager::soundOn);
+  Value("SoundManager.musicOn", &game::SoundManager::musicOn);
+}
+
+}  // namespace scenes

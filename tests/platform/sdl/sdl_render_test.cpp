@@ -1,0 +1,219 @@
+// What the window draws, read back pixel by pixel on the offscreen driver: sprites from SVG files,
+// order, tint and alpha, turns and mirroring, the fill cut, clip rectangles, text, broken files
+// and the screenshot file.
+#if TR_HAVE_SDL
+#include <SDL_image.h>
+
+#include "platform/sdl/sdl_fixture.h"
+#include "platform/sdl/sdl_painter.h"
+
+namespace engine::sdltest {
+namespace {
+
+using Kind = DrawCommand::Kind;
+
+TEST_F(SdlWindowTest, LaterCommandsCoverEarlierOnesAndTheRestIsTheClearColour) {
+  DrawList list = Black();
+  list.clearColor = {0, 0, 1, 1};
+  DrawCommand red = Placed(Kind::Sprite, {100, 120}, {80, 80});
+  red.sprite = SpriteOf(SolidSvg("red.svg", "#ff0000"));
+  DrawCommand green = Placed(Kind::Rect, {140, 120}, {80, 80});
+  green.color = {0, 1, 0, 1};
+  list.commands = {red, green};
+  FrameImage f = Show(list);
+  EXPECT_TRUE(Near(f.At(75, 120), 1, 0, 0)) << Describe(f.At(75, 120));
+  EXPECT_TRUE(Near(f.At(125, 120), 0, 1, 0)) << "the later command is on top: " << Describe(f.At(125, 120));
+  EXPECT_TRUE(Near(f.At(260, 120), 0, 0, 1)) << Describe(f.At(260, 120));
+  EXPECT_TRUE(Near(f.At(100, 30), 0, 0, 1)) << Describe(f.At(100, 30));
+}
+
+TEST_F(SdlWindowTest, SpritesAreTintedAndHalfAlphaBlendsHalfway) {
+  DrawList list = Black();
+  DrawCommand tinted = Placed(Kind::Sprite, {80, 120}, {60, 60});
+  tinted.sprite = SpriteOf(SolidSvg("white.svg", "#ffffff"));
+  tinted.color = {0, 0.5f, 1, 1};
+  DrawCommand half = Placed(Kind::Rect, {240, 120}, {60, 60});
+  half.color = {1, 1, 1, 0.5f};
+  DrawCommand halfSprite = tinted;
+  halfSprite.toScreen = Placed(Kind::Sprite, {160, 200}, {40, 40}).toScreen;
+  halfSprite.color = {1, 1, 1, 0.5f};
+  list.commands = {tinted, half, halfSprite};
+  FrameImage f = Show(list);
+  EXPECT_TRUE(Near(f.At(80, 120), 0, 0.5f, 1)) << Describe(f.At(80, 120));
+  EXPECT_TRUE(Near(f.At(240, 120), 0.5f, 0.5f, 0.5f, 0.02f)) << Describe(f.At(240, 120));
+  EXPECT_TRUE(Near(f.At(160, 200), 0.5f, 0.5f, 0.5f, 0.02f)) << Describe(f.At(160, 200));
+}
+
+TEST_F(SdlWindowTest, TurnedBarsCoverWhatIsAboveTheirCentreNotBeside) {
+  std::string file = SolidSvg("bar.svg", "#ffffff");
+  for (Kind kind : {Kind::Rect, Kind::Sprite}) {
+    SCOPED_TRACE(kind == Kind::Rect ? "rectangle" : "sprite");
+    DrawList list = Black();
+    DrawCommand bar = Placed(kind, {160, 120}, {160, 12}, 90);
+    if (kind == Kind::Sprite) bar.sprite = SpriteOf(file);
+    list.commands = {bar};
+    FrameImage f = Show(list);
+    EXPECT_TRUE(Near(f.At(160, 120 - 60), 1, 1, 1)) << Describe(f.At(160, 60));
+    EXPECT_TRUE(Near(f.At(160, 120 + 60), 1, 1, 1)) << Describe(f.At(160, 180));
+    EXPECT_TRUE(Near(f.At(160 + 60, 120), 0, 0, 0)) << Describe(f.At(220, 120));
+    EXPECT_TRUE(Near(f.At(160 - 60, 120), 0, 0, 0)) << Describe(f.At(100, 120));
+  }
+}
+
+// Four coloured quarters show which way up and which way round a picture is drawn.
+TEST_F(SdlWindowTest, MirroredSpritesAreFlippedSideToSideAndStayUpright) {
+  SpritePtr quarters = SpriteOf(WriteSvg("quarters.svg",
+                                         "<rect width=\"32\" height=\"32\" fill=\"#ff0000\"/>"
+                                         "<rect x=\"32\" width=\"32\" height=\"32\" fill=\"#00ff00\"/>"
+                                         "<rect y=\"32\" width=\"32\" height=\"32\" fill=\"#0000ff\"/>"
+                                         "<rect x=\"32\" y=\"32\" width=\"32\" height=\"32\" fill=\"#ffff00\"/>"));
+  struct Case {
+    const char* name;
+    float degrees;
+    bool mirrored;
+    Color topLeft, bottomLeft;
+  };
+  const Color red{1, 0, 0, 1}, green{0, 1, 0, 1}, blue{0, 0, 1, 1}, yellow{1, 1, 0, 1};
+  for (const Case& c : {Case{"plain", 0, false, red, blue}, Case{"mirrored", 0, true, green, yellow},
+                        Case{"turned a quarter clockwise", 90, false, blue, yellow}, Case{"mirrored and turned", 90, true, yellow, blue}}) {
+    SCOPED_TRACE(c.name);
+    DrawList list = Black();
+    DrawCommand cmd = Placed(Kind::Sprite, {160, 120}, {100, 100}, c.degrees, c.mirrored);
+    cmd.sprite = quarters;
+    list.commands = {cmd};
+    FrameImage f = Show(list);
+    EXPECT_TRUE(Near(f.At(135, 95), c.topLeft.r, c.topLeft.g, c.topLeft.b)) << Describe(f.At(135, 95));
+    EXPECT_TRUE(Near(f.At(135, 145), c.bottomLeft.r, c.bottomLeft.g, c.bottomLeft.b)) << Describe(f.At(135, 145));
+  }
+}
+
+TEST_F(SdlWindowTest, FillShowsOnlyThatFractionFromTheLeft) {
+  DrawList list = Black();
+  DrawCommand sprite = Placed(Kind::Sprite, {90, 80}, {120, 40});
+  sprite.sprite = SpriteOf(SolidSvg("red.svg", "#ff0000"));
+  sprite.fill = 0.5f;
+  DrawCommand bar = Placed(Kind::Rect, {160, 180}, {200, 20});
+  bar.color = {0, 1, 0, 1};
+  bar.fill = 0.25f;
+  list.commands = {sprite, bar};
+  FrameImage f = Show(list);
+  EXPECT_TRUE(Near(f.At(45, 80), 1, 0, 0)) << Describe(f.At(45, 80));
+  EXPECT_TRUE(Near(f.At(135, 80), 0, 0, 0)) << Describe(f.At(135, 80));
+  EXPECT_TRUE(Near(f.At(80, 180), 0, 1, 0)) << Describe(f.At(80, 180));
+  EXPECT_TRUE(Near(f.At(120, 180), 0, 0, 0)) << Describe(f.At(120, 180));
+}
+
+TEST_F(SdlWindowTest, ClipRectangleCutsTheSpriteAndEndsWithIt) {
+  DrawList list = Black();
+  DrawCommand clipped = Placed(Kind::Sprite, {160, 120}, {100, 100});
+  clipped.sprite = SpriteOf(SolidSvg("red.svg", "#ff0000"));
+  clipped.clipped = true;
+  clipped.clip = {110, 70, 50, 100};  // the left half
+  DrawCommand after = Placed(Kind::Rect, {250, 120}, {40, 40});
+  after.color = {0, 1, 0, 1};
+  list.commands = {clipped, after};
+  FrameImage f = Show(list);
+  EXPECT_TRUE(Near(f.At(130, 120), 1, 0, 0)) << Describe(f.At(130, 120));
+  EXPECT_TRUE(Near(f.At(190, 120), 0, 0, 0)) << Describe(f.At(190, 120));
+  EXPECT_TRUE(Near(f.At(250, 120), 0, 1, 0)) << "the clip ends with its command: " << Describe(f.At(250, 120));
+}
+
+TEST_F(SdlWindowTest, TextIsDrawnInItsColourAtItsAlignmentInsideItsBox) {
+  auto inkIn = [](const FrameImage& f, int x0, int x1, int y0, int y1) {
+    int ink = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x)
+        if (f.At(x, y).r > 0.5f) ++ink;
+    return ink;
+  };
+  for (TextAlign align : {TextAlign::MiddleLeft, TextAlign::MiddleRight}) {
+    bool left = align == TextAlign::MiddleLeft;
+    SCOPED_TRACE(left ? "left" : "right");
+    DrawList list = Black();
+    DrawCommand text = Placed(Kind::Text, {160, 60}, {300, 60});  // x 10..310, y 30..90
+    text.text = "Tidy";
+    text.fontSize = 32;
+    text.align = align;
+    text.color = {1, 0.2f, 0.2f, 1};
+    list.commands = {text};
+    FrameImage f = Show(list);
+    int leftInk = inkIn(f, 10, 110, 30, 90), rightInk = inkIn(f, 210, 310, 30, 90);
+    EXPECT_GT(left ? leftInk : rightInk, 50);
+    EXPECT_EQ(left ? rightInk : leftInk, 0);
+    EXPECT_EQ(inkIn(f, 0, kWidth, 100, kHeight), 0) << "nothing outside the box";
+  }
+}
+
+TEST_F(SdlWindowTest, PictureThatCannotBeLoadedIsMagentaAndReportedOnce) {
+  struct Case {
+    const char* name;
+    std::string file;
+  };
+  const Case cases[] = {
+      {"missing", (dir / "nowhere.svg").string()},
+      {"broken SVG", WriteFile("broken.svg", "this is not a picture")},
+      {"broken PNG", WriteFile("broken.png", "\x89PNG but not really")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DrawList list = Black();
+    DrawCommand cmd = Placed(Kind::Sprite, {160, 120}, {60, 60});
+    cmd.sprite = SpriteOf(c.file);
+    list.commands = {cmd};
+    Show(list);
+    FrameImage f = Show(list);
+    EXPECT_TRUE(Near(f.At(160, 120), 1, 0, 1)) << Describe(f.At(160, 120));
+    EXPECT_EQ(LinesNaming(c.file), 1);
+  }
+}
+
+TEST_F(SdlWindowTest, SvgIsRasterisedOncePerSizeStepNotEveryFrame) {
+  SpritePtr sprite = SpriteOf(SolidSvg("red.svg", "#ff0000"));
+  auto drawAt = [&](float px) {
+    DrawList list = Black();
+    DrawCommand cmd = Placed(Kind::Sprite, {160, 120}, {px, px});
+    cmd.sprite = sprite;
+    list.commands = {cmd, cmd};
+    platform->Present(list);
+  };
+  drawAt(40);
+  drawAt(40);
+  drawAt(41);  // the same 48-pixel step
+  EXPECT_EQ(platform->painter().pictureLoads(), 1u);
+  drawAt(100);
+  EXPECT_EQ(platform->painter().pictureLoads(), 2u);
+  drawAt(40);
+  EXPECT_EQ(platform->painter().pictureLoads(), 2u);
+  EXPECT_EQ(SvgBucket(40), 48);
+  EXPECT_EQ(SvgBucket(100000), kMaxSvgSide);
+}
+
+TEST_F(SdlWindowTest, ScreenshotIsAPngOfTheLastPresentedFrame) {
+  std::string png = (dir / "shot.png").string();
+  EXPECT_FALSE(platform->SaveScreenshot(png)) << "no frame yet";
+  DrawList list = Black();
+  DrawCommand cmd = Placed(Kind::Sprite, {60, 50}, {40, 40});
+  cmd.sprite = SpriteOf(SolidSvg("red.svg", "#ff0000"));
+  list.commands = {cmd};
+  platform->Present(list);
+  ASSERT_TRUE(platform->SaveScreenshot(png));
+  SDL_Surface* loaded = IMG_Load(png.c_str());
+  ASSERT_NE(loaded, nullptr) << IMG_GetError();
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(loaded);
+  ASSERT_NE(rgba, nullptr);
+  EXPECT_EQ(rgba->w, kWidth);
+  EXPECT_EQ(rgba->h, kHeight);
+  auto pixel = [&](int x, int y) {
+    const Uint8* p = static_cast<const Uint8*>(rgba->pixels) + y * rgba->pitch + x * 4;
+    return Color::Rgba8(p[0], p[1], p[2]);
+  };
+  EXPECT_TRUE(Near(pixel(60, 50), 1, 0, 0)) << Describe(pixel(60, 50));
+  EXPECT_TRUE(Near(pixel(200, 200), 0, 0, 0)) << Describe(pixel(200, 200));
+  SDL_FreeSurface(rgba);
+  EXPECT_FALSE(platform->SaveScreenshot((dir / "no-such-folder" / "shot.png").string()));
+}
+
+}  // namespace
+}  // namespace engine::sdltest
+#endif
