@@ -16,6 +16,7 @@
 #include "app/recorder.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/input/event_system.h"
 #include "engine/prefs/prefs_store.h"
 #include "engine/scene/engine.h"
 #include "platform/headless/headless_platform.h"

@@ -1,7 +1,10 @@
 // Command-line options.
 #include "app/options.h"
 
-#include <random>
+#include <iostream>
+#include <memory>
+
+#include "content/content_report.h"
 
 namespace app {
 
@@ -24,6 +27,19 @@ void AddOptions(CLI::App& cli, Options& o) {
   cli.add_flag("--review-mode", o.reviewMode, "Review mode: no ads, rewards at once, back key quits");
   cli.add_flag("--autoplay", o.autoplay, "The game plays itself");
   cli.add_flag("--show-fps", o.showFps, "Show the frame rate");
+
+  // tidyrooms content --room N [--json]: a room's table, for content authors and tests.
+  auto* content = cli.add_subcommand("content", "Print a room's table of items in table order");
+  auto room = std::make_shared<int>(0);
+  auto json = std::make_shared<bool>(false);
+  content->add_option("--room", *room, "Room number, 1 to 8")->required();
+  content->add_flag("--json", *json, "Print JSON: an array of records");
+  content->callback([&o, room, json] {
+    o.subcommand = [&o, room, json] {
+      o.subcommandStatus = game::PrintRoomTable(*room, *json, std::cout, std::cerr);
+      return true;
+    };
+  });
 }
 
 std::string Validate(Options& o) {

@@ -22,6 +22,7 @@ struct Particle {
 
 class ParticleSystem : public Component {
  public:
+  uint32_t KindBits() const override { return kind::kParticles; }
   std::string_view TypeName() const override { return "ParticleSystem"; }
   SpritePtr sprite;
   Color startColor = Color::White();

@@ -90,15 +90,28 @@ void EventSystem::PointerDown(Vec2 p) {
   current_ = PointerEvent{activePointer_, p, p, {}, false};
   SceneObject* hit = engine_.renderer().Pick(p);
   downObject_ = hit;
+  UpdateHover(p);
   SceneObject* handler = FindHandler(hit, hook::kPointerDown | hook::kPointerClick);
   pressTarget_ = handler;
   dragTarget_ = FindHandler(hit, hook::kDragAny);
   if (handler) SendHook(handler, hook::kPointerDown, current_);
 }
 
+void EventSystem::UpdateHover(Vec2 p) {
+  SceneObject* hit = engine_.renderer().Pick(p);
+  SceneObject* enter = FindHandler(hit, hook::kPointerEnter | hook::kPointerExit);
+  SceneObject* was = hover_.get();
+  if (enter == was) return;
+  // The pointer left the old object (unless it only moved onto a child of it).
+  if (was && !(enter && enter->IsChildOf(was))) SendHook(was, hook::kPointerExit, current_);
+  hover_ = enter;
+  if (enter) SendHook(enter, hook::kPointerEnter, current_);
+}
+
 void EventSystem::PointerMove(Vec2 p) {
   current_.delta = p - current_.position;
   current_.position = p;
+  UpdateHover(p);
   if (!down_) return;
   if (!dragging_ && dragTarget_ && (p - current_.pressPosition).Length() >= Threshold()) {
     dragging_ = true;

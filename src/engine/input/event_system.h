@@ -31,6 +31,7 @@ class EventSystem {
   void PointerDown(Vec2 p);
   void PointerMove(Vec2 p);
   void PointerUp(Vec2 p);
+  void UpdateHover(Vec2 p);
   float Threshold() const;
 
   Engine& engine_;

@@ -14,6 +14,7 @@ namespace engine {
 
 class Collider2D : public Component {
  public:
+  uint32_t KindBits() const override { return kind::kCollider; }
   Vec2 offset;
   void Awake() override;
   void OnDestroy() override;

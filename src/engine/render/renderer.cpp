@@ -47,9 +47,19 @@ int Renderer::SortingLayerIndex(std::string_view name) const {
 }
 
 Camera* Renderer::MainCamera() const {
-  if (SceneObject* o = engine_.FindWithTag("MainCamera"))
-    if (Camera* c = o->GetComponent<Camera>()) return c;
-  return engine_.FindComponent<Camera>();
+  // The camera rarely changes: keep the one found while it lives, is active and keeps its tag, and
+  // look again at most once a frame otherwise.
+  if (Camera* c = mainCamera_.get(); c && c->gameObject().ActiveInHierarchy() && !c->gameObject().destroyPending() &&
+                                     c->gameObject().tag == "MainCamera")
+    return c;
+  if (lookedUpFrame_ == engine_.time.frameCount && lookedUpOnce_) return mainCamera_.get();
+  lookedUpFrame_ = engine_.time.frameCount;
+  lookedUpOnce_ = true;
+  Camera* found = nullptr;
+  if (SceneObject* o = engine_.FindWithTag("MainCamera")) found = o->GetComponent<Camera>();
+  if (!found) found = engine_.FindComponent<Camera>();
+  mainCamera_ = found;
+  return found;
 }
 
 Affine2 Renderer::WorldToScreen() const {
@@ -69,6 +79,7 @@ void Renderer::LayoutCanvases() {
   float aspect = static_cast<float>(std::max(1, engine_.screen.width)) / static_cast<float>(std::max(1, engine_.screen.height));
   float scale = 2 * size / Canvas::kReferenceHeight;
   for (SceneObject* root : engine_.Roots()) {
+    if (!(root->kinds() & kind::kCanvas)) continue;
     Canvas* canvas = root->GetComponent<Canvas>();
     if (!canvas) continue;
     Transform& t = root->transform();
@@ -126,17 +137,24 @@ Rect Intersect(Rect a, Rect b) {
 void Renderer::Walk(std::vector<Entry>& out, bool forPicking) {
   Affine2 w2s = WorldToScreen();
   float pxPerRef = static_cast<float>(engine_.screen.height) / Canvas::kReferenceHeight;
+  const float orthoSize = MainCamera() ? MainCamera()->orthographicSize : 5.0f;
   int seq = 0;
-  std::function<void(SceneObject&, WalkState)> visit = [&](SceneObject& o, WalkState st) {
+  auto visit = [&](auto& self, SceneObject& o, const WalkState& parentState) -> void {
     if (!o.ActiveInHierarchy() || o.destroyPending()) return;
-    if (Canvas* cv = o.GetComponent<Canvas>(); cv && cv->enabled()) {
+    const uint32_t k = o.kinds();
+    if (k == 0) {
+      for (SceneObject* c : o.children()) self(self, *c, parentState);
+      return;
+    }
+    WalkState st = parentState;
+    if (Canvas* cv = (k & kind::kCanvas) ? o.GetComponent<Canvas>() : nullptr; cv && cv->enabled()) {
       if (!st.inCanvas || cv->overrideSorting) {
         st.canvasLayer = SortingLayerIndex(cv->sortingLayerName);
         st.canvasOrder = cv->sortingOrder;
       }
       st.inCanvas = true;
     }
-    if (CanvasGroup* g = o.GetComponent<CanvasGroup>(); g && g->enabled()) {
+    if (CanvasGroup* g = (k & kind::kGroup) ? o.GetComponent<CanvasGroup>() : nullptr; g && g->enabled()) {
       if (g->ignoreParentGroups) {
         st.groupAlpha = g->alpha;
         st.blocksRaycasts = g->blocksRaycasts;
@@ -148,7 +166,7 @@ void Renderer::Walk(std::vector<Entry>& out, bool forPicking) {
     Affine2 world = o.transform().WorldMatrix();
     const Transform& t = o.transform();
 
-    if (auto* sr = o.GetComponent<SpriteRenderer>()) {
+    if (auto* sr = (k & kind::kSprite) ? o.GetComponent<SpriteRenderer>() : nullptr) {
       Entry e;
       e.layer = SortingLayerIndex(sr->sortingLayerName);
       e.order = sr->sortingOrder;
@@ -170,7 +188,7 @@ void Renderer::Walk(std::vector<Entry>& out, bool forPicking) {
         e.collider = col;
       }
       out.push_back(std::move(e));
-    } else if (auto* col = o.GetComponent<Collider2D>(); forPicking && col && col->enabled()) {
+    } else if (auto* col = (k & kind::kCollider) ? o.GetComponent<Collider2D>() : nullptr; forPicking && col && col->enabled()) {
       Entry e;
       e.layer = SortingLayerIndex("Default");
       e.seq = seq++;
@@ -180,7 +198,7 @@ void Renderer::Walk(std::vector<Entry>& out, bool forPicking) {
       out.push_back(std::move(e));
     }
 
-    if (auto* ps = o.GetComponent<ParticleSystem>(); ps && ps->enabled() && !forPicking) {
+    if (auto* ps = (k & kind::kParticles) ? o.GetComponent<ParticleSystem>() : nullptr; ps && ps->enabled() && !forPicking) {
       int layer = SortingLayerIndex(ps->sortingLayerName);
       for (const Particle& p : ps->particles()) {
         float f = p.lifetime > 0 ? Clamp01(p.age / p.lifetime) : 1.0f;
@@ -205,8 +223,8 @@ void Renderer::Walk(std::vector<Entry>& out, bool forPicking) {
     if (st.inCanvas && t.IsRect()) {
       Rect lr = t.LocalRect();
       Affine2 rectMap = w2s * world * Affine2{lr.w, 0, 0, lr.h, lr.x, lr.y};
-      Mask* mask = o.GetComponent<Mask>();
-      if (auto* img = o.GetComponent<Image>(); img && img->enabled()) {
+      Mask* mask = (k & kind::kMask) ? o.GetComponent<Mask>() : nullptr;
+      if (auto* img = (k & kind::kImage) ? o.GetComponent<Image>() : nullptr; img && img->enabled()) {
         Entry e;
         e.layer = st.canvasLayer;
         e.order = st.canvasOrder;
@@ -222,7 +240,7 @@ void Renderer::Walk(std::vector<Entry>& out, bool forPicking) {
           e.cmd.toScreen = w2s * world * Affine2{w, 0, 0, h, lr.x + (lr.w - w) * 0.5f, lr.y + (lr.h - h) * 0.5f};
         }
         Color c = img->color;
-        if (auto* b = o.GetComponent<Button>(); b && b->enabled()) {
+        if (auto* b = (k & kind::kButton) ? o.GetComponent<Button>() : nullptr; b && b->enabled()) {
           Color tint = b->CurrentTint();
           c = {c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a};
         }
@@ -237,7 +255,7 @@ void Renderer::Walk(std::vector<Entry>& out, bool forPicking) {
         if (img->raycastTarget && st.blocksRaycasts) e.pickObject = &o;
         out.push_back(std::move(e));
       }
-      if (auto* tx = o.GetComponent<Text>(); tx && tx->enabled()) {
+      if (auto* tx = (k & kind::kText) ? o.GetComponent<Text>() : nullptr; tx && tx->enabled()) {
         Entry e;
         e.layer = st.canvasLayer;
         e.order = st.canvasOrder;
@@ -246,7 +264,7 @@ void Renderer::Walk(std::vector<Entry>& out, bool forPicking) {
         e.cmd.toScreen = rectMap;
         e.cmd.text = tx->text;
         Vec2 ls = world.LossyScale();
-        float refScale = ls.y / (2 * (MainCamera() ? MainCamera()->orthographicSize : 5.0f) / Canvas::kReferenceHeight);
+        float refScale = ls.y / (2 * orthoSize / Canvas::kReferenceHeight);
         e.cmd.fontSize = tx->fontSize * pxPerRef * refScale;
         e.cmd.align = tx->alignment;
         e.cmd.bold = tx->bold;
@@ -269,10 +287,10 @@ void Renderer::Walk(std::vector<Entry>& out, bool forPicking) {
       }
     }
     // Children may be destroyed or re-parented by nothing here, but copy the list for safety.
-    std::vector<SceneObject*> kids = o.children();
-    for (SceneObject* c : kids) visit(*c, st);
+    for (SceneObject* c : o.children()) self(self, *c, st);
   };
-  for (SceneObject* root : engine_.Roots()) visit(*root, WalkState{});
+  const WalkState top{};
+  for (SceneObject* root : engine_.Roots()) visit(visit, *root, top);
   std::stable_sort(out.begin(), out.end(), [](const Entry& a, const Entry& b) {
     if (a.layer != b.layer) return a.layer < b.layer;
     if (a.order != b.order) return a.order < b.order;

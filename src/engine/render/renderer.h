@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "engine/render/draw_list.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/scene/object.h"
 
 namespace engine {
 
@@ -41,6 +43,9 @@ class Renderer {
   struct Entry;
   void Walk(std::vector<Entry>& out, bool forPicking);
   Engine& engine_;
+  mutable Ref<Camera> mainCamera_;
+  mutable uint64_t lookedUpFrame_ = 0;
+  mutable bool lookedUpOnce_ = false;
   std::vector<std::string> layers_;
   DrawList last_;
 };

@@ -9,6 +9,7 @@ namespace engine {
 
 class SpriteRenderer : public Component {
  public:
+  uint32_t KindBits() const override { return kind::kSprite; }
   std::string_view TypeName() const override { return "SpriteRenderer"; }
   SpritePtr sprite;
   Color color = Color::White();

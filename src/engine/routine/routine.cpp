@@ -1,4 +1,6 @@
 // Awaitables and the scheduler of timed routines.
+#include <algorithm>
+
 #include "engine/core/log.h"
 #include "engine/routine/scheduler.h"
 #include "engine/scene/component.h"
@@ -36,8 +38,8 @@ void SetWait(Routine::Handle h, WaitKind kind, double wake, std::function<bool()
   e->leaf = h;
   e->wait.kind = kind;
   e->wait.wakeTime = wake;
-  e->wait.sinceFrame = e->scheduler->frame;
   e->wait.until = std::move(until);
+  e->scheduler->Enqueue(*e);
 }
 }  // namespace
 
@@ -53,18 +55,47 @@ Scheduler::~Scheduler() { DestroyAll(); }
 
 RoutineEntry* Scheduler::Start(Component* owner, std::string name, Routine routine) {
   if (!routine.Valid()) return nullptr;
-  RoutineEntry& e = entries_.emplace_back();
+  auto entry = std::make_unique<RoutineEntry>();
+  RoutineEntry& e = *entry;
   e.scheduler = this;
+  e.id = nextId_++;
   e.owner = Ref<Component>(owner);
   e.ownerRaw = owner;
   e.name = std::move(name);
   e.root = routine.Release();
   e.root.promise().entry = &e;
   e.leaf = e.root;
+  entries_.emplace(e.id, std::move(entry));
+  byOwner_[owner].push_back(&e);
   Resume(e);
   bool alive = !e.finished && !e.stopped;
+  if (!alive) MarkStopped(e);
   Reap();
   return alive ? &e : nullptr;
+}
+
+void Scheduler::Enqueue(RoutineEntry& e) {
+  e.wait.sinceFrame = frame;
+  uint64_t serial = ++e.waitSerial;
+  switch (e.wait.kind) {
+    case WaitKind::NextFrame: nextFrame_.push_back({e.id, serial}); break;
+    case WaitKind::EndOfFrame: endOfFrame_.push_back({e.id, serial}); break;
+    case WaitKind::Until: until_.push_back({e.id, serial}); break;
+    case WaitKind::Seconds: seconds_.push({e.wait.wakeTime, order_++, e.id, serial}); break;
+    default: break;
+  }
+}
+
+RoutineEntry* Scheduler::Live(uint64_t id, uint64_t serial) {
+  auto it = entries_.find(id);
+  if (it == entries_.end()) return nullptr;
+  RoutineEntry* e = it->second.get();
+  if (e->waitSerial != serial || e->stopped || e->finished) return nullptr;
+  if (!e->owner) {
+    MarkStopped(*e);
+    return nullptr;
+  }
+  return e;
 }
 
 void Scheduler::Resume(RoutineEntry& e) {
@@ -78,106 +109,135 @@ void Scheduler::Resume(RoutineEntry& e) {
   CurrentScheduler() = previous;
   --depth_;
   e.running = false;
+  if (e.finished) MarkStopped(e);
 }
 
-void Scheduler::StopEntry(RoutineEntry* entry) {
-  if (entry) entry->stopped = true;
-  Reap();
+void Scheduler::MarkStopped(RoutineEntry& e) {
+  e.stopped = true;
+  if (!e.reapQueued) {
+    e.reapQueued = true;
+    reap_.push_back(&e);
+  }
 }
 
 void Scheduler::StopByName(const Component* owner, std::string_view name) {
-  for (auto& e : entries_)
-    if (e.ownerRaw == owner && e.name == name) e.stopped = true;
+  auto it = byOwner_.find(owner);
+  if (it == byOwner_.end()) return;
+  for (RoutineEntry* e : it->second)
+    if (e->name == name) MarkStopped(*e);
   Reap();
 }
 
 void Scheduler::StopAll(const Component* owner) {
-  for (auto& e : entries_)
-    if (e.ownerRaw == owner) e.stopped = true;
+  auto it = byOwner_.find(owner);
+  if (it == byOwner_.end()) return;
+  for (RoutineEntry* e : it->second) MarkStopped(*e);
   Reap();
 }
 
 bool Scheduler::IsRunning(const Component* owner, std::string_view name) const {
-  for (const auto& e : entries_)
-    if (e.ownerRaw == owner && e.name == name && !e.stopped && !e.finished) return true;
+  auto it = byOwner_.find(owner);
+  if (it == byOwner_.end()) return false;
+  for (const RoutineEntry* e : it->second)
+    if (e->name == name && !e->stopped && !e->finished) return true;
   return false;
 }
 
 int Scheduler::CountFor(const Component* owner) const {
+  auto it = byOwner_.find(owner);
+  if (it == byOwner_.end()) return 0;
   int n = 0;
-  for (const auto& e : entries_)
-    if (e.ownerRaw == owner && !e.stopped && !e.finished) ++n;
+  for (const RoutineEntry* e : it->second)
+    if (!e->stopped && !e->finished) ++n;
   return n;
 }
 
 // Frames of stopped or finished routines are destroyed only when none of them is running, so a
 // routine that stops itself (or its owner's routines) finishes its current step safely.
 void Scheduler::Reap() {
-  if (depth_ > 0) return;
-  for (auto it = entries_.begin(); it != entries_.end();) {
-    if ((it->stopped || it->finished) && !it->running) {
-      if (it->root) it->root.destroy();
-      it = entries_.erase(it);
-    } else {
-      ++it;
+  if (depth_ > 0 || reap_.empty()) return;
+  std::vector<RoutineEntry*> batch;
+  batch.swap(reap_);
+  for (RoutineEntry* e : batch) {
+    if (e->running) {
+      reap_.push_back(e);
+      continue;
     }
+    if (e->root) e->root.destroy();
+    e->root = {};
+    auto own = byOwner_.find(e->ownerRaw);
+    if (own != byOwner_.end()) {
+      auto& v = own->second;
+      v.erase(std::remove(v.begin(), v.end(), e), v.end());
+      if (v.empty()) byOwner_.erase(own);
+    }
+    entries_.erase(e->id);
   }
 }
 
+void Scheduler::ResumeList(std::vector<Item>& list, WaitKind kind) {
+  std::vector<Item> batch;
+  batch.swap(list);
+  std::vector<Item> keep;
+  for (const Item& it : batch) {
+    RoutineEntry* e = Live(it.id, it.serial);
+    if (!e) continue;
+    bool due;
+    if (kind == WaitKind::EndOfFrame) {
+      // An end-of-frame wait begun during this frame's end-of-frame pass waits for the next frame's.
+      due = e->wait.sinceFrame <= frame;
+    } else if (e->wait.sinceFrame >= frame) {
+      due = false;  // never resumed in the frame it suspended in
+    } else {
+      due = kind == WaitKind::NextFrame || (e->wait.until && e->wait.until());
+    }
+    if (due) Resume(*e);
+    else keep.push_back(it);
+  }
+  list.insert(list.begin(), keep.begin(), keep.end());
+}
+
 void Scheduler::ResumeUpdate() {
-  // Routines started during this pass are not resumed by it: they already ran to their first wait.
-  auto end = entries_.end();
-  if (!entries_.empty()) end = std::prev(entries_.end());
-  bool last = entries_.empty();
-  for (auto it = entries_.begin(); !last;) {
-    last = (it == end);
-    RoutineEntry& e = *it;
-    ++it;
-    if (e.stopped || e.finished) continue;
-    if (!e.owner) {
-      e.stopped = true;
+  ResumeList(nextFrame_, WaitKind::NextFrame);
+  std::vector<Timed> notYet;
+  while (!seconds_.empty() && seconds_.top().wake <= now) {
+    Timed t = seconds_.top();
+    seconds_.pop();
+    RoutineEntry* e = Live(t.id, t.serial);
+    if (!e) continue;
+    if (e->wait.sinceFrame >= frame) {
+      notYet.push_back(t);
       continue;
     }
-    if (e.wait.sinceFrame >= frame) continue;
-    bool due = false;
-    switch (e.wait.kind) {
-      case WaitKind::NextFrame: due = true; break;
-      case WaitKind::Seconds: due = now >= e.wait.wakeTime; break;
-      case WaitKind::Until: due = e.wait.until && e.wait.until(); break;
-      default: break;
-    }
-    if (due) Resume(e);
+    Resume(*e);
   }
+  for (const Timed& t : notYet) seconds_.push(t);
+  ResumeList(until_, WaitKind::Until);
   Reap();
 }
 
 void Scheduler::ResumeEndOfFrame() {
-  auto end = entries_.end();
-  if (!entries_.empty()) end = std::prev(entries_.end());
-  bool last = entries_.empty();
-  for (auto it = entries_.begin(); !last;) {
-    last = (it == end);
-    RoutineEntry& e = *it;
-    ++it;
-    if (e.stopped || e.finished || e.wait.kind != WaitKind::EndOfFrame) continue;
-    if (!e.owner) {
-      e.stopped = true;
-      continue;
-    }
-    // An end-of-frame wait begun during this frame's end-of-frame pass waits for the next frame's.
-    if (e.wait.sinceFrame > frame) continue;
-    Resume(e);
+  // Routines that wait for the end of the frame again during this pass go to the next frame's.
+  std::vector<Item> batch;
+  batch.swap(endOfFrame_);
+  for (const Item& it : batch) {
+    RoutineEntry* e = Live(it.id, it.serial);
+    if (e) Resume(*e);
   }
   Reap();
 }
 
 void Scheduler::DestroyAll() {
-  for (auto& e : entries_) e.stopped = true;
+  for (auto& [id, e] : entries_) MarkStopped(*e);
   int saved = depth_;
   depth_ = 0;
-  for (auto& e : entries_) e.running = false;
+  for (auto& [id, e] : entries_) e->running = false;
   Reap();
   depth_ = saved;
+  nextFrame_.clear();
+  endOfFrame_.clear();
+  until_.clear();
+  seconds_ = {};
 }
 
 }  // namespace engine

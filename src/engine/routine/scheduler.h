@@ -1,10 +1,13 @@
 // Runs the timed routines of every component: resumes them when what they wait for has come, and
-// destroys them with their owner, when stopped by name, or all at once.
+// destroys them with their owner, when stopped by name, or all at once. Waiting routines sit in
+// queues by what they wait for, so a routine asleep for a long time costs nothing per frame.
 #pragma once
 #include <list>
 #include <memory>
+#include <queue>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/routine/routine.h"
@@ -16,15 +19,18 @@ class Component;
 
 struct RoutineEntry {
   Scheduler* scheduler = nullptr;
+  uint64_t id = 0;
   Ref<Component> owner;
-  Component* ownerRaw = nullptr;   // identity only, for stop-by-owner after the owner is gone
-  std::string name;                // "" when started plainly
-  Routine::Handle root;            // owned
-  std::coroutine_handle<> leaf;    // the innermost routine currently suspended
+  const Component* ownerRaw = nullptr;  // identity only, for stop-by-owner after the owner is gone
+  std::string name;                     // "" when started plainly
+  Routine::Handle root;                 // owned
+  std::coroutine_handle<> leaf;         // the innermost routine currently suspended
   RoutineWait wait;
+  uint64_t waitSerial = 0;              // which wait a queue item belongs to
   bool running = false;
   bool stopped = false;
   bool finished = false;
+  bool reapQueued = false;
 };
 
 class Scheduler {
@@ -34,7 +40,6 @@ class Scheduler {
   RoutineEntry* Start(Component* owner, std::string name, Routine routine);
   void StopByName(const Component* owner, std::string_view name);
   void StopAll(const Component* owner);
-  void StopEntry(RoutineEntry* entry);
   bool IsRunning(const Component* owner, std::string_view name) const;
   int CountFor(const Component* owner) const;
 
@@ -45,17 +50,35 @@ class Scheduler {
   void DestroyAll();
   size_t Size() const { return entries_.size(); }
 
+  // Called by the awaitables when a routine suspends.
+  void Enqueue(RoutineEntry& e);
+
   double now = 0;
   uint64_t frame = 0;
 
  private:
+  struct Item {
+    uint64_t id, serial;
+  };
+  struct Timed {
+    double wake;
+    uint64_t order, id, serial;
+    bool operator>(const Timed& o) const { return wake != o.wake ? wake > o.wake : order > o.order; }
+  };
+  RoutineEntry* Live(uint64_t id, uint64_t serial);
   void Resume(RoutineEntry& e);
+  void MarkStopped(RoutineEntry& e);
   void Reap();
-  std::list<RoutineEntry> entries_;
+  void ResumeList(std::vector<Item>& list, WaitKind kind);
+
+  std::unordered_map<uint64_t, std::unique_ptr<RoutineEntry>> entries_;
+  std::unordered_map<const Component*, std::vector<RoutineEntry*>> byOwner_;
+  std::vector<Item> nextFrame_, endOfFrame_, until_;
+  std::priority_queue<Timed, std::vector<Timed>, std::greater<Timed>> seconds_;
+  std::vector<RoutineEntry*> reap_;
+  uint64_t nextId_ = 1;
+  uint64_t order_ = 0;
   int depth_ = 0;
 };
-
-// The scheduler whose routine is running now (set by the engine around each resume).
-Scheduler*& CurrentScheduler();
 
 }  // namespace engine

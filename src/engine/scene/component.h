@@ -42,6 +42,20 @@ inline constexpr uint32_t kDragAny = kBeginDrag | kDrag | kEndDrag;
 inline constexpr uint32_t kEngineTick = 1u << 10;
 }  // namespace hook
 
+// What an engine component is to the renderer, so the frame's walk of the scene can skip objects
+// that draw nothing without asking each one for its components.
+namespace kind {
+inline constexpr uint32_t kSprite = 1u << 0;
+inline constexpr uint32_t kCollider = 1u << 1;
+inline constexpr uint32_t kCanvas = 1u << 2;
+inline constexpr uint32_t kGroup = 1u << 3;
+inline constexpr uint32_t kParticles = 1u << 4;
+inline constexpr uint32_t kImage = 1u << 5;
+inline constexpr uint32_t kText = 1u << 6;
+inline constexpr uint32_t kMask = 1u << 7;
+inline constexpr uint32_t kButton = 1u << 8;
+}  // namespace kind
+
 class Component : public Object {
  public:
   ~Component() override = default;
@@ -50,6 +64,7 @@ class Component : public Object {
   Transform& transform() const;
   Engine& engine() const;
   virtual std::string_view TypeName() const = 0;
+  virtual uint32_t KindBits() const { return 0; }
 
   bool enabled() const { return enabled_; }
   void SetEnabled(bool on);

@@ -355,6 +355,8 @@ void Engine::DestroyPending() {
       if (o->destroyPending_) continue;
       auto& comps = o->components_;
       comps.erase(std::remove_if(comps.begin(), comps.end(), [](auto& c) { return c->destroyed_; }), comps.end());
+      o->kinds_ = 0;
+      for (auto& c : comps) o->kinds_ |= c->KindBits();
     }
     objs.erase(std::remove_if(objs.begin(), objs.end(), [](auto& o) { return o->destroyPending_ && !o->parent_; }), objs.end());
   };

@@ -100,6 +100,7 @@ void SceneObject::SetParent(SceneObject* newParent, bool worldPositionStays) {
 void SceneObject::Attach(std::unique_ptr<Component> c, uint32_t mask) {
   c->owner_ = this;
   c->hookMask_ = mask;
+  kinds_ |= c->KindBits();
   Component& ref = *c;
   components_.push_back(std::move(c));
   engine_.OnComponentAttached(ref);

@@ -88,6 +88,7 @@ class SceneObject : public Object {
   int SendMessage(std::string_view method, const CallArg& arg = {});
 
   bool destroyPending() const { return destroyPending_; }
+  uint32_t kinds() const { return kinds_; }
   bool persistent() const { return persistent_; }
 
  private:
@@ -106,6 +107,7 @@ class SceneObject : public Object {
   bool destroyPending_ = false;
   bool persistent_ = false;
   bool awakePending_ = false;  // built but its components not yet awoken
+  uint32_t kinds_ = 0;
 };
 
 }  // namespace engine

@@ -13,6 +13,7 @@ namespace engine {
 
 class Canvas : public Component {
  public:
+  uint32_t KindBits() const override { return kind::kCanvas; }
   std::string_view TypeName() const override { return "Canvas"; }
   static constexpr float kReferenceHeight = 1080;
   std::string sortingLayerName = "UI";
@@ -28,6 +29,7 @@ class Graphic : public Component {
 
 class Image : public Graphic {
  public:
+  uint32_t KindBits() const override { return kind::kImage; }
   std::string_view TypeName() const override { return "Image"; }
   SpritePtr sprite;
   enum class Type { Simple, Filled } type = Type::Simple;
@@ -38,6 +40,7 @@ class Image : public Graphic {
 
 class Text : public Graphic {
  public:
+  uint32_t KindBits() const override { return kind::kText; }
   Text() { raycastTarget = false; }
   std::string_view TypeName() const override { return "Text"; }
   std::string text;
@@ -49,6 +52,7 @@ class Text : public Graphic {
 
 class CanvasGroup : public Component {
  public:
+  uint32_t KindBits() const override { return kind::kGroup; }
   std::string_view TypeName() const override { return "CanvasGroup"; }
   float alpha = 1;
   bool interactable = true;
@@ -58,6 +62,7 @@ class CanvasGroup : public Component {
 
 class Mask : public Component {
  public:
+  uint32_t KindBits() const override { return kind::kMask; }
   std::string_view TypeName() const override { return "Mask"; }
   bool showMaskGraphic = true;
 };
@@ -65,6 +70,7 @@ class Mask : public Component {
 // A clickable element. The tint of its image follows its state.
 class Button : public Component {
  public:
+  uint32_t KindBits() const override { return kind::kButton; }
   std::string_view TypeName() const override { return "Button"; }
   bool interactable = true;
   std::vector<std::function<void()>> onClick;

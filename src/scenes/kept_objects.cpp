@@ -1,0 +1,74 @@
+// The kept objects and their sounds.
+#include "scenes/kept_objects.h"
+
+#include "ads/my_ad_controller.h"
+#include "audio/sound_manager.h"
+#include "audio/synth.h"
+#include "engine/audio/wav.h"
+#include "engine/scene/engine.h"
+#include "frontend/escape_button_manager.h"
+#include "scenes/asset_paths.h"
+#include "state/game_data.h"
+
+namespace scenes {
+
+namespace {
+
+// The rendered file, or the synthesiser when the file is missing (a checkout built without it).
+engine::AudioClipPtr LoadSound(game::GameSound s) {
+  std::string name(game::SoundName(s));
+  std::string error;
+  if (auto clip = engine::LoadWav((SoundDir() / (name + ".wav")).string(), &error)) return clip;
+  engine::Log::Warning("Sound '" + name + "' is rendered now (" + error + ")");
+  return game::SynthesizeSound(s);
+}
+
+struct SourceSpec {
+  game::GameSound sound;
+  engine::Ref<engine::AudioSource> game::SoundManager::*field;
+  float volume;
+};
+
+}  // namespace
+
+engine::SceneObject& CreateSoundManager(engine::Engine& e) {
+  using game::GameSound;
+  using game::SoundManager;
+  static const SourceSpec kSources[] = {
+      {GameSound::ButtonClick, &SoundManager::buttonClick, 0.8f},
+      {GameSound::MenuMusic, &SoundManager::menuMusic, 0.45f},
+      {GameSound::GameplayMusic, &SoundManager::gameplayMusic, 0.4f},
+      {GameSound::ToolClick, &SoundManager::toolClick, 0.8f},
+      {GameSound::TaskCompleted, &SoundManager::taskCompleted, 0.8f},
+      {GameSound::Error, &SoundManager::error, 0.7f},
+      {GameSound::TimeCountdown, &SoundManager::timeCountdown, 0.8f},
+      {GameSound::LevelCleared, &SoundManager::levelCleared, 0.8f},
+      {GameSound::LevelFailed, &SoundManager::levelFailed, 0.8f},
+      {GameSound::PopUp, &SoundManager::popup, 0.6f},
+  };
+  e.BeginBuild();
+  engine::SceneObject& root = e.CreateObject("SoundManager");
+  auto& sm = root.AddComponent<SoundManager>();
+  for (const SourceSpec& spec : kSources) {
+    engine::SceneObject& child = e.CreateObject(std::string(game::SoundName(spec.sound)), &root);
+    auto& src = child.AddComponent<engine::AudioSource>();
+    src.clip = LoadSound(spec.sound);
+    src.loop = game::IsMusic(spec.sound);
+    src.SetVolume(spec.volume);
+    sm.*spec.field = engine::Ref<engine::AudioSource>(&src);
+  }
+  e.EndBuild();
+  return root;
+}
+
+void CreateAllKeptObjects(engine::Engine& e, bool reviewMode) {
+  CreateSoundManager(e);
+  e.BeginBuild();
+  e.CreateObject("EscapeButtonManager").AddComponent<game::EscapeButtonManager>();
+  auto& bridge = e.CreateObject("AdController").AddComponent<game::myAdController>();
+  bridge.pingce = reviewMode;
+  e.CreateObject("GlobalVariables").AddComponent<game::GlobalVariables>();
+  e.EndBuild();
+}
+
+}  // namespace scenes
