@@ -1,12 +1,18 @@
 // One interactive thing in a room: tapped to turn, swap or erase, dragged to its goal or the trash,
 // or cleaned by a tool; it reports its finished task to the room controller by message.
 #pragma once
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "content/item_data.h"
 #include "engine/routine/routine.h"
 #include "engine/scene/component.h"
+
+namespace engine {
+class Collider2D;
+class SpriteRenderer;
+}  // namespace engine
 
 namespace game {
 
@@ -66,6 +72,26 @@ class Item : public engine::Component {
   engine::Routine SnapToPosition();
   engine::Routine MoveBack();
   engine::Routine CiscenjeJeUToku();
+
+ private:
+  engine::SpriteRenderer* Sprite() const;
+  engine::Collider2D* Collider() const;
+  bool InputRefused(bool forTap) const;
+  bool IsTutorialTapItem() const;
+  bool IsTutorialDragItem() const;
+  bool IsDraggable() const;
+  bool DependentsContained() const;
+  bool DependentsAreChildren() const;
+  std::optional<engine::Vec3> PointerWorld() const;
+  void DropInTrash();
+  void DropOnGoal();
+  void RefuseDrop();
+  void EnterHolder(engine::SceneObject* settled);
+  void RestoreSorting();
+
+  // Set once a fade has begun: a trashed item keeps its collider and stays unfinished while it
+  // fades, so without this it could be dragged to the trash again and report its task twice.
+  bool fadingOut = false;
 };
 
 }  // namespace game

@@ -17,6 +17,13 @@ class ParticlesController : public engine::Component {
   engine::Routine MovePS1(engine::Vec3 startPos, engine::Vec3 endPos);
   engine::Routine MovePS2(engine::Vec3 startPos, engine::Vec3 endPos);
   engine::Routine MovePS3(engine::Vec3 startPos, engine::Vec3 endPos);
+
+ private:
+  // The three flights differ only in their emitter and flag (1..3), and in that only the first
+  // places its emitter before it starts.
+  engine::Routine Fly(int emitter, engine::Vec3 from, engine::Vec3 to);
+  engine::Ref<engine::ParticleSystem>& Emitter(int emitter);
+  bool& Flying(int emitter);
 };
 
 }  // namespace game

@@ -14,6 +14,7 @@
 
 namespace game {
 
+class Item;
 class MenuManager;
 class ParticlesController;
 
@@ -107,6 +108,44 @@ class RoomScene : public engine::Component {
 
   // Room picture shift per room (rooms 1..8).
   static constexpr float kPictureShiftY[8] = {-50, -20, -30, 58, 0, -30, -40, 58};
+
+  // How long the level's flows wait, in seconds, and the limits they test.
+  static constexpr float kStartPauseSeconds = 2.0f;
+  static constexpr float kLevelEndDelay = 1.0f;
+  static constexpr float kNoThanksDelay = 0.5f;
+  static constexpr float kHintShowSeconds = 2.0f;
+  static constexpr float kTutorialHintExtra = 2.0f;
+  static constexpr float kVideoHintExtra = 3.0f;
+  static constexpr float kHintSwitchSeconds = 0.02f;
+  static constexpr float kHintCloseSeconds = 0.5f;
+  static constexpr float kHintErrorSeconds = 2.5f;
+  static constexpr float kResumeSeconds = 0.7f;
+  static constexpr float kMenuHideStep = 0.5f;
+  static constexpr float kMenuHideSeconds = 5.0f;
+  static constexpr float kCleanAnchorZStep = 0.1f;
+  static constexpr int kMinHintSeconds = 3;
+  static constexpr int kFinalRoom = 8;
+
+ private:
+  // Set-up pieces.
+  void CleanLayer(engine::SceneObject* layer, const std::string& keep);
+  void CreateItem(const std::string& key, const ItemData& data);
+  void CreateHintCopy(const std::string& name, const ItemData& data, const Item& item, engine::SceneObject& startAnchor);
+  // "ImageBG/Room" + N + "/" + anchor (or the hint layer's), reporting a missing one once.
+  engine::SceneObject* RoomAnchor(const std::string& layer, const std::string& anchor);
+  std::string RoomPath(const std::string& layer) const;
+
+  // Pop-ups, sounds, the host and the blocker, each forgiving a missing piece of the layout.
+  void ShowPopUp(const engine::Ref<engine::SceneObject>& menu, const char* what);
+  void ClosePopUp(const engine::Ref<engine::SceneObject>& menu, const char* what);
+  void ShowVideoNotAvailable();
+  void PlayClick();
+  void RequestAd();
+  void BlockTouches();
+  void SendStopTimer();  // the clock, on this object, stops
+  void SetHintSpritesAlpha(float alpha);
+  void SetHintBadge(int hints);
+  engine::Routine TimeVideoError();
 };
 
 }  // namespace game

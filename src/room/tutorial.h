@@ -60,7 +60,7 @@ class Tutorial : public engine::Component {
   float lerpTime = 0;
   float showAgainTime = 0;
   engine::Vec3 movedPos;
-  std::set<std::string, std::less<>> reported_;
+  std::set<std::string, std::less<>> reportedMissing;
 };
 
 }  // namespace game

@@ -501,9 +501,12 @@ void Engine::Frame(float dt) {
   screen.height = platform_.ScreenHeight();
 
   CarryOutSceneLoad();                       // 1
+  renderer_->LayoutCanvases();               // UI placed before the first-frame hooks read it
   RunStarts();                               // 2
   std::vector<PlatformEvent> events;         // 3
   platform_.PollEvents(events);
+  events.insert(events.end(), injected_.begin(), injected_.end());
+  injected_.clear();
   renderer_->LayoutCanvases();
   events_->Process(events);
   RunStarts();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/math.h"
+#include "engine/core/platform.h"
 #include "engine/routine/scheduler.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_object.h"
@@ -126,6 +127,10 @@ class Engine {
   void Frame(float dt);
   void RunFrames(int n, float dt);
 
+  // Input made by the game itself (the autoplayer), handled with the platform's events of the next
+  // frame, through the same event system.
+  void InjectEvent(const PlatformEvent& e) { injected_.push_back(e); }
+
   // Device settings the game changes.
   void SetMultiTouch(bool enabled);
   void SetSleepTimeout(int value);
@@ -191,6 +196,7 @@ class Engine {
   };
   std::vector<SceneListener> sceneListeners_;
 
+  std::vector<PlatformEvent> injected_;
   std::vector<Component*> updaters_;
   std::vector<Component*> tickers_;
   std::vector<Ref<Component>> startQueue_;

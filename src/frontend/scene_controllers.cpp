@@ -1,0 +1,181 @@
+// Scene controllers of the intro, splash, home and map scenes.
+#include "frontend/scene_controllers.h"
+
+#include "audio/sound_manager.h"
+#include "engine/prefs/prefs_store.h"
+#include "engine/scene/engine.h"
+#include "frontend/menu_manager.h"
+#include "room/room_scene.h"
+#include "state/game_data.h"
+#include "state/prefs_keys.h"
+
+namespace game {
+
+namespace {
+void Click() {
+  if (auto* sm = SoundManager::Instance()) sm->Play_ButtonClick();
+}
+constexpr float kLoadDelay = 0.3f;
+constexpr float kBackDelay = 0.8f;
+}  // namespace
+
+const engine::CallTable<IntroLoading> IntroLoading::calls = {{"LoadSpashScreen", &IntroLoading::LoadSpashScreen}};
+
+void IntroLoading::LoadSpashScreen() { engine().LoadScene("Splash"); }
+
+void SplashScene::Start() {
+  sceneToLoad = "Home";
+  if (engine::SceneObject* bar = engine().Find("ProgressBar")) progressBar = bar->GetComponent<engine::Image>();
+  if (engine::Prefs::HasKey(prefs_keys::kAppStartedNumber))
+    appStartedNumber = engine::Prefs::GetInt(prefs_keys::kAppStartedNumber) + 1;
+  else
+    appStartedNumber = 1;
+  engine::Prefs::SetInt(prefs_keys::kAppStartedNumber, appStartedNumber);
+  StartRoutine("LoadScene", LoadScene());
+}
+
+engine::Routine SplashScene::LoadScene() {
+  for (;;) {
+    if (myProgress >= 1.0f) {
+      engine().LoadScene(sceneToLoad);
+      co_return;
+    }
+    myProgress += kStep;
+    if (progressBar) progressBar->fillAmount = myProgress;
+    co_await engine::Seconds(kStep);
+  }
+}
+
+void FrontSceneBase::ShowSoundIcon(bool on) {
+  if (BtnSoundIcon) BtnSoundIcon->sprite = on ? SoundOn : SoundOff;
+}
+
+void FrontSceneBase::FindBlockAllAndSetIcon() {
+  if (engine::SceneObject* b = engine().Find("Canvas/BlockAll")) BlockAll = b->GetComponent<engine::CanvasGroup>();
+  if (BlockAll) BlockAll->blocksRaycasts = false;
+  ShowSoundIcon(SoundManager::soundOn != 0);
+}
+
+void FrontSceneBase::btnSoundClick() {
+  SoundManager* sm = SoundManager::Instance();
+  if (SoundManager::soundOn != 0) {
+    if (sm) sm->SetSound(false);
+    ShowSoundIcon(false);
+  } else {
+    if (sm) sm->SetSound(true);
+    ShowSoundIcon(true);
+  }
+  Click();
+}
+
+void FrontSceneBase::btnMoreGamesClick() {
+  Click();
+  if (menuManager) menuManager->ShowPopUpMenu(PopUpCrossPromotion.get());
+}
+
+void FrontSceneBase::ClickSound() { Click(); }
+
+const engine::CallTable<HomeScene> HomeScene::calls = {
+    {"btnPlayClick", &HomeScene::btnPlayClick},          {"btnSoundClick", &HomeScene::btnSoundClick},
+    {"btnMoreGamesClick", &HomeScene::btnMoreGamesClick}, {"btnHelpClick", &HomeScene::btnHelpClick},
+    {"btnCloseHelpClick", &HomeScene::btnCloseHelpClick}, {"btnPrivacyClick", &HomeScene::btnPrivacyClick},
+    {"btnClosePrivacyClick", &HomeScene::btnClosePrivacyClick}, {"ClickSound", &HomeScene::ClickSound},
+    {"ExitGame", &HomeScene::ExitGame},
+};
+
+void HomeScene::Start() {
+  engine().SetMultiTouch(false);
+  FindBlockAllAndSetIcon();
+  GameData::Init();
+}
+
+void HomeScene::btnPlayClick() {
+  Click();
+  StartRoutine("LoadMap", LoadMap());
+}
+
+engine::Routine HomeScene::LoadMap() {
+  co_await engine::Seconds(kLoadDelay);
+  engine().LoadScene("Map");
+}
+
+void HomeScene::btnHelpClick() {
+  Click();
+  if (menuManager) menuManager->ShowPopUpMenu(PopUpHelp.get());
+}
+void HomeScene::btnCloseHelpClick() {
+  Click();
+  if (menuManager) menuManager->ClosePopUpMenu(PopUpHelp.get());
+}
+void HomeScene::btnPrivacyClick() {
+  Click();
+  if (menuManager) menuManager->ShowPopUpMenu(PopUpPrivacy.get());
+}
+void HomeScene::btnClosePrivacyClick() {
+  Click();
+  if (menuManager) menuManager->ClosePopUpMenu(PopUpPrivacy.get());
+}
+void HomeScene::ExitGame() {}
+
+const engine::CallTable<MapScene> MapScene::calls = {
+    {"btnPlayClick", &MapScene::btnPlayClick},   {"btnSoundClick", &MapScene::btnSoundClick},
+    {"btnMoreGamesClick", &MapScene::btnMoreGamesClick}, {"btnBackClick", &MapScene::btnBackClick},
+    {"btnHeartClick", &MapScene::btnHeartClick}, {"btnBackNo", &MapScene::btnBackNo},
+    {"btnBackYes", &MapScene::btnBackYes},       {"ClickSound", &MapScene::ClickSound},
+};
+
+void MapScene::Start() {
+  FindBlockAllAndSetIcon();
+  for (int room = 1; room <= GameData::kRooms; ++room) {
+    engine::SceneObject* o = engine().Find("ButtonPlayRoom" + std::to_string(room));
+    auto* b = o ? o->GetComponent<engine::Button>() : nullptr;
+    if (!b) {
+      engine::Log::Error("The map has no room button ButtonPlayRoom" + std::to_string(room));
+      continue;
+    }
+    b->interactable = room <= GameData::LastLevel;
+  }
+}
+
+void MapScene::btnPlayClick(int roomNo) {
+  Click();
+  GameData::CurrentLevel = roomNo;
+  RoomScene::selectedRoom = roomNo;
+  StartRoutine("PlayRoom", PlayRoom());
+  if (BlockAll) BlockAll->blocksRaycasts = true;
+}
+
+engine::Routine MapScene::PlayRoom() {
+  co_await engine::Seconds(kLoadDelay);
+  engine().LoadScene("Room");
+}
+
+void MapScene::btnBackClick() {
+  Click();
+  engine().LoadScene("Home");
+}
+
+void MapScene::btnHeartClick() {
+  Click();
+  engine::Log::Info("添加桌面快捷图标");
+}
+
+void MapScene::btnBackNo() {
+  Click();
+  if (menuManager) menuManager->ClosePopUpMenu(PopUpAreYouSure.get());
+}
+
+void MapScene::btnBackYes() {
+  Click();
+  GameData::LastLevel = 1;
+  if (BlockAll) BlockAll->blocksRaycasts = true;
+  if (menuManager) menuManager->ClosePopUpMenu(PopUpAreYouSure.get());
+  StartRoutine("Back", Back());
+}
+
+engine::Routine MapScene::Back() {
+  co_await engine::Seconds(kBackDelay);
+  engine().LoadScene("Home");
+}
+
+}  // namespace game

@@ -1,0 +1,87 @@
+// The controllers of the scenes before a room: the intro, the loading bar, the title screen and the
+// room map.
+#pragma once
+#include <string>
+
+#include "engine/routine/routine.h"
+#include "engine/scene/component.h"
+#include "engine/ui/ui.h"
+
+namespace game {
+
+class MenuManager;
+
+class IntroLoading : public engine::Component {
+ public:
+  std::string_view TypeName() const override { return "IntroLoading"; }
+  static const engine::CallTable<IntroLoading> calls;
+  const engine::CallTableBase* Calls() const override { return &calls; }
+  void LoadSpashScreen();
+};
+
+class SplashScene : public engine::Component {
+ public:
+  std::string_view TypeName() const override { return "SplashScene"; }
+  int appStartedNumber = 0;
+  engine::Ref<engine::Image> progressBar;
+  float myProgress = 0;
+  std::string sceneToLoad;
+  static constexpr float kStep = 0.05f;
+
+  void Start() override;
+  engine::Routine LoadScene();
+};
+
+// What the title screen and the map share: the sound button and the more-games pop-up.
+class FrontSceneBase : public engine::Component {
+ public:
+  engine::SpritePtr SoundOn, SoundOff;
+  engine::Ref<engine::Image> BtnSoundIcon;
+  engine::Ref<engine::SceneObject> PopUpCrossPromotion;
+  engine::Ref<MenuManager> menuManager;
+  engine::Ref<engine::CanvasGroup> BlockAll;
+
+  void btnSoundClick();
+  void btnMoreGamesClick();
+  void ClickSound();
+
+ protected:
+  void FindBlockAllAndSetIcon();
+  void ShowSoundIcon(bool on);
+};
+
+class HomeScene : public FrontSceneBase {
+ public:
+  std::string_view TypeName() const override { return "HomeScene"; }
+  static const engine::CallTable<HomeScene> calls;
+  const engine::CallTableBase* Calls() const override { return &calls; }
+  engine::Ref<engine::SceneObject> PopUpHelp, PopUpPrivacy;
+
+  void Start() override;
+  void btnPlayClick();
+  void btnHelpClick();
+  void btnCloseHelpClick();
+  void btnPrivacyClick();
+  void btnClosePrivacyClick();
+  void ExitGame();
+  engine::Routine LoadMap();
+};
+
+class MapScene : public FrontSceneBase {
+ public:
+  std::string_view TypeName() const override { return "MapScene"; }
+  static const engine::CallTable<MapScene> calls;
+  const engine::CallTableBase* Calls() const override { return &calls; }
+  engine::Ref<engine::SceneObject> PopUpAreYouSure;
+
+  void Start() override;
+  void btnPlayClick(int roomNo);
+  void btnBackClick();
+  void btnHeartClick();
+  void btnBackNo();
+  void btnBackYes();
+  engine::Routine PlayRoom();
+  engine::Routine Back();
+};
+
+}  // namespace game

@@ -1,0 +1,485 @@
+// What an item does with the player's taps and drags, how it finishes its task (turn, snap, swap,
+// fade) and reports it, and the holder bookkeeping that keeps drawers shut until they are filled.
+#include "room/item.h"
+
+#include <bit>
+
+#include "audio/sound_manager.h"
+#include "content/item_key.h"
+#include "engine/physics/physics2d.h"
+#include "engine/render/renderer.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/scene/engine.h"
+#include "frontend/menu_manager.h"
+#include "room/cleaning_tool.h"
+#include "room/glow.h"
+#include "room/messages.h"
+#include "room/room_scene.h"
+#include "room/tutorial.h"
+#include "state/game_data.h"
+
+namespace game {
+
+using engine::SceneObject;
+using engine::Vec3;
+
+namespace {
+
+// The glide grows its parameter by the float just below 0.1: ten steps add up to exactly 1.
+constexpr float kGlideStep = std::bit_cast<float>(0x3DCCCCCCu);
+constexpr float kGlideInterval = 0.02f;
+constexpr float kFadeInterval = 0.05f;
+// A finished item keeps Item::bCleaning set this long, so the timer does not end the level under it.
+constexpr float kSettleSeconds = 0.5f;
+constexpr float kRotateDelay = 0.05f;
+constexpr float kRotateTime = 0.2f;
+constexpr int kMaxTurnFrames = 999;
+constexpr float kTrashFadeTime = 0.2f;
+constexpr float kEraseFadeTime = 1.0f;
+constexpr float kCleanDelay = 0.3f;
+constexpr float kCleanFadeTime = 1.0f;
+
+constexpr int kDragSortingOrder = 10;
+constexpr const char* kDragSortingLayer = "MOVE";
+constexpr const char* kRestSortingLayer = "Default";
+constexpr const char* kTrashLayer = "Trash";
+constexpr const char* kGlowObject = "GLOW";
+
+// Tutorial steps an item takes part in.
+constexpr int kTutorialTapStep = 4;
+constexpr int kTutorialTappedStep = 5;
+constexpr int kTutorialDragStep = 7;
+constexpr int kTutorialPlacedStep = 8;
+
+bool TutorialRunning() { return Tutorial::bTutorial && GameData::TutorialShown == 0; }
+bool IsLastTask() { return GameData::CompletedTasks + 1 == GameData::TotalTasks; }
+
+std::string TemplatePath(const std::string& name) {
+  return "Items/Room" + std::to_string(RoomScene::selectedRoom) + "/" + name;
+}
+
+void PlayToolClick() {
+  if (SoundManager* s = SoundManager::Instance()) s->Play_ToolClick();
+}
+void PlayError() {
+  if (SoundManager* s = SoundManager::Instance()) s->Play_Error();
+}
+
+void ReportTask(Vec3 position) { SendRequired(MainCameraObject(), "TaskCompleted", position); }
+
+// What is left of a finished item (or of its replacement) no longer takes input.
+void MakeInert(SceneObject& o) {
+  if (auto* c = o.GetComponent<engine::Collider2D>()) c->SetEnabled(false);
+  if (auto* i = o.GetComponent<Item>()) i->SetEnabled(false);
+}
+
+Glow* FindGlow(const engine::Engine& e) {
+  SceneObject* o = e.Find(kGlowObject);
+  return o ? o->GetComponent<Glow>() : nullptr;
+}
+
+}  // namespace
+
+const engine::CallTable<Item> Item::calls = {
+    {"FadeOut_CleaningTool", &Item::FadeOut_CleaningTool},
+};
+
+engine::SpriteRenderer* Item::Sprite() const { return gameObject().GetComponent<engine::SpriteRenderer>(); }
+engine::Collider2D* Item::Collider() const { return gameObject().GetComponent<engine::Collider2D>(); }
+
+void Item::Start() {
+  bCleaning = false;
+  if (auto* sr = Sprite()) sortingOrder = sr->sortingOrder;
+}
+
+void Item::Update() {
+  if (GameData::bOutOfTime && bDrag) {
+    StartRoutine("MoveBack", MoveBack());
+    bDrag = false;
+  }
+}
+
+bool Item::InputRefused(bool forTap) const {
+  if (bTaskCompleted || fadingOut || RoomScene::bPause || CleaningTool::activeToolNo > 0 ||
+      !MenuManager::activeMenu.empty())
+    return true;
+  // During the tutorial a tap is let through even after time is up.
+  return GameData::bOutOfTime && !(forTap && TutorialRunning());
+}
+
+bool Item::IsTutorialTapItem() const {
+  if (!Tutorial::Instance) return false;
+  SceneObject* marker = Tutorial::Instance->F2Start.get();
+  return marker && marker->ChildCount() > 0 && marker->Child(0)->name == gameObject().name;
+}
+
+bool Item::IsTutorialDragItem() const {
+  if (!Tutorial::Instance) return false;
+  SceneObject* marker = Tutorial::Instance->F3Start.get();
+  return marker && marker->ChildCount() == 1 && marker->Child(0)->name == gameObject().name;
+}
+
+bool Item::IsDraggable() const {
+  return itemActionType == ItemActionType::move || itemActionType == ItemActionType::moveAndChangeSprite ||
+         itemActionType == ItemActionType::dispose;
+}
+
+std::optional<Vec3> Item::PointerWorld() const {
+  engine::Camera* cam = engine().renderer().MainCamera();
+  if (!cam) return std::nullopt;
+  return cam->ScreenToWorldPoint({x, y, kDragDepth});
+}
+
+// ---- taps ----
+
+void Item::OnPointerClick(const engine::PointerEvent&) {
+  if (InputRefused(true)) return;
+  if (TutorialRunning()) {
+    if (Tutorial::TutorialPhase == kTutorialTapStep && itemActionType == ItemActionType::changeSprite &&
+        IsTutorialTapItem()) {
+      Tutorial::TutorialPhase = kTutorialTappedStep;
+      ChangeSprite();
+      PlayToolClick();
+    }
+    return;
+  }
+  switch (itemActionType) {
+    case ItemActionType::rotate:
+      Rotate();
+      PlayToolClick();
+      break;
+    case ItemActionType::changeSprite: ChangeSprite(); break;
+    case ItemActionType::eraseSprite: EraseSprite(); break;
+    default: break;
+  }
+}
+
+void Item::Rotate() {
+  if (bRotated) return;
+  bRotated = true;
+  StartRoutine(RotateSprite(kRotateDelay, kRotateTime));
+}
+
+engine::Routine Item::RotateSprite(float waitTime, float rotateTime) {
+  bTaskCompleted = true;
+  RoomScene::bTaskAnim = true;
+  bCleaning = true;
+  SetGlow();
+  if (IsLastTask()) RoomScene::bPause = true;
+  co_await engine::Seconds(waitTime);
+
+  const engine::ZRotation from = engine::ZRotation::FromDegrees(startRotation);
+  const engine::ZRotation to = engine::ZRotation::FromDegrees(endRotation);
+  float t = 0;
+  for (int i = 0; i <= kMaxTurnFrames && t <= 1;) {
+    ++i;
+    t += engine().time.deltaTime / rotateTime;
+    co_await engine::EndOfFrame();
+    transform().SetRotation(engine::Nlerp(from, to, t).Degrees());
+  }
+
+  ReportTask(transform().Position());
+  MakeInert(gameObject());
+  ReleaseGlow();
+  co_await engine::Seconds(kSettleSeconds);
+  bCleaning = false;
+}
+
+bool Item::DependentsContained() const {
+  for (const std::string& entry : SplitList(DepnedentItemsList, true))
+    if (ContainingItemsList.find(entry + ";") == std::string::npos) return false;
+  return true;
+}
+
+bool Item::DependentsAreChildren() const {
+  for (const std::string& entry : SplitList(DepnedentItemsList, true)) {
+    bool found = false;
+    for (SceneObject* c : gameObject().children())
+      if (c->name == entry && !c->destroyPending()) found = true;
+    if (!found) return false;
+  }
+  return true;
+}
+
+void Item::ChangeSprite() {
+  if (!DependentsContained()) {
+    PlayError();
+    return;
+  }
+  // Without a goal or a changed look there is nothing to swap to; refuse rather than report a
+  // task that left nothing behind (the missing template is logged by the engine).
+  SceneObject* goal = EndPosition.get();
+  SceneObject* changed = goal ? engine().Instantiate(TemplatePath(ChangedName(gameObject().name))) : nullptr;
+  if (!changed) {
+    PlayError();
+    return;
+  }
+  if (IsLastTask()) RoomScene::bPause = true;
+
+  goal->transform().SetLocalScale(Vec3::One());
+  changed->SetParent(goal, false);
+  changed->transform().SetLocalPosition({});
+  const Vec3 scaled = transform().LocalScale() * endScaleFactor;
+  transform().SetLocalScale(scaled);
+  changed->transform().SetLocalScale(scaled);
+  changed->transform().Rotate(endRotation);
+  MakeInert(*changed);
+
+  bTaskCompleted = true;
+  RoomScene::bTaskAnim = true;
+  ReportTask(transform().Position());
+  PlayToolClick();
+  StartRoutine("CiscenjeJeUToku", CiscenjeJeUToku());
+  if (auto* sr = Sprite()) sr->SetEnabled(false);
+}
+
+engine::Routine Item::CiscenjeJeUToku() {
+  bCleaning = true;
+  co_await engine::Seconds(kSettleSeconds);
+  bCleaning = false;
+  auto* sr = Sprite();
+  if (!sr || !sr->enabled()) engine().Destroy(&gameObject());
+}
+
+void Item::EraseSprite() {
+  if (!DependentsAreChildren()) {
+    PlayError();
+    return;
+  }
+  PlayToolClick();
+  bTaskCompleted = true;
+  RoomScene::bTaskAnim = true;
+  SetGlow();
+  if (auto* c = Collider()) c->SetEnabled(false);
+  StartRoutine(FadeOutSprite(0, kEraseFadeTime));
+}
+
+void Item::FadeOut_CleaningTool() {
+  // A second call (an item with two colliders under one tool) would report the task twice.
+  if (fadingOut) return;
+  if (auto* c = Collider()) c->SetEnabled(false);
+  StartRoutine(FadeOutSprite(kCleanDelay, kCleanFadeTime));
+}
+
+engine::Routine Item::FadeOutSprite(float waitTime, float fadeTime) {
+  fadingOut = true;
+  bCleaning = true;
+  if (IsLastTask()) RoomScene::bPause = true;
+  co_await engine::Seconds(waitTime);
+
+  engine::Ref<engine::SpriteRenderer> own(Sprite());
+  std::vector<engine::Ref<engine::SpriteRenderer>> childSprites;
+  for (SceneObject* c : gameObject().children())
+    if (auto* sr = c->GetComponent<engine::SpriteRenderer>()) childSprites.emplace_back(sr);
+  const float step = kFadeInterval / fadeTime;
+
+  // An item without a sprite has nothing to fade and finishes at once.
+  while (own && own->color.a > 0) {
+    const float a = own->color.a;
+    co_await engine::Seconds(kFadeInterval);
+    const engine::Color faded{1, 1, 1, a - step};
+    if (own) own->color = faded;
+    for (auto& sr : childSprites)
+      if (sr) sr->color = faded;
+  }
+
+  ReportTask(transform().Position());
+  ReleaseGlow();
+  co_await engine::Seconds(kSettleSeconds);
+  bCleaning = false;
+  engine().Destroy(&gameObject());
+}
+
+// ---- drags ----
+
+void Item::OnBeginDrag(const engine::PointerEvent&) {
+  if (InputRefused(false) || bMovingBack) return;
+  if (TutorialRunning() && !(Tutorial::TutorialPhase == kTutorialDragStep && IsTutorialDragItem())) return;
+  PlayToolClick();
+  if (!IsDraggable()) return;
+
+  bCleaning = false;
+  bDrag = true;
+  const engine::Vec2 pointer = engine().input.pointerPosition;
+  x = pointer.x;
+  y = pointer.y;
+  const std::optional<Vec3> world = PointerWorld();
+  diffPos = world ? transform().Position() - *world : Vec3{};
+  diffPos.z = 0;
+  if (auto* sr = Sprite()) {
+    sr->sortingOrder = kDragSortingOrder;
+    sr->sortingLayerName = kDragSortingLayer;
+  }
+  SetGlow();
+}
+
+void Item::OnDrag(const engine::PointerEvent&) {
+  if (bTaskCompleted || GameData::bOutOfTime || !bDrag) return;
+  const engine::Vec2 pointer = engine().input.pointerPosition;
+  x = pointer.x;
+  y = pointer.y;
+  const std::optional<Vec3> world = PointerWorld();
+  if (!world) return;
+  Vec3 p = *world + diffPos;
+  if (!(p.x > LeftBorder)) p.x = LeftBorder;
+  if (!(p.y < TopBorder)) p.y = TopBorder;
+  transform().SetPosition({p.x, p.y, 0});
+}
+
+void Item::OnEndDrag(const engine::PointerEvent&) {
+  if (bTaskCompleted || GameData::bOutOfTime || !bDrag) return;
+  bDrag = false;
+  switch (itemActionType) {
+    case ItemActionType::dispose: DropInTrash(); break;
+    case ItemActionType::move:
+    case ItemActionType::moveAndChangeSprite: DropOnGoal(); break;
+    default: break;
+  }
+}
+
+void Item::RefuseDrop() {
+  PlayError();
+  StartRoutine("MoveBack", MoveBack());
+}
+
+void Item::DropInTrash() {
+  engine::Physics2D& physics = engine().physics();
+  const auto bins = physics.OverlapCircleAll(transform().Position().xy(), kTrashRadius, physics.GetMask(kTrashLayer));
+  if (bins.empty()) {
+    RefuseDrop();
+    return;
+  }
+  StartRoutine(FadeOutSprite(0, kTrashFadeTime));
+}
+
+void Item::DropOnGoal() {
+  const Vec3 here = transform().Position();
+  auto freeAndNear = [&](const SceneObject* anchor) {
+    return anchor && anchor->ChildCount() == 0 && engine::Distance(here, anchor->transform().Position()) < SnapItemOffset;
+  };
+
+  if (freeAndNear(EndPosition.get())) {
+    if (!itemHolder.empty() && !engine().Find(itemHolder)) {
+      RefuseDrop();
+      return;
+    }
+    StartRoutine("SnapToPosition", SnapToPosition());
+    if (Tutorial::TutorialPhase == kTutorialDragStep) Tutorial::TutorialPhase = kTutorialPlacedStep;
+    return;
+  }
+
+  const std::vector<std::string> prefabs = SplitList(alternativePrefabsName, true);
+  for (size_t i = 0; i < alternativeEndPositions.size(); ++i) {
+    SceneObject* alternative = alternativeEndPositions[i].get();
+    if (!freeAndNear(alternative)) continue;
+    EndPosition = alternative;
+    selectedAltPrefabName = i < prefabs.size() ? prefabs[i] : std::string();
+    StartRoutine("SnapToPosition", SnapToPosition());
+    return;
+  }
+  RefuseDrop();
+}
+
+void Item::RestoreSorting() {
+  if (auto* sr = Sprite()) {
+    sr->sortingOrder = sortingOrder;
+    sr->sortingLayerName = kRestSortingLayer;
+  }
+}
+
+void Item::EnterHolder(SceneObject* settled) {
+  if (itemHolder.empty()) return;
+  SceneObject* holder = engine().Find(itemHolder);
+  if (!holder) return;
+  if (destroyWithItemHolder && settled) settled->SetParent(holder, true);
+  if (Item* holderItem = holder->GetComponent<Item>()) holderItem->ContainingItemsList += ChangedName(gameObject().name) + ";";
+}
+
+engine::Routine Item::SnapToPosition() {
+  bCleaning = true;
+  bTaskCompleted = true;
+  RoomScene::bTaskAnim = true;
+  if (IsLastTask()) RoomScene::bPause = true;
+  co_await engine::EndOfFrame();
+
+  // The goal is read at every step; should it vanish, the glide ends where it last was.
+  Vec3 target = EndPosition ? EndPosition->transform().Position() : transform().Position();
+  float u = 0;
+  do {
+    u += kGlideStep;
+    if (EndPosition) target = EndPosition->transform().Position();
+    transform().SetPosition(engine::Lerp(transform().Position(), target, u));
+    co_await engine::Seconds(kGlideInterval);
+  } while (u < 1);
+  if (EndPosition) target = EndPosition->transform().Position();
+  transform().SetPosition(target);
+  ReportTask(target);
+
+  SceneObject* goal = EndPosition.get();
+  SceneObject* changed = nullptr;
+  if (itemActionType == ItemActionType::moveAndChangeSprite) {
+    const std::string name = !selectedAltPrefabName.empty() ? selectedAltPrefabName : ChangedName(gameObject().name);
+    changed = engine().Instantiate(TemplatePath(name));
+  }
+  if (changed) {
+    if (goal) {
+      goal->transform().SetLocalScale(Vec3::One());
+      changed->SetParent(goal, false);
+      changed->transform().SetLocalPosition({});
+    } else {
+      changed->transform().SetPosition(target);
+    }
+    changed->transform().SetLocalScale(transform().LocalScale() * endScaleFactor);
+    changed->transform().Rotate(endRotation);
+    MakeInert(*changed);
+    EnterHolder(changed);
+    if (auto* sr = Sprite()) sr->SetEnabled(false);
+    bCleaning = false;
+    ReleaseGlow();
+    engine().Destroy(&gameObject());
+  } else {
+    // A `move` item settles as itself; so does a changing one whose changed look is missing (the
+    // engine has logged the template), rather than leave its reported goal empty.
+    if (goal) {
+      goal->transform().SetLocalScale(Vec3::One());
+      gameObject().SetParent(goal, true);
+      transform().SetLocalPosition({});
+    }
+    RestoreSorting();
+    transform().SetRotation(endRotation);
+    transform().SetLocalScale(transform().LocalScale() * endScaleFactor);
+    MakeInert(gameObject());
+    EnterHolder(&gameObject());
+  }
+
+  ReleaseGlow();
+  co_await engine::Seconds(kSettleSeconds);
+  bCleaning = false;
+}
+
+engine::Routine Item::MoveBack() {
+  if (bMovingBack) co_return;
+  bMovingBack = true;
+  co_await engine::EndOfFrame();
+  ReleaseGlow();
+  for (float u = kGlideStep;; u += kGlideStep) {
+    transform().SetPosition(engine::Lerp(transform().Position(), StartPosition, u));
+    co_await engine::Seconds(kGlideInterval);
+    if (u >= 1) break;
+  }
+  transform().SetPosition(StartPosition);
+  RestoreSorting();
+  bMovingBack = false;
+}
+
+// ---- highlight ----
+
+void Item::SetGlow() {
+  if (Glow* g = FindGlow(engine())) g->ActiveItem = &gameObject();
+}
+
+void Item::ReleaseGlow() {
+  if (Glow* g = FindGlow(engine())) g->ActiveItem.reset();
+}
+
+}  // namespace game

@@ -1,0 +1,743 @@
+// The room controller: builds the room from its table on the first frame, then counts tasks, ends
+// the level, shows hints, runs the video and out-of-time flows, and pauses and resumes the level.
+#include "room/room_scene.h"
+
+#include <algorithm>
+#include <string>
+
+#include "ads/my_ad_controller.h"
+#include "audio/sound_manager.h"
+#include "content/item_key.h"
+#include "content/items_data.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/physics/physics2d.h"
+#include "engine/render/renderer.h"
+#include "engine/resources/resources.h"
+#include "engine/scene/engine.h"
+#include "frontend/escape_button_manager.h"
+#include "frontend/menu_manager.h"
+#include "room/cleaning_tool.h"
+#include "room/item.h"
+#include "room/messages.h"
+#include "room/particles_controller.h"
+#include "room/tutorial.h"
+#include "state/game_data.h"
+
+namespace game {
+
+using engine::Ref;
+using engine::SceneObject;
+using engine::Vec3;
+
+namespace {
+
+constexpr const char* kRoomLayer = "ImageBG";
+constexpr const char* kHintLayer = "HelpImageBG";
+constexpr const char* kBgName = "BG";
+constexpr const char* kAnchorTag = "ANCHOR";
+constexpr const char* kBorderName = "TopLeftBorder";
+constexpr const char* kForegroundBlocker = "ForegroundBlockAll";
+constexpr const char* kAdsManagerName = "AdsManager";
+constexpr const char* kHintCopyPrefix = "HLP_";
+constexpr const char* kHintSortingLayer = "HINT";
+constexpr const char* kChandelierCopy = "HLP_Chandelier";
+constexpr const char* kChandelierChild = "Chandelier";
+
+constexpr const char* kVideoForHint = "HintsButton";
+constexpr const char* kVideoForTime = "Time";
+constexpr const char* kVideoNotAvailable = "Video not available at the moment";
+constexpr const char* kCloseMoreAppsEntry = "btnCloseMoreAppsClick";
+
+// Screens wider than 16:9 get a slightly larger room picture, narrower ones a smaller one.
+constexpr float kReferenceAspect = 1.7777778f;
+constexpr float kAspectScaleSlope = -0.07f;
+
+struct ToolRow {
+  const char* templatePath;
+  const char* slot;
+  int toolNo;
+};
+constexpr ToolRow kToolRows[] = {
+    {"Prefabs/Tools/Duster", "Tool01Mask", 1},
+    {"Prefabs/Tools/Brush", "Tool02Mask", 2},
+    {"Prefabs/Tools/Sponge", "Tool03Mask", 3},
+};
+
+bool HasGoal(ItemActionType a) {
+  return a == ItemActionType::move || a == ItemActionType::moveAndChangeSprite || a == ItemActionType::changeSprite;
+}
+
+bool IsMove(ItemActionType a) { return a == ItemActionType::move || a == ItemActionType::moveAndChangeSprite; }
+
+void ReportMissing(const std::string& what, const std::string& path) {
+  if (engine::Engine* e = engine::Engine::Current()) e->resources().ReportMissing(what, path);
+}
+
+engine::Image* ImageOf(const Ref<engine::Button>& button) {
+  return button ? button->gameObject().GetComponent<engine::Image>() : nullptr;
+}
+
+}  // namespace
+
+const engine::CallTable<RoomScene> RoomScene::calls = {
+    {"TaskCompleted", &RoomScene::TaskCompleted},
+    {"OutOfTime", &RoomScene::OutOfTime},
+    {"btnTimeNoThanksClick", &RoomScene::btnTimeNoThanksClick},
+    {"btnNextLevelClick", &RoomScene::btnNextLevelClick},
+    {"btnReplayClick", &RoomScene::btnReplayClick},
+    {"btnHomeClick", &RoomScene::btnHomeClick},
+    {"ShowHint", &RoomScene::ShowHint},
+    {"AddHintCallback", &RoomScene::AddHintCallback},
+    {"FinishWatchingVideo", &RoomScene::FinishWatchingVideo},
+    {"FinishWatchingVideoError", &RoomScene::FinishWatchingVideoError},
+    {"btnClosePopUpVideoNotAvailable", &RoomScene::btnClosePopUpVideoNotAvailable},
+    {"btnWatchVideoTime", &RoomScene::btnWatchVideoTime},
+    {"btnPauseClick", &RoomScene::btnPauseClick},
+    {"btnResumeGameClick", &RoomScene::btnResumeGameClick},
+    {"btnMenuClick", &RoomScene::btnMenuClick},
+    {"btnMoreAppsClick", &RoomScene::btnMoreAppsClick},
+    {"btnCloseMoreAppsClick", &RoomScene::btnCloseMoreAppsClick},
+    {"btnSoundClick", &RoomScene::btnSoundClick},
+    {"ClickSound", &RoomScene::ClickSound},
+    {"FadeOutHint2", &RoomScene::FadeOutHint2},
+};
+
+// ---- set-up ----
+
+void RoomScene::Awake() {
+  bTaskAnim = false;
+  const float aspect = static_cast<float>(engine().screen.width) / static_cast<float>(engine().screen.height);
+  const float s = (kReferenceAspect - aspect) * kAspectScaleSlope + 1;
+  if (LevelBg && LevelBg->gameObject().parent()) LevelBg->gameObject().parent()->transform().SetLocalScale({s, s, s});
+  if (HintBg) HintBg->gameObject().transform().SetLocalScale({s, s, s});
+}
+
+void RoomScene::Start() {
+  GameData::bWatchVideoReady = false;
+  GameData::bWatchVideoStart = false;
+  engine().SetMultiTouch(false);
+  if (BtnSoundIcon) BtnSoundIcon->sprite = SoundManager::soundOn != 0 ? SoundOn : SoundOff;
+  bMoreOptionsMenu = false;
+  GameData::Init();
+
+  Tutorial* tutorial = gameObject().GetComponent<Tutorial>();
+  const bool tutorialDue = GameData::TutorialShown == 0 || GameData::TestTutorial;
+  if (!tutorial) {
+    // Without its component the tutorial could never end, and every gate it closes would stay shut.
+    if (tutorialDue) engine::Log::Error("The room has no Tutorial component; the tutorial is skipped");
+    Tutorial::bTutorial = false;
+  } else if (tutorialDue) {
+    tutorial->SetEnabled(true);
+    Tutorial::bTutorial = true;
+  } else {
+    tutorial->DestroyTut();
+    Tutorial::bTutorial = false;
+  }
+
+  if (HintBg) HintBg->gameObject().SetActive(true);
+  ToolActionsLeft = {0, 0, 0};
+  GameData::CurrentLevel = selectedRoom;
+  GameData::TotalTasks = 0;
+  GameData::CompletedTasks = 0;
+  bPause = true;
+  StartRoutine("WaitStart", WaitStart());
+  GameData::SetNewLevel();
+
+  if (txtCompletedTasks) txtCompletedTasks->text = "0";
+  if (imgHintsLeft) SetHintBadge(GameData::HintsLeft);
+
+  const std::string roomName = "Room" + std::to_string(selectedRoom);
+  SceneObject* hintLayer = HintBg ? &HintBg->gameObject() : nullptr;
+  SceneObject* roomLayer = LevelBg ? LevelBg->gameObject().parent() : nullptr;
+  if (engine::SpritePtr bg = engine().resources().LoadSprite("BGCompressed/" + roomName)) {
+    if (hintLayer)
+      if (SceneObject* hintBgObject = hintLayer->Find(kBgName))
+        if (auto* image = hintBgObject->GetComponent<engine::Image>()) {
+          image->sprite = bg;
+          image->SetEnabled(true);
+        }
+    if (LevelBg) LevelBg->sprite = bg;
+  }
+  CleanLayer(hintLayer, roomName);
+  CleanLayer(roomLayer, roomName);
+
+  if (selectedRoom >= 1 && selectedRoom <= kFinalRoom) {
+    const engine::Vec2 shift{0, kPictureShiftY[selectedRoom - 1]};
+    if (LevelBg) LevelBg->transform().SetAnchoredPosition(shift);
+    if (hintLayer)
+      if (SceneObject* hintBgObject = hintLayer->Find(kBgName)) hintBgObject->transform().SetAnchoredPosition(shift);
+  }
+
+  for (SceneObject* anchor : engine().FindAllWithTag(kAnchorTag))
+    for (SceneObject* child : anchor->children()) engine().Destroy(child);
+
+  // The canvases are placed on the camera only after the first frame's start hooks; the set-up
+  // reads world positions of UI anchors (borders, start positions), so they are placed now.
+  engine().renderer().LayoutCanvases();
+  CreateTools();
+  CreateItems();
+}
+
+void RoomScene::CleanLayer(SceneObject* layer, const std::string& keep) {
+  if (!layer) return;
+  const std::vector<SceneObject*> children = layer->children();
+  for (auto it = children.rbegin(); it != children.rend(); ++it) {
+    SceneObject* child = *it;
+    if (child->name != keep && child->name != kBgName) engine().Destroy(child);
+    else child->SetActive(true);
+  }
+}
+
+void RoomScene::CreateTools() {
+  tools = CleaningTool::ReturnRoomTools(selectedRoom);
+  for (const ToolRow& row : kToolRows) {
+    SceneObject* slot = engine().Find(row.slot);
+    if (!slot) {
+      ReportMissing("scene object", row.slot);
+      continue;
+    }
+    SceneObject* tool = engine().Instantiate(row.templatePath);
+    if (!tool) continue;
+    tool->SetParent(slot, true);
+    tool->transform().SetLocalScale({1, 1, 1});
+    if (auto* ct = tool->GetComponent<CleaningTool>()) ct->ToolNo = row.toolNo;
+    else engine::Log::Error(std::string("Tool template '") + row.templatePath + "' has no CleaningTool");
+  }
+}
+
+std::string RoomScene::RoomPath(const std::string& layer) const {
+  return layer + "/Room" + std::to_string(selectedRoom) + "/";
+}
+
+SceneObject* RoomScene::RoomAnchor(const std::string& layer, const std::string& anchor) {
+  const std::string path = RoomPath(layer) + anchor;
+  // An empty name would find the room's container itself.
+  SceneObject* found = anchor.empty() ? nullptr : engine().Find(path);
+  if (!found) ReportMissing("anchor", path);
+  return found;
+}
+
+void RoomScene::CreateItems() {
+  HintSprites.clear();
+  if (SceneObject* border = engine().Find(kBorderName)) {
+    const Vec3 p = border->transform().Position();
+    Item::TopBorder = p.y;
+    Item::LeftBorder = p.x;
+  } else {
+    ReportMissing("scene object", kBorderName);
+  }
+
+  // A room the tables do not have would otherwise be built from whichever table was active last.
+  if (selectedRoom >= ItemsData::kFirstRoom && selectedRoom <= ItemsData::kLastRoom) {
+    ItemsData::Init(selectedRoom);
+    for (const auto& entry : ItemsData::ActiveRoom()) CreateItem(entry.key, entry.value);
+  } else {
+    engine::Log::Error("There is no room " + std::to_string(selectedRoom) + " to build");
+  }
+
+  FadeOutHint2();
+  if (txtAllTasks) txtAllTasks->text = std::to_string(GameData::TotalTasks);
+  if (txtCompletedTasks) txtCompletedTasks->text = "0";
+}
+
+// An item whose template or anchors are missing is left out and not counted, so the room can still
+// be won; the missing piece is logged once with its path.
+void RoomScene::CreateItem(const std::string& key, const ItemData& data) {
+  const std::string name = TemplateName(key);
+  engine::Log::Info(name);
+
+  const std::vector<std::string> starts = SplitList(data.START_POS_ANCHORS, false);
+  const int pick = engine::Random::Range(0, static_cast<int>(starts.size()));
+  SceneObject* anchor = RoomAnchor(kRoomLayer, starts.empty() ? std::string() : starts[pick]);
+  if (!anchor) return;
+  SceneObject* goal = nullptr;
+  if (HasGoal(data.ACTION)) {
+    goal = RoomAnchor(kRoomLayer, data.END_POS_ANCHOR);
+    if (!goal) return;
+  }
+
+  const std::string templatePath = "Items/Room" + std::to_string(selectedRoom) + "/" + name;
+  SceneObject* object = engine().Instantiate(templatePath, anchor);
+  if (!object) return;
+  Item* item = object->GetComponent<Item>();
+  if (!item) {
+    ReportMissing("Item component of template", templatePath);
+    engine().Destroy(object);
+    return;
+  }
+  GameData::TotalTasks += 1;
+
+  anchor->transform().SetLocalScale({1, 1, 1});
+  object->transform().SetLocalPosition({0, 0, 0});
+  object->transform().SetLocalScale({data.SCALE.x, data.SCALE.y, 1});
+  object->transform().Rotate(static_cast<float>(data.START_ROT));
+
+  item->itemActionType = data.ACTION;
+  item->startRotation = static_cast<float>(data.START_ROT);
+  item->endRotation = data.ResolvedEndRotation();
+  item->endScaleFactor = data.END_SCALE_FACTOR;
+  object->name = name;
+  item->itemHolder = data.ITEM_HOLDER;
+  item->destroyWithItemHolder = data.DESTROY_WITH_I_H;
+  item->DepnedentItemsList = data.ITEMS_LIST;
+  item->StartPosition = object->transform().Position();
+
+  if (HasGoal(data.ACTION)) {
+    item->EndPosition = goal;
+    if (!data.END_POS_ANCHOR2.empty()) {
+      item->alternativeEndPositions.clear();
+      for (const std::string& alt : SplitList(data.END_POS_ANCHOR2, true)) {
+        // A missing alternative is dropped; the item keeps its main goal and the others.
+        if (SceneObject* altAnchor = RoomAnchor(kRoomLayer, alt)) item->alternativeEndPositions.emplace_back(altAnchor);
+      }
+    }
+    item->alternativePrefabsName = data.PREFAB2;
+  }
+
+  if (data.ACTION == ItemActionType::clean) {
+    for (int k = 1; k <= 3; ++k) {
+      if (tools[k - 1] != data.TOOL) continue;
+      const std::string layerName = "Tool" + std::to_string(k) + "Interact";
+      const int layer = engine().physics().NameToLayer(layerName);
+      if (layer < 0) {
+        ReportMissing("collision layer", layerName);
+        continue;
+      }
+      object->layer = layer;
+      ToolActionsLeft[k - 1] += 1;
+    }
+    Vec3 p = anchor->transform().Position();
+    p.z += kCleanAnchorZStep;
+    anchor->transform().SetPosition(p);
+  }
+
+  const bool wantsHint = data.ACTION == ItemActionType::rotate || data.ACTION == ItemActionType::changeSprite ||
+                         (IsMove(data.ACTION) && !data.DESTROY_WITH_I_H);
+  if (wantsHint) CreateHintCopy(name, data, *item, *anchor);
+}
+
+void RoomScene::CreateHintCopy(const std::string& name, const ItemData& data, const Item& item, SceneObject& startAnchor) {
+  const std::string hintName = ChangedName(name);
+  const std::string anchorName =
+      data.ACTION == ItemActionType::rotate ? startAnchor.name : (item.EndPosition ? item.EndPosition->name : std::string());
+  SceneObject* hintAnchor = RoomAnchor(kHintLayer, anchorName);
+  if (!hintAnchor) return;
+  SceneObject* copy = engine().Instantiate("Items/Room" + std::to_string(selectedRoom) + "/" + hintName, hintAnchor);
+  if (!copy) return;
+  copy->name = kHintCopyPrefix + hintName;
+
+  hintAnchor->transform().SetLocalScale({1, 1, 1});
+  copy->transform().SetLocalPosition({0, 0, 0});
+  copy->transform().SetLocalScale(Vec3{data.SCALE.x, data.SCALE.y, 1} * data.END_SCALE_FACTOR);
+  copy->transform().Rotate(item.endRotation);
+
+  if (auto* sr = copy->GetComponent<engine::SpriteRenderer>()) {
+    sr->sortingLayerName = kHintSortingLayer;
+    HintSprites.emplace_back(sr);
+  }
+  if (copy->name == kChandelierCopy && copy->ChildCount() > 0 && copy->Child(0)->name == kChandelierChild) {
+    engine::Log::Info("SP SL");
+    if (auto* sr = copy->Child(0)->GetComponent<engine::SpriteRenderer>()) {
+      sr->sortingLayerName = kHintSortingLayer;
+      HintSprites.emplace_back(sr);
+    }
+  }
+  if (auto* collider = copy->GetComponent<engine::Collider2D>()) collider->SetEnabled(false);
+  if (auto* copyItem = copy->GetComponent<Item>()) copyItem->SetEnabled(false);
+}
+
+void RoomScene::SetHintSpritesAlpha(float alpha) {
+  for (const auto& sr : HintSprites)
+    if (sr) sr->color = {1, 1, 1, alpha};
+}
+
+void RoomScene::FadeOutHint2() {
+  SetHintSpritesAlpha(0);
+  if (HintBg) {
+    HintBg->alpha = 0;
+    HintBg->gameObject().SetActive(false);
+  }
+}
+
+engine::Routine RoomScene::WaitStart() {
+  co_await engine::Seconds(kStartPauseSeconds);
+  bPause = false;
+}
+
+// ---- shared pieces ----
+
+void RoomScene::ShowPopUp(const Ref<SceneObject>& menu, const char* what) {
+  if (!menuManager) {
+    ReportMissing("scene reference", "RoomScene.menuManager");
+    return;
+  }
+  if (!menu) {
+    ReportMissing("pop-up", std::string("RoomScene.") + what);
+    return;
+  }
+  menuManager->ShowPopUpMenu(menu.get());
+}
+
+void RoomScene::ClosePopUp(const Ref<SceneObject>& menu, const char* what) {
+  if (!menuManager) {
+    ReportMissing("scene reference", "RoomScene.menuManager");
+    return;
+  }
+  if (!menu) {
+    ReportMissing("pop-up", std::string("RoomScene.") + what);
+    return;
+  }
+  menuManager->ClosePopUpMenu(menu.get());
+}
+
+void RoomScene::ShowVideoNotAvailable() {
+  if (menuManager) menuManager->ShowPopUpMessage("", kVideoNotAvailable);
+  else ReportMissing("scene reference", "RoomScene.menuManager");
+}
+
+void RoomScene::PlayClick() {
+  if (SoundManager* sm = SoundManager::Instance()) sm->Play_ButtonClick();
+}
+
+void RoomScene::RequestAd() {
+  if (myAdController::_AdController) myAdController::_AdController->ShowAD();
+  else engine::Log::Warning("No host bridge: the ad request is dropped");
+}
+
+void RoomScene::BlockTouches() {
+  if (BlockAll) BlockAll->blocksRaycasts = true;
+}
+
+void RoomScene::SendStopTimer() { SendRequired(&gameObject(), "StopTimer"); }
+
+void RoomScene::SetHintBadge(int hints) {
+  if (!imgHintsLeft || hintsLeft.empty()) return;
+  // More free hints than the badge has pictures for show its highest one.
+  const size_t index = std::min(static_cast<size_t>(std::max(hints, 0)), hintsLeft.size() - 1);
+  imgHintsLeft->sprite = hintsLeft[index];
+}
+
+// ---- tasks and level end ----
+
+void RoomScene::TaskCompleted(Vec3 itemPos) {
+  if (SoundManager* sm = SoundManager::Instance()) sm->Play_TaskCompleted();
+  if (psController && animTasks) psController->ShootPS(itemPos, animTasks->gameObject().transform().Position());
+  GameData::CompletedTasks += 1;
+  if (GameData::CompletedTasks < GameData::TotalTasks) {
+    if (animTasks) animTasks->SetTrigger("tTaskCompleted");
+  } else {
+    GameData::CompletedTasks = GameData::TotalTasks;
+    bPause = true;
+    if (animTasks) animTasks->SetTrigger("tAllTasksCompleted");
+    StartRoutine("End", End());
+  }
+  if (txtCompletedTasks) txtCompletedTasks->text = std::to_string(GameData::CompletedTasks);
+}
+
+engine::Routine RoomScene::End() {
+  SendStopTimer();
+  co_await engine::Seconds(kLevelEndDelay);
+  if (GameData::CurrentLevel < kFinalRoom) {
+    ShowPopUp(PopUpLevelCompleted, "PopUpLevelCompleted");
+    RequestAd();
+    GameData::UnlockLevel();
+  } else {
+    ShowPopUp(PopUpWIN, "PopUpWIN");
+  }
+}
+
+void RoomScene::OutOfTime() {
+  bPause = true;
+  if (!GameData::bWatchVideoReady || videoBonusTime != 0) {
+    ShowPopUp(PopUpLevelFailed, "PopUpLevelFailed");
+    RequestAd();
+  } else {
+    ShowPopUp(PopUpWatchVideoForTime, "PopUpWatchVideoForTime");
+    videoBonusTime += 1;
+  }
+}
+
+void RoomScene::btnTimeNoThanksClick() {
+  PlayClick();
+  BlockTouches();
+  ClosePopUp(PopUpWatchVideoForTime, "PopUpWatchVideoForTime");
+  StartRoutine("TimeNoThanks", TimeNoThanks());
+}
+
+engine::Routine RoomScene::TimeNoThanks() {
+  ClosePopUp(PopUpWatchVideoForTime, "PopUpWatchVideoForTime");
+  SendStopTimer();
+  co_await engine::Seconds(kNoThanksDelay);
+  ShowPopUp(PopUpLevelFailed, "PopUpLevelFailed");
+}
+
+void RoomScene::btnNextLevelClick() {
+  PlayClick();
+  GameData::CurrentLevel += 1;
+  selectedRoom = GameData::CurrentLevel;
+  BlockTouches();
+  engine().LoadScene("Room");
+}
+
+void RoomScene::btnReplayClick() {
+  SendStopTimer();
+  PlayClick();
+  BlockTouches();
+  engine().LoadScene("Room");
+}
+
+void RoomScene::btnHomeClick() {
+  SendStopTimer();
+  PlayClick();
+  BlockTouches();
+  engine().LoadScene("Map");
+}
+
+// ---- hints ----
+
+void RoomScene::ShowHint() {
+  if (GameData::TimeLeft < kMinHintSeconds) return;
+  PlayClick();
+  if (GameData::HintsLeft > 0 && !bHintActivated) {
+    if (!Tutorial::bTutorial) {
+      GameData::HintsLeft -= 1;
+    } else if (GameData::TutorialShown == 0 && Tutorial::TutorialPhase == 9) {
+      Tutorial::TutorialPhase = 10;
+    }
+    if (GameData::HintsLeft != 0) {
+      if (txtHintsLeft) txtHintsLeft->text = std::to_string(GameData::HintsLeft);
+      SetHintBadge(GameData::HintsLeft);
+    } else {
+      if (engine::Image* image = ImageOf(btnHintsLeft); image && !hintsLeft.empty()) image->sprite = hintsLeft[0];
+      if (imgHintsLeft) imgHintsLeft->SetEnabled(false);
+    }
+    StopRoutine("FadeInHint");
+    StopRoutine("FadeOutHint");
+    bHintActivated = true;
+    StartRoutine("FadeInHint", FadeInHint());
+  } else if (GameData::HintsLeft == 0 && !bHintActivated && videoBonusHints < GameData::VideoHints) {
+    menuWatchVideoName = kVideoForHint;
+    GameData::bWatchVideoStart = true;
+    if (myAdController::_AdController) myAdController::_AdController->GetTips();
+    else engine::Log::Warning("No host bridge: the hint video request is dropped");
+    engine::Log::Info("看视频获得提示");
+  }
+}
+
+void RoomScene::AddHintCallback() {
+  GameData::HintsLeft += 1;
+  ShowHint();
+}
+
+engine::Routine RoomScene::FadeInHint() {
+  BlockTouches();
+  if (HintBg) HintBg->gameObject().SetActive(true);
+  SetHintSpritesAlpha(1);
+  if (HintBg) HintBg->alpha = 1;
+  co_await engine::Seconds(kHintSwitchSeconds);
+  StartRoutine("FadeOutHint", FadeOutHint());
+}
+
+engine::Routine RoomScene::FadeOutHint() {
+  co_await engine::Seconds(kHintShowSeconds);
+  if (Tutorial::TutorialPhase == 10) co_await engine::Seconds(kTutorialHintExtra);
+  if (bVideoBonusHintActivated) {
+    co_await engine::Seconds(kVideoHintExtra);
+    bVideoBonusHintActivated = false;
+  }
+  SetHintSpritesAlpha(0);
+  if (HintBg) HintBg->alpha = 0;
+  co_await engine::Seconds(kHintSwitchSeconds);
+  co_await engine::Seconds(kHintCloseSeconds);
+  if (HintBg) HintBg->gameObject().SetActive(false);
+  bHintActivated = false;
+  if (BlockAll) BlockAll->blocksRaycasts = false;
+  if (Tutorial::TutorialPhase == 10) {
+    Tutorial::bTutorial = false;
+    GameData::TuturialOver();
+    Tutorial::TutorialPhase = 100;
+  }
+}
+
+void RoomScene::FinishWatchingVideo() {
+  engine::Log::Info("GOTOV VIDEO");
+  if (menuWatchVideoName == kVideoForHint) {
+    videoBonusHints += 1;
+    if (videoBonusHints >= GameData::VideoHints && btnHintsLeft) {
+      btnHintsLeft->interactable = false;
+      if (engine::Image* image = ImageOf(btnHintsLeft)) image->sprite = imgHintsLeftOff;
+    }
+    StartRoutine(DelayPause());
+    engine::Log::Info("VIDEO");
+    StopRoutine("FadeInHint");
+    StopRoutine("FadeOutHint");
+    bHintActivated = true;
+    bVideoBonusHintActivated = true;
+    StartRoutine("FadeInHint", FadeInHint());
+  } else if (menuWatchVideoName == kVideoForTime) {
+    StartRoutine(DelayPause());
+    GameData::TimeLeft = GameData::VideoBonusTime;
+    GameData::bOutOfTime = false;
+    ClosePopUp(PopUpWatchVideoForTime, "PopUpWatchVideoForTime");
+  }
+  menuWatchVideoName.clear();
+}
+
+void RoomScene::FinishWatchingVideoError() {
+  bPause = true;
+  engine::Log::Info("ERROR " + menuWatchVideoName);
+  if (menuWatchVideoName == kVideoForHint) {
+    ShowVideoNotAvailable();
+    menuWatchVideoName.clear();
+    StartRoutine("CloseHintError", CloseHintError());
+  } else if (menuWatchVideoName == kVideoForTime) {
+    ClosePopUp(PopUpWatchVideoForTime, "PopUpWatchVideoForTime");
+    StartRoutine("TimeVideoError", TimeVideoError());
+  }
+}
+
+engine::Routine RoomScene::TimeVideoError() {
+  co_await engine::Seconds(kNoThanksDelay);
+  ShowVideoNotAvailable();
+}
+
+engine::Routine RoomScene::CloseHintError() {
+  co_await engine::Seconds(kHintErrorSeconds);
+  StartRoutine(DelayPause());
+  ClosePopUp(PopUpVideoNotAvailable, "PopUpVideoNotAvailable");
+}
+
+void RoomScene::btnClosePopUpVideoNotAvailable() {
+  StopRoutine("CloseHintError");
+  PlayClick();
+  const bool forTime = menuWatchVideoName == kVideoForTime;
+  // The failed video for time leads on to the failed level, which stays paused.
+  if (!forTime) StartRoutine(DelayPause());
+  ClosePopUp(PopUpVideoNotAvailable, "PopUpVideoNotAvailable");
+  if (forTime) {
+    StartRoutine("TimeNoThanks", TimeNoThanks());
+    menuWatchVideoName.clear();
+  }
+}
+
+// ---- video for time ----
+
+void RoomScene::btnWatchVideoTime() {
+  PlayClick();
+  menuWatchVideoName = kVideoForTime;
+  GameData::bWatchVideoStart = true;
+  // The ad manager shows the video when one is ready and answers with FinishWatchingVideo, or
+  // with FinishWatchingVideoError when none is.
+  SceneObject* ads = engine().Find(kAdsManagerName);
+  if (!ads || ads->SendMessage("IsVideoRewardAvailable") == 0) {
+    engine::Log::Warning("No ad manager to play a video for time");
+    FinishWatchingVideoError();
+  }
+}
+
+// ---- pause and the in-room menu ----
+
+void RoomScene::btnPauseClick() {
+  if (bPause || Tutorial::bTutorial || bTaskAnim || GameData::CompletedTasks == GameData::TotalTasks) return;
+  bPause = true;
+  if (bMoreOptionsMenu) btnMenuClick();
+  BlockTouches();
+  StartRoutine(SetBlockAll(GameData::AnimationInactiveTime, false));
+  ShowPopUp(PopUpPause, "PopUpPause");
+  RequestAd();
+}
+
+void RoomScene::btnResumeGameClick() {
+  PlayClick();
+  StartRoutine(DelayPause());
+  ClosePopUp(PopUpPause, "PopUpPause");
+  BlockTouches();
+  StartRoutine(SetBlockAll(GameData::AnimationInactiveTime, false));
+}
+
+engine::Routine RoomScene::DelayPause() {
+  co_await engine::Seconds(kResumeSeconds);
+  bPause = false;
+}
+
+engine::Routine RoomScene::SetBlockAll(float time, bool blockRays) {
+  if (!BlockAll) {
+    if (SceneObject* fallback = engine().Find(kForegroundBlocker)) BlockAll = fallback->GetComponent<engine::CanvasGroup>();
+    if (!BlockAll) ReportMissing("scene object", kForegroundBlocker);
+  }
+  co_await engine::Seconds(time);
+  if (!BlockAll) co_return;
+  BlockAll->blocksRaycasts = blockRays;
+  BlockAll->alpha = blockRays ? 1.0f : 0.0f;
+}
+
+void RoomScene::btnMenuClick() {
+  PlayClick();
+  bMoreOptionsMenu = !bMoreOptionsMenu;
+  if (BtnMenuBG) {
+    const Vec3 s = BtnMenuBG->transform().LocalScale();
+    BtnMenuBG->transform().SetLocalScale({-s.x, 1, 1});
+  }
+  StopRoutine("AutoHideMoreOptionsMenu");
+  if (bMoreOptionsMenu) {
+    if (animMoreOptionsMenu) {
+      animMoreOptionsMenu->ResetTrigger("tHide");
+      animMoreOptionsMenu->SetTrigger("tShow");
+    }
+    StartRoutine("AutoHideMoreOptionsMenu", AutoHideMoreOptionsMenu());
+  } else if (animMoreOptionsMenu) {
+    animMoreOptionsMenu->ResetTrigger("tShow");
+    animMoreOptionsMenu->SetTrigger("tHide");
+  }
+}
+
+engine::Routine RoomScene::AutoHideMoreOptionsMenu() {
+  float openTime = 0;
+  for (;;) {
+    if (!bPause) openTime += kMenuHideStep;
+    co_await engine::Seconds(kMenuHideStep);
+    if (openTime >= kMenuHideSeconds) break;
+  }
+  engine::Log::Info("HIDE MORE OPTIONS");
+  if (animMoreOptionsMenu) {
+    animMoreOptionsMenu->ResetTrigger("tShow");
+    animMoreOptionsMenu->SetTrigger("tHide");
+  }
+  bMoreOptionsMenu = false;
+  if (BtnMenuBG) BtnMenuBG->transform().SetLocalScale({1, 1, 1});
+}
+
+void RoomScene::btnMoreAppsClick() {
+  if (Tutorial::bTutorial || bTaskAnim || GameData::CompletedTasks == GameData::TotalTasks) return;
+  bPause = true;
+  PlayClick();
+  ShowPopUp(PopUpCrossPromotion, "PopUpCrossPromotion");
+  EscapeButtonManager::AddEscapeButonFunction(kCloseMoreAppsEntry, "");
+}
+
+void RoomScene::btnCloseMoreAppsClick() {
+  if (!EscapeButtonManager::EscapeButonFunctionStack.empty()) engine::Log::Info(EscapeButtonManager::Top());
+  // Closed by its own button, the pop-up takes its back-key entry with it; otherwise the next back
+  // press would close it again and clear the pause under whatever is open then.
+  if (EscapeButtonManager::Top() == kCloseMoreAppsEntry) EscapeButtonManager::PopEscapeButonFunction();
+  StartRoutine(DelayPause());
+  PlayClick();
+  ClosePopUp(PopUpCrossPromotion, "PopUpCrossPromotion");
+}
+
+void RoomScene::btnSoundClick() {
+  SoundManager* sm = SoundManager::Instance();
+  if (!sm) {
+    engine::Log::Warning("No sound manager: the sound button does nothing");
+    return;
+  }
+  const int32_t on = SoundManager::soundOn;
+  sm->SetSound(on == 0);
+  if (BtnSoundIcon) BtnSoundIcon->sprite = on != 0 ? SoundOff : SoundOn;
+  sm->Play_ButtonClick();
+}
+
+void RoomScene::ClickSound() { PlayClick(); }
+
+}  // namespace game

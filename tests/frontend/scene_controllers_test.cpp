@@ -1,0 +1,121 @@
+// The scenes before a room: the loading bar, the title screen and the map, with their delays.
+#include <gtest/gtest.h>
+
+#include "frontend/scene_controllers.h"
+#include "room/room_scene.h"
+#include "room/shared_flags.h"
+#include "state/game_data.h"
+#include "state/prefs_keys.h"
+#include "support/harness.h"
+
+using namespace engine;
+using game::GameData;
+
+namespace {
+
+struct FlowFixture : ::testing::Test {
+  test::Harness h;
+  Engine& e = h.engine();
+  void SetUp() override {
+    GameData::ResetToStaticDefaults();
+    game::ResetSharedFlags();
+    auto blockAll = [](Engine& en) {
+      SceneObject& canvas = en.CreateUIObject("Canvas");
+      canvas.AddComponent<Canvas>();
+      SceneObject& b = en.CreateUIObject("BlockAll", &canvas);
+      b.AddComponent<CanvasGroup>().blocksRaycasts = true;
+    };
+    e.RegisterScene("Splash", [](Engine& en) {
+      en.CreateUIObject("ProgressBar").AddComponent<Image>().type = Image::Type::Filled;
+      en.CreateObject("Main Camera").AddComponent<game::SplashScene>();
+    });
+    e.RegisterScene("Home", [blockAll](Engine& en) {
+      blockAll(en);
+      en.CreateObject("Main Camera").AddComponent<game::HomeScene>();
+    });
+    e.RegisterScene("Map", [blockAll](Engine& en) {
+      blockAll(en);
+      for (int i = 1; i <= 8; ++i) en.CreateUIObject("ButtonPlayRoom" + std::to_string(i)).AddComponent<Button>();
+      en.CreateObject("Main Camera").AddComponent<game::MapScene>();
+    });
+    e.RegisterScene("Room", [](Engine& en) { en.CreateObject("RoomMarker"); });
+  }
+  template <class T>
+  T* Controller() { return e.Find("Main Camera")->GetComponent<T>(); }
+};
+
+}  // namespace
+
+TEST_F(FlowFixture, SplashCountsStartsAndLoadsHomeAfterTwentySteps) {
+  Prefs::SetInt(game::prefs_keys::kAppStartedNumber, 4);
+  e.LoadSceneNow("Splash");
+  h.Frames(1);
+  EXPECT_EQ(Prefs::GetInt(game::prefs_keys::kAppStartedNumber), 5);
+  Image* bar = e.Find("ProgressBar")->GetComponent<Image>();
+  h.Seconds(0.5f);
+  EXPECT_NEAR(bar->fillAmount, 0.55f, 0.06f);
+  EXPECT_EQ(e.ActiveSceneName(), "Splash");
+  h.Seconds(0.6f);
+  EXPECT_EQ(e.ActiveSceneName(), "Home");
+  // With no count stored, counting starts at 1.
+  Prefs::DeleteKey(game::prefs_keys::kAppStartedNumber);
+  e.LoadSceneNow("Splash");
+  h.Frames(1);
+  EXPECT_EQ(Prefs::GetInt(game::prefs_keys::kAppStartedNumber), 1);
+}
+
+TEST_F(FlowFixture, HomeLetsTouchesThroughAndPlayOpensTheMapAfterADelay) {
+  e.LoadSceneNow("Home");
+  h.Frames(1);
+  EXPECT_FALSE(e.Find("Canvas/BlockAll")->GetComponent<CanvasGroup>()->blocksRaycasts);
+  EXPECT_FALSE(e.input.multiTouchEnabled);
+  Controller<game::HomeScene>()->btnPlayClick();
+  h.Seconds(0.25f);
+  EXPECT_EQ(e.ActiveSceneName(), "Home");
+  h.Seconds(0.1f);
+  EXPECT_EQ(e.ActiveSceneName(), "Map");
+}
+
+TEST_F(FlowFixture, MapOpensOnlyUnlockedRooms) {
+  for (int last : {1, 4, 8}) {
+    GameData::LastLevel = last;
+    e.LoadSceneNow("Map");
+    h.Frames(1);
+    for (int room = 1; room <= 8; ++room)
+      EXPECT_EQ(e.Find("ButtonPlayRoom" + std::to_string(room))->GetComponent<Button>()->interactable, room <= last)
+          << "room " << room << " with LastLevel " << last;
+  }
+}
+
+TEST_F(FlowFixture, EnteringARoomSetsItAndBlocksTouchesDuringTheWait) {
+  e.LoadSceneNow("Map");
+  h.Frames(1);
+  Controller<game::MapScene>()->btnPlayClick(3);
+  EXPECT_EQ(GameData::CurrentLevel, 3);
+  EXPECT_EQ(game::RoomScene::selectedRoom, 3);
+  EXPECT_TRUE(e.Find("Canvas/BlockAll")->GetComponent<CanvasGroup>()->blocksRaycasts);
+  h.Seconds(0.35f);
+  EXPECT_EQ(e.ActiveSceneName(), "Room");
+}
+
+TEST_F(FlowFixture, ConfirmedBackResetsTheRunAndReturnsHome) {
+  GameData::LastLevel = 6;
+  Prefs::SetInt(game::prefs_keys::kLastLevel, 6);
+  e.LoadSceneNow("Map");
+  h.Frames(1);
+  Controller<game::MapScene>()->btnHeartClick();
+  EXPECT_TRUE(h.Logged("添加桌面快捷图标"));
+  Controller<game::MapScene>()->btnBackYes();
+  EXPECT_EQ(GameData::LastLevel, 1);
+  EXPECT_EQ(Prefs::GetInt(game::prefs_keys::kLastLevel), 6);  // the stored value is kept
+  h.Seconds(0.75f);
+  EXPECT_EQ(e.ActiveSceneName(), "Map");
+  h.Seconds(0.1f);
+  EXPECT_EQ(e.ActiveSceneName(), "Home");
+  e.LoadSceneNow("Map");
+  h.Frames(1);
+  EXPECT_FALSE(e.Find("ButtonPlayRoom2")->GetComponent<Button>()->interactable);
+  Controller<game::MapScene>()->btnBackClick();
+  h.Frames(1);
+  EXPECT_EQ(e.ActiveSceneName(), "Home");
+}

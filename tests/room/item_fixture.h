@@ -1,0 +1,269 @@
+// A small room for the item, glow and particle tests: the main camera with a task recorder in the
+// room controller's place, a canvas with the anchors of room 1, a trash bin, the highlight, a sound
+// manager whose plays can be counted, and item templates placed the way the room set-up places them.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "audio/sound_manager.h"
+#include "content/item_key.h"
+#include "engine/physics/physics2d.h"
+#include "engine/render/renderer.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/ui/ui.h"
+#include "frontend/menu_manager.h"
+#include "room/cleaning_tool.h"
+#include "room/glow.h"
+#include "room/item.h"
+#include "room/particles_controller.h"
+#include "room/room_scene.h"
+#include "room/shared_flags.h"
+#include "room/tutorial.h"
+#include "state/game_data.h"
+#include "support/harness.h"
+
+namespace itemtest {
+
+using engine::SceneObject;
+using engine::Vec2;
+using engine::Vec3;
+using game::ItemActionType;
+
+// Takes the room controller's place on the main camera: records every task report and counts it
+// as the room does; with a particle controller set it also flies the trail to the counter.
+class TaskRecorder : public engine::Component {
+ public:
+  std::string_view TypeName() const override { return "TaskRecorder"; }
+  static const engine::CallTable<TaskRecorder> calls;
+  const engine::CallTableBase* Calls() const override { return &calls; }
+
+  struct Report {
+    Vec3 position;
+    double time;
+  };
+  std::vector<Report> reports;
+  engine::Ref<game::ParticlesController> particles;
+  Vec3 counter{7, 4, 0};
+
+  void TaskCompleted(Vec3 itemPos) {
+    reports.push_back({itemPos, engine().time.time});
+    if (particles) particles->ShootPS(itemPos, counter);
+    ++game::GameData::CompletedTasks;
+  }
+};
+inline const engine::CallTable<TaskRecorder> TaskRecorder::calls = {{"TaskCompleted", &TaskRecorder::TaskCompleted}};
+
+// World geometry of the test room (camera at the origin, 10 units high).
+inline constexpr float kLeftBorder = -8.0f;
+inline constexpr float kTopBorder = 4.5f;
+inline constexpr Vec3 kTrashAt{6, -3, 0};
+inline constexpr float kItemScale = game::kDefaultItemScale;
+// An item's sprite is 0.9 world units wide at the room's item scale.
+inline constexpr float kSpriteUnits = 0.9f * 1080.0f / 10.0f / kItemScale;
+
+struct Placement {
+  ItemActionType action = ItemActionType::move;
+  std::string start{};  // start anchor
+  std::string goal{};   // goal anchor, for the actions that read one
+  float startRot = 0;
+  float endRot = 0;
+  float endScale = 1;
+  std::string holder{};
+  bool destroyWithHolder = false;
+  std::string dependents{};
+  std::vector<std::string> alternatives{};
+  std::string alternativePrefabs{};
+};
+
+class ItemRoomTest : public ::testing::Test {
+ protected:
+  using Item = game::Item;
+
+  ItemRoomTest() {
+    game::GameData::ResetToStaticDefaults();
+    game::ResetSharedFlags();
+    game::SoundManager::soundOn = 1;
+    game::SoundManager::musicOn = 1;
+    game::GameData::TutorialShown = 1;
+    game::GameData::TotalTasks = 20;
+    game::RoomScene::selectedRoom = 1;
+    BuildRoom();
+  }
+
+  engine::Engine& E() { return h.engine(); }
+
+  void BuildRoom() {
+    trashLayer = E().physics().DefineLayer("Trash");
+
+    camera = &E().CreateObject("Main Camera");
+    camera->tag = "MainCamera";
+    camera->AddComponent<engine::Camera>();
+    camera->transform().SetPosition({0, 0, -10});
+    tasks = &camera->AddComponent<TaskRecorder>();
+
+    canvas = &E().CreateUIObject("Canvas");
+    canvas->AddComponent<engine::Canvas>();
+    E().renderer().LayoutCanvases();
+    SceneObject& layer = E().CreateUIObject("ImageBG", canvas);
+    room = &E().CreateUIObject("Room1", &layer);
+
+    SceneObject& trash = E().CreateObject("Trash");
+    trash.layer = trashLayer;
+    trash.transform().SetPosition(kTrashAt);
+    trash.AddComponent<engine::CircleCollider2D>().radius = 0.5f;
+
+    glowObject = &E().CreateUIObject("GLOW", canvas);
+    glowObject->transform().SetSizeDelta({120, 120});
+    // The highlight lies over the item; it must not take the item's touches.
+    glowObject->AddComponent<engine::Image>().raycastTarget = false;
+    glow = &glowObject->AddComponent<game::Glow>();
+
+    sound = &E().CreateObject("SoundManager");
+    auto& sm = sound->AddComponent<game::SoundManager>();
+    sm.toolClick = Source("toolClick");
+    sm.error = Source("error");
+
+    Item::LeftBorder = kLeftBorder;
+    Item::TopBorder = kTopBorder;
+  }
+
+  engine::Ref<engine::AudioSource> Source(const char* name) {
+    auto clip = std::make_shared<engine::AudioClip>();
+    clip->name = name;
+    clip->samples.assign(1, 0.1f);  // over within a frame, so that every play is counted
+    SceneObject& child = E().CreateObject(name, sound);
+    auto& src = child.AddComponent<engine::AudioSource>();
+    src.clip = clip;
+    return engine::Ref<engine::AudioSource>(&src);
+  }
+
+  // A start or goal anchor of room 1 at a world point.
+  SceneObject& Anchor(const std::string& name, Vec3 world) {
+    SceneObject& a = E().CreateUIObject(name, room);
+    a.transform().SetSizeDelta({0, 0});
+    a.transform().SetPosition(world);
+    anchors[name] = &a;
+    return a;
+  }
+
+  // An item template: sprite, box collider and an Item, named as the template; `extra` adds to it.
+  void Template(const std::string& name, std::function<void(SceneObject&)> extra = {}) {
+    E().resources().RegisterTemplate("Items/Room1/" + name, [name, extra](engine::Engine& e, SceneObject* parent) {
+      SceneObject& o = e.CreateObject(name, parent);
+      auto sprite = std::make_shared<engine::Sprite>();
+      sprite->name = name;
+      sprite->size = {kSpriteUnits, kSpriteUnits};
+      auto& sr = o.AddComponent<engine::SpriteRenderer>();
+      sr.sprite = sprite;
+      sr.sortingOrder = 3;
+      o.AddComponent<engine::BoxCollider2D>().size = {kSpriteUnits, kSpriteUnits};
+      o.AddComponent<game::Item>();
+      if (extra) extra(o);
+      return &o;
+    });
+  }
+
+  // Creates and fills an item as the room set-up does.
+  Item& Place(const std::string& name, const Placement& p) {
+    if (!E().resources().HasTemplate("Items/Room1/" + name)) Template(name);
+    SceneObject* o = E().Instantiate("Items/Room1/" + name);
+    SceneObject* start = anchors.at(p.start);
+    o->SetParent(start);
+    start->transform().SetLocalScale(Vec3::One());
+    o->transform().SetLocalPosition({});
+    o->transform().SetLocalScale({kItemScale, kItemScale, 1});
+    o->transform().Rotate(p.startRot);
+    Item& it = *o->GetComponent<Item>();
+    it.itemActionType = p.action;
+    it.startRotation = p.startRot;
+    it.endRotation = p.endRot;
+    it.endScaleFactor = p.endScale;
+    o->name = name;
+    it.itemHolder = p.holder;
+    it.destroyWithItemHolder = p.destroyWithHolder;
+    it.DepnedentItemsList = p.dependents;
+    it.StartPosition = o->transform().Position();
+    if (!p.goal.empty()) it.EndPosition = anchors.at(p.goal);
+    for (const std::string& a : p.alternatives) it.alternativeEndPositions.emplace_back(anchors.at(a));
+    it.alternativePrefabsName = p.alternativePrefabs;
+    return it;
+  }
+
+  // Runs the first frame's hooks and opens the level for input, as two seconds into a room.
+  void Boot() {
+    h.Frames(1);
+    game::RoomScene::bPause = false;
+  }
+
+  // Top-left pixels of a world point, as the harness's pointer helpers take them.
+  Vec2 ScreenOf(Vec3 world) { return E().renderer().WorldToScreen().Apply(world.xy()); }
+
+  // Grabs an item past the drag threshold; the drag has begun and the item has not moved.
+  static constexpr Vec2 kNudge{20, 0};
+  void Grab(Item& it) {
+    grabbedAt = ScreenOf(it.transform().Position());
+    h.Press(grabbedAt);
+    h.Move(grabbedAt + kNudge);
+  }
+  // Carries the grabbed item so that its centre lies on `world`.
+  void CarryTo(Vec3 world) { h.Move(ScreenOf(world) + kNudge); }
+  void LetGo(Vec3 world) { h.Release(ScreenOf(world) + kNudge); }
+  void DragTo(Item& it, Vec3 world) {
+    Grab(it);
+    CarryTo(world);
+    LetGo(world);
+  }
+  void Tap(Item& it) { h.Tap(ScreenOf(it.transform().Position())); }
+
+  // Runs `seconds` of frames, recording the object's world position after each.
+  std::vector<Vec3> Track(const SceneObject& o, float seconds) {
+    std::vector<Vec3> seen;
+    double end = E().time.time + seconds - 1e-6;
+    while (E().time.time < end) {
+      h.Frames(1);
+      seen.push_back(o.transform().Position());
+    }
+    return seen;
+  }
+  // How many times a tracked position changed.
+  static int Steps(Vec3 from, const std::vector<Vec3>& seen) {
+    int n = 0;
+    for (const Vec3& p : seen) {
+      if (!(p == from)) ++n;
+      from = p;
+    }
+    return n;
+  }
+
+  int Played(const char* clip) { return E().audio().CountPlayed(clip); }
+  engine::SpriteRenderer& SpriteOf(const SceneObject& o) { return *o.GetComponent<engine::SpriteRenderer>(); }
+  bool Interactive(const SceneObject& o) {
+    return o.GetComponent<engine::Collider2D>()->enabled() && o.GetComponent<Item>()->enabled();
+  }
+  bool GlowShown() { return glowObject->GetComponent<engine::Image>()->enabled(); }
+
+  test::Harness h;
+  int trashLayer = -1;
+  SceneObject* camera = nullptr;
+  TaskRecorder* tasks = nullptr;
+  SceneObject* canvas = nullptr;
+  SceneObject* room = nullptr;
+  SceneObject* glowObject = nullptr;
+  game::Glow* glow = nullptr;
+  SceneObject* sound = nullptr;
+  std::map<std::string, SceneObject*> anchors;
+  Vec2 grabbedAt;
+};
+
+inline void ExpectNear(Vec3 a, Vec3 b, float eps = 1e-3f) {
+  EXPECT_NEAR(a.x, b.x, eps);
+  EXPECT_NEAR(a.y, b.y, eps);
+  EXPECT_NEAR(a.z, b.z, eps);
+}
+
+}  // namespace itemtest
