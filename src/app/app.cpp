@@ -118,10 +118,12 @@ int RunWindow(const Options& o) {
   double minFrame = o.fps > 0 ? 1.0 / o.fps : 0;
   while (!engine.QuitRequested() && (o.exitAfter <= 0 || engine.time.time < o.exitAfter)) {
     if (platform->Hidden()) {
+      // Hidden or minimised: sleep on the event queue instead of spinning, handle events, draw nothing.
       platform->WaitForEvents(100);
-      std::vector<engine::PlatformEvent> none;
       last = platform->NowSeconds();
-      engine.Frame(0);  // events (restore, quit) are still handled
+      engine.drawEnabled = false;
+      engine.Frame(0);
+      engine.drawEnabled = true;
       continue;
     }
     double now = platform->NowSeconds();

@@ -45,7 +45,6 @@ void RegisterDemoScene(engine::Engine& e) {
     auto sprite = std::make_shared<Sprite>();
     sprite->name = "box";
     sprite->size = {1.5f, 1.5f};
-    sprite->fallback = Color::Rgba8(230, 120, 90);
     auto& sr = box.AddComponent<SpriteRenderer>();
     sr.sprite = sprite;
     sr.color = Color::Rgba8(230, 120, 90);

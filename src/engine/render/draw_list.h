@@ -22,7 +22,7 @@ struct DrawCommand {
   Affine2 toScreen;
   Color color;
   bool clipped = false;
-  Rect clip;                // screen pixels, origin top-left
+  Rect clip;                // screen pixels; here x, y is the TOP-left corner (screen y points down)
   float fill = 1;           // fraction shown from the left (progress bars)
   // Text
   std::string text;
@@ -38,8 +38,10 @@ struct DrawCommand {
   Vec2 SizeOnScreen() const {
     return {Vec2{toScreen.a, toScreen.b}.Length(), Vec2{toScreen.c, toScreen.d}.Length()};
   }
-  // Clockwise degrees on screen.
+  // Clockwise degrees on screen of the picture's width edge. For a mirrored picture that edge points
+  // backwards: draw it flipped horizontally and turned by this angle plus 180 degrees.
   float AngleOnScreen() const;
+  bool Mirrored() const { return toScreen.Det() > 0; }
 };
 
 struct DrawList {

@@ -10,10 +10,9 @@ namespace engine {
 
 struct Sprite {
   std::string name;
-  std::string file;         // absolute path of the picture; "" draws a plain rectangle in `fallback`
+  std::string file;         // absolute path of the picture; "" draws a plain rectangle in the colour drawn with
   Vec2 size{1, 1};          // world units at scale 1 (a UI image's native size is size × 100)
   Vec2 pivot{0.5f, 0.5f};   // 0..1 inside the picture
-  Color fallback{1, 0, 1, 1};
   static constexpr float kPixelsPerUnit = 100;
 };
 

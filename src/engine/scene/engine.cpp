@@ -524,10 +524,12 @@ void Engine::Frame(float dt) {
     Component* c = tickers_[i];
     if (c->IsActiveAndEnabled()) c->EngineTick(dt);
   }
-  renderer_->LayoutCanvases();               // 8
-  DrawList list = renderer_->Build();
-  platform_.Present(list);
-  renderer_->SetLast(std::move(list));
+  if (drawEnabled) {                         // 8
+    renderer_->LayoutCanvases();
+    DrawList list = renderer_->Build();
+    platform_.Present(list);
+    renderer_->SetLast(std::move(list));
+  }
   scheduler_.ResumeEndOfFrame();             // 9
   DestroyPending();                          // 10
   inFrame_ = false;

@@ -142,6 +142,9 @@ class Engine {
   bool QuitRequested() const { return quitRequested_; }
   void Shutdown();  // the quit hooks, once
 
+  // Off while the window is hidden: frames still run (events, routines) but nothing is drawn.
+  bool drawEnabled = true;
+
   // Services.
   Time time;
   Screen screen;

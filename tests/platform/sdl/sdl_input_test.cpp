@@ -211,8 +211,14 @@ TEST_F(SdlWindowTest, ResizingTheWindowChangesTheScreenSize) {
   EXPECT_TRUE(std::any_of(out.begin(), out.end(), [](const PlatformEvent& e) { return e.type == Type::Resize; }));
 }
 
-TEST_F(SdlWindowTest, EmptyLinkOpensNothingAndSaysSo) {
-  EXPECT_FALSE(platform->OpenUrl(""));
+TEST_F(SdlWindowTest, DeviceSettings) {
+  EXPECT_FALSE(platform->Hidden()) << "a shown window draws";
+  EXPECT_TRUE(SDL_IsScreenSaverEnabled()) << "the screen sleeps as the system says until told otherwise";
+  platform->SetSleepTimeout(Screen::kNeverSleep);
+  EXPECT_FALSE(SDL_IsScreenSaverEnabled());
+  platform->SetSleepTimeout(-2);
+  EXPECT_TRUE(SDL_IsScreenSaverEnabled());
+  EXPECT_FALSE(platform->OpenUrl("")) << "an empty link opens nothing";
   EXPECT_EQ(LinesNaming("link"), 1);
 }
 

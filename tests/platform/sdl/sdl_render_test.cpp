@@ -185,7 +185,29 @@ TEST_F(SdlWindowTest, SvgIsRasterisedOncePerSizeStepNotEveryFrame) {
   drawAt(40);
   EXPECT_EQ(platform->painter().pictureLoads(), 2u);
   EXPECT_EQ(SvgBucket(40), 48);
+  EXPECT_EQ(SvgBucket(48.00001f), 48) << "rounding noise of a turned sprite keeps its step";
+  EXPECT_EQ(SvgBucket(48.5f), 64);
   EXPECT_EQ(SvgBucket(100000), kMaxSvgSide);
+}
+
+TEST_F(SdlWindowTest, PngPictureIsDecodedOnceAndScaledToItsSize) {
+  std::string png = (dir / "green.png").string();
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_RGBA32);
+  ASSERT_NE(s, nullptr);
+  SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 0, 255, 0, 255));
+  ASSERT_EQ(IMG_SavePNG(s, png.c_str()), 0);
+  SDL_FreeSurface(s);
+  SpritePtr sprite = SpriteOf(png);
+  for (float size : {30.0f, 90.0f}) {
+    DrawList list = Black();
+    DrawCommand cmd = Placed(Kind::Sprite, {160, 120}, {size, size});
+    cmd.sprite = sprite;
+    list.commands = {cmd};
+    FrameImage f = Show(list);
+    EXPECT_TRUE(Near(f.At(160 + static_cast<int>(size * 0.4f), 120), 0, 1, 0)) << Describe(f.At(160, 120));
+    EXPECT_TRUE(Near(f.At(160 + static_cast<int>(size * 0.6f), 120), 0, 0, 0));
+  }
+  EXPECT_EQ(platform->painter().pictureLoads(), 1u);
 }
 
 TEST_F(SdlWindowTest, ScreenshotIsAPngOfTheLastPresentedFrame) {

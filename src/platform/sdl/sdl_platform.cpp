@@ -1,0 +1,222 @@
+// The window, its renderer and the device services around it.
+#include "platform/sdl/sdl_platform.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "engine/core/log.h"
+#include "platform/sdl/sdl_audio.h"
+#include "platform/sdl/sdl_input.h"
+#include "platform/sdl/sdl_painter.h"
+
+namespace engine {
+
+namespace {
+
+// SDL keeps one video state per process, so the backend allows one window at a time.
+bool gWindowOpen = false;
+
+std::string SdlError() {
+  const char* e = SDL_GetError();
+  return e && *e ? std::string(e) : std::string("unknown error");
+}
+
+bool WantsSoftwareRenderer() {
+  const char* wanted = std::getenv("SDL_RENDER_DRIVER");
+  if (wanted && std::strcmp(wanted, "software") == 0) return true;
+  const char* video = SDL_GetCurrentVideoDriver();
+  // Without a real display there is no GPU to speak of, and software is what the pixels should be.
+  return video && (std::strcmp(video, "offscreen") == 0 || std::strcmp(video, "dummy") == 0);
+}
+
+int SoftwareDriverIndex() {
+  for (int i = 0, n = SDL_GetNumRenderDrivers(); i < n; ++i) {
+    SDL_RendererInfo info;
+    if (SDL_GetRenderDriverInfo(i, &info) == 0 && std::strcmp(info.name, "software") == 0) return i;
+  }
+  return -1;
+}
+
+}  // namespace
+
+Color FrameImage::At(int x, int y) const {
+  if (x < 0 || y < 0 || x >= width || y >= height) return {0, 0, 0, 0};
+  size_t i = (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4;
+  return Color::Rgba8(rgba[i], rgba[i + 1], rgba[i + 2], rgba[i + 3]);
+}
+
+std::unique_ptr<SdlPlatform> SdlPlatform::Create(const SdlOptions& options, std::string* error) {
+  auto fail = [&](const std::string& what) {
+    if (error) *error = what;
+    return nullptr;
+  };
+  if (gWindowOpen) return fail("a window is already open in this process");
+  SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
+  SDL_SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2");
+  // Touch and mouse each come once, as themselves.
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+  // The screen sleeps as the system says until the game asks otherwise.
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    std::string why = SdlError();
+    SDL_Quit();
+    return fail("cannot open a window (" + why + "); with no display, run with --headless");
+  }
+  std::unique_ptr<SdlPlatform> p(new SdlPlatform());
+  gWindowOpen = true;
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (options.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  p->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, std::max(1, options.width),
+                                std::max(1, options.height), flags);
+  if (!p->window_) return fail("cannot open a window (" + SdlError() + "); with no display, run with --headless");
+  Uint32 vsync = options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
+  bool software = WantsSoftwareRenderer();
+  // Otherwise SDL backs a software window with a GL texture of its own, which on the offscreen
+  // driver means starting a GL rasteriser and its threads for every window.
+  if (software) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  if (!software) p->renderer_ = SDL_CreateRenderer(p->window_, -1, SDL_RENDERER_ACCELERATED | vsync);
+  if (!p->renderer_) p->renderer_ = SDL_CreateRenderer(p->window_, SoftwareDriverIndex(), SDL_RENDERER_SOFTWARE | vsync);
+  if (!p->renderer_) return fail("cannot draw in the window (" + SdlError() + "); run with --headless");
+  if (TTF_Init() == 0) p->ttf_ = true;
+  else Log::Error("Text cannot be drawn: " + SdlError());
+  IMG_Init(IMG_INIT_PNG);
+  p->painter_ = std::make_unique<Painter>(p->renderer_);
+  p->input_ = std::make_unique<InputTranslator>();
+  auto mixer = std::make_unique<MixerAudioOutput>();
+  if (mixer->open()) p->audio_ = std::move(mixer);
+  else p->audio_ = std::make_unique<SilentAudioOutput>();
+  p->startCounter_ = SDL_GetPerformanceCounter();
+  p->UpdateSizes();
+  Log::Info("Window: " + std::to_string(p->drawableWidth_) + "x" + std::to_string(p->drawableHeight_) + " pixels, " +
+            p->RendererName() + " renderer on the " + std::string(SDL_GetCurrentVideoDriver()) + " video driver");
+  return p;
+}
+
+SdlPlatform::~SdlPlatform() {
+  last_ = DrawList{};
+  painter_.reset();
+  audio_.reset();
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (window_) SDL_DestroyWindow(window_);
+  if (ttf_) TTF_Quit();
+  IMG_Quit();
+  SDL_Quit();
+  gWindowOpen = false;
+}
+
+void SdlPlatform::UpdateSizes() {
+  int ww = 0, wh = 0, dw = 0, dh = 0;
+  SDL_GetWindowSize(window_, &ww, &wh);
+  if (SDL_GetRendererOutputSize(renderer_, &dw, &dh) != 0 || dw <= 0 || dh <= 0) {
+    dw = ww;
+    dh = wh;
+  }
+  drawableWidth_ = dw;
+  drawableHeight_ = dh;
+  input_->SetSizes(ww, wh, dw, dh);
+}
+
+void SdlPlatform::PollEvents(std::vector<PlatformEvent>& out) {
+  UpdateSizes();
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateSizes();
+    if (e.type == SDL_RENDER_DEVICE_RESET || e.type == SDL_RENDER_TARGETS_RESET) painter_->DropTextures();
+    if (input_->Translate(e, out) == InputTranslator::Action::ToggleFullscreen) ToggleFullscreen();
+  }
+}
+
+void SdlPlatform::Present(const DrawList& list) {
+  painter_->Draw(list);
+  SDL_RenderPresent(renderer_);
+  // Kept so that a screenshot shows exactly this frame, whatever the renderer does with its buffers.
+  last_ = list;
+  presented_ = true;
+}
+
+bool SdlPlatform::CaptureLastFrame(FrameImage& out) {
+  if (!presented_) return false;
+  // Drawn again into the back buffer and read before any present: that buffer is defined on
+  // every renderer, which the one just shown is not.
+  painter_->Draw(last_);
+  int w = 0, h = 0;
+  if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w <= 0 || h <= 0) return false;
+  out.width = w;
+  out.height = h;
+  out.rgba.assign(static_cast<size_t>(w) * static_cast<size_t>(h) * 4, 0);
+  if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, out.rgba.data(), w * 4) != 0) {
+    Log::Error("Couldn't read the frame back: " + SdlError());
+    return false;
+  }
+  return true;
+}
+
+bool SdlPlatform::SaveScreenshot(const std::string& pngPath) {
+  FrameImage frame;
+  if (!CaptureLastFrame(frame)) {
+    Log::Error("No screenshot saved to '" + pngPath + "': no frame has been drawn");
+    return false;
+  }
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(frame.rgba.data(), frame.width, frame.height, 32, frame.width * 4,
+                                                            SDL_PIXELFORMAT_RGBA32);
+  if (!surface) {
+    Log::Error("No screenshot saved to '" + pngPath + "': " + SdlError());
+    return false;
+  }
+  bool ok = IMG_SavePNG(surface, pngPath.c_str()) == 0;
+  SDL_FreeSurface(surface);
+  if (!ok) Log::Error("No screenshot saved to '" + pngPath + "': " + SdlError());
+  return ok;
+}
+
+void SdlPlatform::SetSleepTimeout(int value) {
+  if (value == -1) SDL_DisableScreenSaver();
+  else SDL_EnableScreenSaver();
+}
+
+void SdlPlatform::SetMultiTouch(bool enabled) { input_->SetMultiTouch(enabled); }
+
+bool SdlPlatform::OpenUrl(const std::string& url) {
+  if (url.empty()) {
+    Log::Error("No link to open: the link is empty");
+    return false;
+  }
+  if (SDL_OpenURL(url.c_str()) != 0) {
+    Log::Error("Couldn't open the link '" + url + "': " + SdlError());
+    return false;
+  }
+  return true;
+}
+
+bool SdlPlatform::Hidden() const {
+  Uint32 flags = SDL_GetWindowFlags(window_);
+  return (flags & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) != 0;
+}
+
+void SdlPlatform::WaitForEvents(int ms) { SDL_WaitEventTimeout(nullptr, std::max(0, ms)); }
+
+double SdlPlatform::NowSeconds() const {
+  return static_cast<double>(SDL_GetPerformanceCounter() - startCounter_) / static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+bool SdlPlatform::Fullscreen() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0; }
+
+void SdlPlatform::ToggleFullscreen() {
+  Uint32 mode = Fullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP;
+  if (SDL_SetWindowFullscreen(window_, mode) != 0) Log::Warning("Couldn't switch full screen: " + SdlError());
+  UpdateSizes();
+}
+
+std::string SdlPlatform::RendererName() const {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer_, &info) != 0 || !info.name) return "unknown";
+  return info.name;
+}
+
+}  // namespace engine

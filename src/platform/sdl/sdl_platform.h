@@ -1,0 +1,85 @@
+// The real window: an SDL2 backend for the engine that draws the frame's draw list, turns mouse,
+// touch and keys into the engine's events, plays sound through SDL_mixer and saves screenshots.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/platform.h"
+#include "engine/render/draw_list.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+
+namespace engine {
+
+class Painter;
+class InputTranslator;
+
+struct SdlOptions {
+  int width = 1280, height = 720;
+  bool fullscreen = false;
+  bool vsync = true;
+  std::string title = "Tidy Rooms";
+};
+
+// A frame read back from the renderer: RGBA bytes, rows from the top.
+struct FrameImage {
+  int width = 0, height = 0;
+  std::vector<uint8_t> rgba;
+  Color At(int x, int y) const;  // each channel 0..1; transparent black outside the image
+};
+
+class SdlPlatform : public Platform {
+ public:
+  // nullptr and a message (that says to use --headless) when no display can be opened.
+  static std::unique_ptr<SdlPlatform> Create(const SdlOptions& options, std::string* error);
+  ~SdlPlatform() override;
+  SdlPlatform(const SdlPlatform&) = delete;
+  SdlPlatform& operator=(const SdlPlatform&) = delete;
+
+  int ScreenWidth() const override { return drawableWidth_; }
+  int ScreenHeight() const override { return drawableHeight_; }
+  void PollEvents(std::vector<PlatformEvent>& out) override;
+  void Present(const DrawList& list) override;
+  AudioOutput& Audio() override { return *audio_; }
+  void SetSleepTimeout(int value) override;
+  void SetMultiTouch(bool enabled) override;
+  bool OpenUrl(const std::string& url) override;
+  bool Headless() const override { return false; }
+
+  // The last presented frame as a PNG; false (and a log line) when there is none or it can't be written.
+  bool SaveScreenshot(const std::string& pngPath);
+  // The last presented frame, drawn again and read back; false before the first frame.
+  bool CaptureLastFrame(FrameImage& out);
+  // Minimised or hidden: the app then sleeps instead of drawing.
+  bool Hidden() const;
+  // Waits for an event or the timeout, so that an idle hidden window never spins a core.
+  void WaitForEvents(int ms);
+  // Seconds since the window opened, from a monotonic clock.
+  double NowSeconds() const;
+  void ToggleFullscreen();  // F11 does this itself inside PollEvents
+  bool Fullscreen() const;
+
+  std::string RendererName() const;
+  const Painter& painter() const { return *painter_; }
+  SDL_Window* window() const { return window_; }
+
+ private:
+  SdlPlatform() = default;
+  void UpdateSizes();
+
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  bool ttf_ = false;
+  std::unique_ptr<Painter> painter_;
+  std::unique_ptr<InputTranslator> input_;
+  std::unique_ptr<AudioOutput> audio_;
+  int drawableWidth_ = 0, drawableHeight_ = 0;
+  uint64_t startCounter_ = 0;
+  DrawList last_;
+  bool presented_ = false;
+};
+
+}  // namespace engine
