@@ -22,8 +22,13 @@
 #include "platform/headless/headless_platform.h"
 #include "platform/headless/script_runner.h"
 #include "scenes/scenes.h"
+#include "ads/my_ad_controller.h"
+#include "platform/host/desktop_host.h"
 #if TR_HAVE_SDL
 #include "platform/sdl/sdl_platform.h"
+#endif
+#if TR_HAVE_JNI
+#include "platform/jni/jni_host.h"
 #endif
 
 namespace app {
@@ -55,6 +60,31 @@ void SetUpPrefs(const Options& o) {
     return;
   }
   engine::Prefs::Use(engine::PrefsStore::OpenFile(path));
+}
+
+// The stand-in for the phone app that hosts the game; false (with a message) when it cannot start.
+bool ChooseHost(const Options& o) {
+  if (o.host == "none") {
+    game::myAdController::host = std::make_shared<engine::RecordingHost>();
+  } else if (o.host == "desktop") {
+    game::myAdController::host = std::make_shared<engine::DesktopHost>();
+  } else if (o.host == "java") {
+#if TR_HAVE_JNI
+    std::string error;
+    // -Xrs leaves the process's signals (Ctrl-C, window close) to the game.
+    auto host = engine::JniHost::Start(TR_HOST_JAR, engine::JniHost::kDefaultPlayerClass,
+                                       engine::JniHost::kDesktopActivityClass, {"-Xrs"}, &error);
+    if (!host) {
+      std::cerr << "tidyrooms: the Java host could not start: " << error << '\n';
+      return false;
+    }
+    game::myAdController::host = host;
+#else
+    std::cerr << "tidyrooms: --host java: this build has no Java host (no JDK was found when it was configured)\n";
+    return false;
+#endif
+  }
+  return true;
 }
 
 void StartGame(engine::Engine& engine, const Options& o) {
@@ -180,6 +210,7 @@ int Main(int argc, char** argv) {
   }
   SetUpLog(o);
   SetUpPrefs(o);
+  if (!ChooseHost(o)) return 1;
   engine::Random::Seed(o.seed);
   if (o.headless || !o.scriptPath.empty()) return RunHeadless(o, script);
 #if TR_HAVE_SDL

@@ -56,7 +56,7 @@ AdOverlay& AdOverlay::Show(engine::Engine& e, const engine::AdShowSpec& spec, st
   shade.transform().Stretch();
   auto& shadeImage = shade.AddComponent<Image>();
   shadeImage.color = kShadeColor;
-  shadeImage.raycastTarget = true;
+  shadeImage.raycastTarget = false;
 
   SceneObject& panel = e.CreateUIObject("Panel", &root);
   panel.transform().SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});

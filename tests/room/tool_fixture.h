@@ -43,13 +43,13 @@ class DirtProbe : public engine::Component {
   }
 };
 
-struct ToolSpec {
+struct ToolKind {
   const char* name;
   game::ToolType type;
   const char* trigger;
   const char* cleanState;
 };
-inline constexpr std::array<ToolSpec, 3> kTools = {{
+inline constexpr std::array<ToolKind, 3> kTools = {{
     {"Duster", game::ToolType::duster, "tDusterClean", "DusterClean"},
     {"Brush", game::ToolType::brush, "tLeftRightClean", "LeftRightClean"},
     {"Sponge", game::ToolType::sponge, "tUpDownClean", "UpDownClean"},
@@ -112,20 +112,20 @@ class ToolRoomTest : public ::testing::Test {
   // A tool as the room creates it: a UI object in its slot, its picture, and a first child whose
   // controller has the cleaning state.
   game::CleaningTool& MakeTool(int k) {
-    const ToolSpec& spec = kTools[static_cast<size_t>(k)];
-    SceneObject& t = E().CreateUIObject(spec.name, slots[static_cast<size_t>(k)]);
+    const ToolKind& kind = kTools[static_cast<size_t>(k)];
+    SceneObject& t = E().CreateUIObject(kind.name, slots[static_cast<size_t>(k)]);
     t.transform().SetSizeDelta({100, 100});
     t.transform().SetAnchoredPosition({10, 10});  // the first frame puts it at the slot's centre
     t.AddComponent<engine::Image>();
     SceneObject& art = E().CreateUIObject("Art", &t);
     auto controller = std::make_shared<engine::AnimatorController>();
-    controller->name = spec.name;
+    controller->name = kind.name;
     controller->defaultState = "Idle";
-    controller->states = {{"Idle", 1.0f, true, {}, {}, ""}, {spec.cleanState, kCleanAnimSeconds, false, {}, {}, "Idle"}};
-    controller->transitions = {{"", spec.cleanState, spec.trigger, "", true}};
+    controller->states = {{"Idle", 1.0f, true, {}, {}, ""}, {kind.cleanState, kCleanAnimSeconds, false, {}, {}, "Idle"}};
+    controller->transitions = {{"", kind.cleanState, kind.trigger, "", true}};
     art.AddComponent<engine::Animator>().controller = controller;
     auto& ct = t.AddComponent<game::CleaningTool>();
-    ct.toolType = spec.type;
+    ct.toolType = kind.type;
     ct.ToolNo = k + 1;
     return ct;
   }

@@ -132,6 +132,7 @@ std::string FormatDateTime(const LocalDateTime& t, const std::locale& locale) {
 bool ParseDateTime(std::string_view text, LocalDateTime* out) { return ParseDateTime(text, out, DateTimeLocale()); }
 
 bool ParseDateTime(std::string_view text, LocalDateTime* out, const std::locale& locale) {
+  if (!out) return false;
   return Get(text, locale, kLocaleForm, out) || Get(text, std::locale::classic(), kCForm, out);
 }
 
