@@ -23,7 +23,11 @@
 #include "platform/headless/script_runner.h"
 #include "scenes/scenes.h"
 #include "ads/my_ad_controller.h"
+#include "ads/ads_manager.h"
+#include "platform/ads/simulated_ad_network.h"
 #include "platform/host/desktop_host.h"
+#include "platform/host/simulated_ads_host.h"
+#include "scenes/ad_overlay.h"
 #if TR_HAVE_SDL
 #include "platform/sdl/sdl_platform.h"
 #endif
@@ -63,8 +67,10 @@ void SetUpPrefs(const Options& o) {
 }
 
 // The stand-in for the phone app that hosts the game; false (with a message) when it cannot start.
-bool ChooseHost(const Options& o) {
-  if (o.host == "none") {
+bool ChooseHost(const Options& o, const engine::AdSimulation& ads) {
+  if (o.host == "simulated-ads") {
+    game::myAdController::host = std::make_shared<engine::SimulatedAdsHost>(ads, scenes::AdOverlayPresenter());
+  } else if (o.host == "none") {
     game::myAdController::host = std::make_shared<engine::RecordingHost>();
   } else if (o.host == "desktop") {
     game::myAdController::host = std::make_shared<engine::DesktopHost>();
@@ -87,7 +93,10 @@ bool ChooseHost(const Options& o) {
   return true;
 }
 
-void StartGame(engine::Engine& engine, const Options& o) {
+void StartGame(engine::Engine& engine, const Options& o, const engine::AdSimulation& ads) {
+  // The two ad networks the ad manager uses: stand-ins that behave like real ones.
+  auto network = engine::SimulatedAdNetwork::Create(engine, ads, scenes::AdOverlayPresenter());
+  game::AdsManager::sdks = {network, network};
   scenes::GameOptions g;
   g.room = o.room;
   g.reviewMode = o.reviewMode;
@@ -99,10 +108,10 @@ void StartGame(engine::Engine& engine, const Options& o) {
   engine.LoadSceneNow(first);
 }
 
-int RunHeadless(const Options& o, const std::vector<engine::ScriptCommand>& script) {
+int RunHeadless(const Options& o, const std::vector<engine::ScriptCommand>& script, const engine::AdSimulation& ads) {
   engine::HeadlessPlatform platform(o.width, o.height);
   engine::Engine engine(platform);
-  StartGame(engine, o);
+  StartGame(engine, o, ads);
   if (!engine.HasScene(o.scene.empty() ? scenes::FirstScene() : o.scene)) {
     std::cerr << "tidyrooms: no scene named '" << o.scene << "'\n";
     return 1;
@@ -121,7 +130,7 @@ int RunHeadless(const Options& o, const std::vector<engine::ScriptCommand>& scri
 }
 
 #if TR_HAVE_SDL
-int RunWindow(const Options& o) {
+int RunWindow(const Options& o, const engine::AdSimulation& ads) {
   engine::SdlOptions so;
   so.width = o.width;
   so.height = o.height;
@@ -142,7 +151,7 @@ int RunWindow(const Options& o) {
     }
     engine.events().recorder = [&](const engine::PlatformEvent& ev) { recorder->OnEvent(ev, engine.time.time, platform->ScreenHeight()); };
   }
-  StartGame(engine, o);
+  StartGame(engine, o, ads);
   constexpr double kMaxFrame = 0.1;  // a long stall never becomes a jump in game time
   double last = platform->NowSeconds();
   double minFrame = o.fps > 0 ? 1.0 / o.fps : 0;
@@ -208,13 +217,19 @@ int Main(int argc, char** argv) {
     }
     script = std::move(parsed.commands);
   }
+  engine::AdFlags adFlags{o.adsOutcome, o.adsLoadFails, o.adsNoSecondSdk, o.adsSilent};
+  engine::AdSimulation ads;
+  if (std::string err; !engine::ParseAdFlags(adFlags, &ads, &err)) {
+    std::cerr << "tidyrooms: " << err << '\n';
+    return 2;
+  }
   SetUpLog(o);
   SetUpPrefs(o);
-  if (!ChooseHost(o)) return 1;
+  if (!ChooseHost(o, ads)) return 1;
   engine::Random::Seed(o.seed);
-  if (o.headless || !o.scriptPath.empty()) return RunHeadless(o, script);
+  if (o.headless || !o.scriptPath.empty()) return RunHeadless(o, script, ads);
 #if TR_HAVE_SDL
-  return RunWindow(o);
+  return RunWindow(o, ads);
 #else
   std::cerr << "tidyrooms: this build has no window; run with --headless\n";
   return 1;

@@ -27,6 +27,11 @@ void AddOptions(CLI::App& cli, Options& o) {
   cli.add_flag("--review-mode", o.reviewMode, "Review mode: no ads, rewards at once, back key quits");
   cli.add_flag("--autoplay", o.autoplay, "The game plays itself");
   cli.add_flag("--show-fps", o.showFps, "Show the frame rate");
+  cli.add_option("--ads-outcome", o.adsOutcome, "How simulated videos end: finish, skip or fail")
+      ->check(CLI::IsMember({"finish", "skip", "fail"}));
+  cli.add_flag("--ads-load-fails", o.adsLoadFails, "Simulated ads fail to load");
+  cli.add_flag("--ads-no-second-sdk", o.adsNoSecondSdk, "The second simulated video network is never ready");
+  cli.add_flag("--ads-silent", o.adsSilent, "Simulated ad loads never answer");
 
   // tidyrooms content --room N [--json]: a room's table, for content authors and tests.
   auto* content = cli.add_subcommand("content", "Print a room's table of items in table order");

@@ -27,6 +27,11 @@ struct Options {
   bool reviewMode = false;
   bool autoplay = false;
   bool showFps = false;
+  // The simulated ad networks' behaviour (headless tests set exact outcomes).
+  std::string adsOutcome = "finish";
+  bool adsLoadFails = false;
+  bool adsNoSecondSdk = false;
+  bool adsSilent = false;
   // Set when a subcommand ran instead of the game.
   std::function<bool()> subcommand;
   int subcommandStatus = 0;

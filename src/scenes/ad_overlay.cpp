@@ -38,9 +38,9 @@ engine::Text& AddText(engine::Engine& e, engine::SceneObject& parent, const char
 
 }  // namespace
 
-AdOverlay& AdOverlay::Show(engine::Engine& e, const engine::AdShowSpec& spec, std::function<void(AdShowEnd)> done) {
+AdOverlay& AdOverlay::Show(engine::Engine& e, const engine::AdShowPlan& plan, std::function<void(AdShowEnd)> done) {
   using namespace engine;
-  const bool video = spec.kind == AdShowKind::RewardedVideo;
+  const bool video = plan.kind == AdShowKind::RewardedVideo;
   e.BeginBuild();
   SceneObject& root = e.CreateUIObject(kObjectName);
   auto& canvas = root.AddComponent<Canvas>();
@@ -56,7 +56,7 @@ AdOverlay& AdOverlay::Show(engine::Engine& e, const engine::AdShowSpec& spec, st
   shade.transform().Stretch();
   auto& shadeImage = shade.AddComponent<Image>();
   shadeImage.color = kShadeColor;
-  shadeImage.raycastTarget = false;
+  shadeImage.raycastTarget = true;
 
   SceneObject& panel = e.CreateUIObject("Panel", &root);
   panel.transform().SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
@@ -82,7 +82,7 @@ AdOverlay& AdOverlay::Show(engine::Engine& e, const engine::AdShowSpec& spec, st
   buttonText.transform().Stretch();
 
   auto& overlay = root.AddComponent<AdOverlay>();
-  overlay.spec_ = spec;
+  overlay.plan_ = plan;
   overlay.done_ = std::move(done);
   overlay.startTime_ = e.time.time;
   overlay.label_ = &title;
@@ -100,7 +100,7 @@ AdOverlay& AdOverlay::Show(engine::Engine& e, const engine::AdShowSpec& spec, st
 }
 
 float AdOverlay::Remaining() const {
-  const double left = static_cast<double>(spec_.seconds) - (engine().time.time - startTime_);
+  const double left = static_cast<double>(plan_.seconds) - (engine().time.time - startTime_);
   return static_cast<float>(std::max(0.0, left));
 }
 
@@ -113,29 +113,29 @@ void AdOverlay::RefreshLabel() {
   if (!label_) return;
   const int seconds = static_cast<int>(std::ceil(Remaining() - kTimeSlack));
   const std::string count = std::to_string(std::max(0, seconds));
-  label_->text = spec_.kind == AdShowKind::RewardedVideo ? "TEST VIDEO · reward in " + count : "TEST AD · closes in " + count;
+  label_->text = plan_.kind == AdShowKind::RewardedVideo ? "TEST VIDEO · reward in " + count : "TEST AD · closes in " + count;
 }
 
 void AdOverlay::Update() {
   if (ended_) return;
   const double elapsed = engine().time.time - startTime_;
-  if (spec_.autoSkipAfter >= 0 && spec_.autoSkipAfter < spec_.seconds && elapsed + kTimeSlack >= spec_.autoSkipAfter) {
+  if (plan_.autoSkipAfter >= 0 && plan_.autoSkipAfter < plan_.seconds && elapsed + kTimeSlack >= plan_.autoSkipAfter) {
     End(AdShowEnd::Skipped);
     return;
   }
-  if (elapsed + kTimeSlack >= spec_.seconds) {
-    End(spec_.kind == AdShowKind::RewardedVideo ? AdShowEnd::Finished : AdShowEnd::Closed);
+  if (elapsed + kTimeSlack >= plan_.seconds) {
+    End(plan_.kind == AdShowKind::RewardedVideo ? AdShowEnd::Finished : AdShowEnd::Closed);
     return;
   }
   RefreshLabel();
 }
 
 void AdOverlay::Skip() {
-  if (spec_.kind == AdShowKind::RewardedVideo) End(AdShowEnd::Skipped);
+  if (plan_.kind == AdShowKind::RewardedVideo) End(AdShowEnd::Skipped);
 }
 
 void AdOverlay::Close() {
-  if (spec_.kind == AdShowKind::Interstitial) End(AdShowEnd::Closed);
+  if (plan_.kind == AdShowKind::Interstitial) End(AdShowEnd::Closed);
 }
 
 void AdOverlay::End(AdShowEnd end) {
@@ -154,14 +154,14 @@ void AdOverlay::OnDestroy() {
 }
 
 engine::AdPresenter AdOverlayPresenter() {
-  return [](const engine::AdShowSpec& spec, std::function<void(AdShowEnd)> done) {
+  return [](const engine::AdShowPlan& plan, std::function<void(AdShowEnd)> done) {
     engine::Engine* e = engine::Engine::Current();
     if (!e) {
       engine::Log::Error("No engine to show the test ad on; it ends at once");
       if (done) done(AdShowEnd::Interrupted);
       return;
     }
-    AdOverlay::Show(*e, spec, std::move(done));
+    AdOverlay::Show(*e, plan, std::move(done));
   };
 }
 

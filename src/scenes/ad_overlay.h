@@ -23,7 +23,7 @@ class AdOverlay : public engine::Component {
   static constexpr int kSortingOrder = 30000;  // above every canvas of the game's layouts
 
   // Builds the overlay as a root kept across scene loads, so that no scene change strands it.
-  static AdOverlay& Show(engine::Engine& engine, const engine::AdShowSpec& spec, std::function<void(engine::AdShowEnd)> done);
+  static AdOverlay& Show(engine::Engine& engine, const engine::AdShowPlan& plan, std::function<void(engine::AdShowEnd)> done);
 
   void Update() override;
   void OnDestroy() override;
@@ -40,7 +40,7 @@ class AdOverlay : public engine::Component {
   void End(engine::AdShowEnd end);
   void RefreshLabel();
 
-  engine::AdShowSpec spec_;
+  engine::AdShowPlan plan_;
   std::function<void(engine::AdShowEnd)> done_;
   double startTime_ = 0;
   bool ended_ = false;

@@ -1,6 +1,7 @@
 // The kept objects and their sounds.
 #include "scenes/kept_objects.h"
 
+#include "ads/ads_manager.h"
 #include "ads/my_ad_controller.h"
 #include "audio/sound_manager.h"
 #include "audio/synth.h"
@@ -62,13 +63,20 @@ engine::SceneObject& CreateSoundManager(engine::Engine& e) {
 }
 
 void CreateAllKeptObjects(engine::Engine& e, bool reviewMode) {
-  CreateSoundManager(e);
+  // Kept at once: created before the first scene is loaded, they must survive that load too, and
+  // some of them only ask to be kept on their first frame.
+  e.DontDestroyOnLoad(&CreateSoundManager(e));
   e.BeginBuild();
-  e.CreateObject("EscapeButtonManager").AddComponent<game::EscapeButtonManager>();
-  auto& bridge = e.CreateObject("AdController").AddComponent<game::myAdController>();
-  bridge.pingce = reviewMode;
-  e.CreateObject("GlobalVariables").AddComponent<game::GlobalVariables>();
+  engine::SceneObject& back = e.CreateObject("EscapeButtonManager");
+  back.AddComponent<game::EscapeButtonManager>();
+  engine::SceneObject& bridgeObject = e.CreateObject("AdController");
+  bridgeObject.AddComponent<game::myAdController>().pingce = reviewMode;
+  engine::SceneObject& globals = e.CreateObject("GlobalVariables");
+  globals.AddComponent<game::GlobalVariables>();
   e.EndBuild();
+  for (engine::SceneObject* o : {&back, &bridgeObject, &globals}) e.DontDestroyOnLoad(o);
+  // Review builds show no ads at all.
+  if (!reviewMode) e.DontDestroyOnLoad(&game::CreateAdsManager(e).gameObject());
 }
 
 }  // namespace scenes

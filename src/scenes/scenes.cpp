@@ -2,18 +2,36 @@
 #include "scenes/scenes.h"
 
 #include "engine/scene/engine.h"
+#include "room/room_scene.h"
 #include "scenes/demo_scene.h"
 #include "scenes/dump_fields.h"
+#include "scenes/front_layouts.h"
+#include "scenes/kept_objects.h"
+#include "scenes/room_layout.h"
+#include "state/game_data.h"
 
 namespace scenes {
 
-void RegisterAll(engine::Engine& engine, const GameOptions&) {
+namespace {
+bool reviewModeOption = false;
+}  // namespace
+
+void RegisterAll(engine::Engine& engine, const GameOptions& options) {
   RegisterDumpFields();
   RegisterDemoScene(engine);
+  RegisterFrontScenes(engine, options.reviewMode, options.showFps);
+  RegisterRoomScene(engine);
+  reviewModeOption = options.reviewMode;
+  game::RoomScene::selectedRoom = options.room;
+  game::GameData::CurrentLevel = options.room;
 }
 
-void CreateKeptObjects(engine::Engine&, const std::string&) {}
+void CreateKeptObjects(engine::Engine& engine, const std::string& scene) {
+  // The intro creates them itself; the engine's demo needs none.
+  if (scene == kIntroScene || scene == "Demo") return;
+  CreateAllKeptObjects(engine, reviewModeOption);
+}
 
-std::string FirstScene() { return "Demo"; }
+std::string FirstScene() { return kIntroScene; }
 
 }  // namespace scenes

@@ -11,13 +11,13 @@ enum class AdShowKind { Interstitial, RewardedVideo };
 // Skipped: a video was cut short. Interrupted: the screen went away before the ad ended.
 enum class AdShowEnd { Closed, Finished, Skipped, Interrupted };
 
-struct AdShowSpec {
+struct AdShowPlan {
   AdShowKind kind = AdShowKind::Interstitial;
   float seconds = 3;          // the countdown
   float autoSkipAfter = -1;   // the simulated viewer skips after this long; below 0: never
 };
 
 // Shows the ad; `done` must be called exactly once, on the main thread, whatever happens.
-using AdPresenter = std::function<void(const AdShowSpec& spec, std::function<void(AdShowEnd)> done)>;
+using AdPresenter = std::function<void(const AdShowPlan& plan, std::function<void(AdShowEnd)> done)>;
 
 }  // namespace engine

@@ -26,11 +26,11 @@ constexpr double kClockSlack = 1e-6;
 
 }  // namespace
 
-AdShowSpec AdSimulation::VideoSpec() const {
+AdShowPlan AdSimulation::VideoPlan() const {
   return {AdShowKind::RewardedVideo, videoSeconds, videoOutcome == Outcome::Skip ? skipAfterSeconds : -1.0f};
 }
 
-AdShowSpec AdSimulation::InterstitialSpec() const { return {AdShowKind::Interstitial, interstitialSeconds, -1.0f}; }
+AdShowPlan AdSimulation::InterstitialPlan() const { return {AdShowKind::Interstitial, interstitialSeconds, -1.0f}; }
 
 std::optional<AdSimulation::Outcome> ParseAdOutcome(std::string_view text) {
   if (text == "finish") return AdSimulation::Outcome::Finish;
@@ -96,7 +96,7 @@ class SimulatedInterstitial : public InterstitialAd, public std::enable_shared_f
     ++net->stats_.interstitialShows;
     OnAdOpening.Raise();
     std::weak_ptr<SimulatedInterstitial> self = weak_from_this();
-    net->Present(net->sim_.InterstitialSpec(), [self](AdShowEnd) {
+    net->Present(net->sim_.InterstitialPlan(), [self](AdShowEnd) {
       if (auto s = self.lock()) s->OnAdClosed.Raise();
     });
   }
@@ -159,7 +159,7 @@ class SimulatedRewardedVideo : public RewardedVideoAd, public std::enable_shared
     }
     OnAdStarted.Raise();
     Reward reward = net->sim_.reward;
-    net->Present(net->sim_.VideoSpec(), [self, reward](AdShowEnd end) {
+    net->Present(net->sim_.VideoPlan(), [self, reward](AdShowEnd end) {
       if (auto s = self.lock()) s->Close(end == AdShowEnd::Finished, reward);
     });
   }
@@ -236,7 +236,7 @@ void SimulatedAdNetwork::Show(const std::string& placementId, std::function<void
     After(0, [onResult] { onResult(ShowResult::Failed); });
     return;
   }
-  Present(sim_.VideoSpec(), [onResult](AdShowEnd end) {
+  Present(sim_.VideoPlan(), [onResult](AdShowEnd end) {
     onResult(end == AdShowEnd::Finished ? ShowResult::Finished : ShowResult::Skipped);
   });
 }
@@ -254,19 +254,19 @@ void SimulatedAdNetwork::StartLoad(std::function<void(bool, const std::string&)>
   });
 }
 
-void SimulatedAdNetwork::Present(const AdShowSpec& spec, std::function<void(AdShowEnd)> done) {
+void SimulatedAdNetwork::Present(const AdShowPlan& plan, std::function<void(AdShowEnd)> done) {
   // Whatever the presenter does, the ad object hears of the end once.
   auto once = std::make_shared<std::function<void(AdShowEnd)>>(std::move(done));
   auto finish = [once](AdShowEnd end) {
     if (auto fn = std::exchange(*once, {})) fn(end);
   };
   if (presenter_) {
-    presenter_(spec, finish);
+    presenter_(plan, finish);
     return;
   }
-  const bool skips = spec.autoSkipAfter >= 0 && spec.autoSkipAfter < spec.seconds;
-  const AdShowEnd end = skips ? AdShowEnd::Skipped : spec.kind == AdShowKind::Interstitial ? AdShowEnd::Closed : AdShowEnd::Finished;
-  After(skips ? spec.autoSkipAfter : spec.seconds, [finish, end] { finish(end); });
+  const bool skips = plan.autoSkipAfter >= 0 && plan.autoSkipAfter < plan.seconds;
+  const AdShowEnd end = skips ? AdShowEnd::Skipped : plan.kind == AdShowKind::Interstitial ? AdShowEnd::Closed : AdShowEnd::Finished;
+  After(skips ? plan.autoSkipAfter : plan.seconds, [finish, end] { finish(end); });
 }
 
 void SimulatedAdNetwork::Advance(float dt) {

@@ -29,8 +29,8 @@ struct AdSimulation {
   std::string secondSdkPlacement = "rewardedVideo";  // the one placement it knows
   Reward reward{"coins", 10};
 
-  AdShowSpec VideoSpec() const;
-  AdShowSpec InterstitialSpec() const;
+  AdShowPlan VideoPlan() const;
+  AdShowPlan InterstitialPlan() const;
 };
 
 // The stand-ins' command-line settings, as the app reads them:
@@ -98,7 +98,7 @@ class SimulatedAdNetwork : public PrimaryAdSdk, public SecondRewardedSdk, public
   // message, or never when the network is silent.
   void StartLoad(std::function<void(bool ok, const std::string& message)> finish);
   // Puts the ad on screen and reports its end exactly once.
-  void Present(const AdShowSpec& spec, std::function<void(AdShowEnd)> done);
+  void Present(const AdShowPlan& plan, std::function<void(AdShowEnd)> done);
   void FetchSecondVideo();
 
   struct Timer {

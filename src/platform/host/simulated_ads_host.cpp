@@ -47,7 +47,7 @@ void SimulatedAdsHost::ShowInterstitial() {
   if (Busy("the ad")) return;
   state_->showing = true;
   std::weak_ptr<State> state = state_;
-  presenter_(sim_.InterstitialSpec(), [state](AdShowEnd) {
+  presenter_(sim_.InterstitialPlan(), [state](AdShowEnd) {
     if (auto s = state.lock()) s->showing = false;
   });
 }
@@ -65,7 +65,7 @@ void SimulatedAdsHost::ShowVideo(const char* entryPoint) {
   state_->showing = true;
   std::weak_ptr<State> state = state_;
   std::string entry = entryPoint;
-  presenter_(sim_.VideoSpec(), [state, entry](AdShowEnd end) {
+  presenter_(sim_.VideoPlan(), [state, entry](AdShowEnd end) {
     auto s = state.lock();
     if (!s) return;
     s->showing = false;

@@ -1,0 +1,137 @@
+// The game playing itself: it reads the room as a player sees it, picks one action at a time and
+// performs it with pointer events fed through the engine's input path, at a pace one can watch.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/core/platform.h"
+#include "engine/scene/component.h"
+
+namespace engine {
+class Collider2D;
+}  // namespace engine
+
+namespace game {
+
+class CleaningTool;
+class Item;
+class RoomScene;
+
+class AutoPlayer : public engine::Component {
+ public:
+  std::string_view TypeName() const override { return "AutoPlayer"; }
+
+  enum class Outcome { playing, won, failed, stuck };
+
+  // Pace: a drag takes dragSeconds from press to release, a tap holds the press tapSeconds, and
+  // after an action has settled the player waits pauseSeconds before the next.
+  float dragSeconds = 0.25f;
+  float tapSeconds = 0.08f;
+  float pauseSeconds = 0.2f;
+  // A refused action is tried again later, this many times in all, then given up and logged.
+  int maxAttempts = 3;
+  // On a won room (1 to 7) press "next level"; otherwise stop at the pop-up.
+  bool advance = false;
+
+  // What the current room came to, and counts over the whole run.
+  Outcome outcome = Outcome::playing;
+  int room = 0;
+  int actions = 0;
+  int refusals = 0;
+  int roomsWon = 0;
+  std::vector<std::string> givenUp;
+
+  // Seconds without anything to do while the level runs before the player reports itself stuck.
+  static constexpr float kStuckSeconds = 8.0f;
+  // Seconds to wait for a finishing animation before judging an action anyway.
+  static constexpr float kSettleLimitSeconds = 10.0f;
+  // A shared "something is finishing" flag that stays up this long is not waited for any more.
+  static constexpr float kBusyFlagLimitSeconds = 3.0f;
+
+  void Update() override;
+
+ private:
+  enum class Kind { tap, drag };
+  enum class Phase { idle, gesture, settling, done };
+
+  // One player action: the pointer path and the thing acted on.
+  struct Action {
+    Kind kind = Kind::tap;
+    std::string what;                           // the log line's words
+    std::string subject;                        // the name refusals are counted and reported under
+    engine::Ref<engine::SceneObject> target;    // the item (or button) whose change tells success
+    engine::Ref<engine::SceneObject> carried;   // what the drag carries: an item or a tool
+    engine::Ref<Item> item;                     // the target's Item, when it has one
+    engine::Ref<CleaningTool> tool;             // the carried tool, for a cleaning drop
+    engine::Vec2 press;                         // screen pixels, origin lower-left
+    engine::Vec3 goal;                          // world point the carried object is to reach
+    engine::Vec3 carriedStart;
+    int tutorialPhaseBefore = 0;
+    bool button = false;                        // a press on a button rather than on an item
+    bool judge = true;                          // false for the next-level press, which is not a task
+  };
+
+  struct Attempts {
+    engine::Ref<engine::SceneObject> object;
+    int count = 0;
+  };
+
+  void NewRoom(RoomScene* scene);
+  bool CheckEnd(RoomScene& scene);
+  void PressNextLevel(RoomScene& scene);
+
+  // Whether the room takes input now and nothing the last action started is still moving.
+  bool InputOpen(const RoomScene& scene) const;
+  bool Busy();
+
+  bool ChooseTutorialAction(Action& out);
+  bool ChooseAction(Action& out);
+  bool PlanTap(Item& item, Action& out, const std::string& what);
+  bool PlanItemDrag(Item& item, engine::Vec3 goal, const std::string& where, Action& out);
+  bool PlanToolDrop(CleaningTool& tool, Item& dirt, Action& out);
+  bool PlanButtonTap(engine::SceneObject& button, const std::string& what, Action& out);
+
+  void Begin(Action action);
+  void StepGesture();
+  engine::Vec2 Aim() const;
+  engine::Vec2 AlongPath(float share, engine::Vec2 aim) const;
+  void EndGesture();
+  void Settle();
+  bool Succeeded() const;
+  void Refused();
+  void ReportStuck();
+
+  // Where the pointer can press on `o` so that the press reaches `o` itself, not something drawn
+  // over it; false when no such point is found.
+  bool ReachablePoint(engine::SceneObject& o, uint32_t hooks, engine::Vec2& out) const;
+  std::vector<engine::Vec2> ProbePoints(engine::SceneObject& o) const;
+  engine::Vec2 ToScreen(engine::Vec3 world) const;
+  void Inject(engine::PlatformEvent::Type type, engine::Vec2 at);
+
+  int AttemptsOn(const engine::SceneObject* o) const;
+  bool GivenUp(const engine::SceneObject* o) const;
+  CleaningTool* ToolForSlot(int slot) const;
+  static bool Resting(const CleaningTool& tool);
+  static bool Live(const Item& item);
+  engine::Collider2D* TrashBin(engine::Vec3 near) const;
+
+  engine::Ref<RoomScene> scene_;
+  Phase phase_ = Phase::idle;
+  Action action_;
+  double gestureStart_ = 0;
+  bool pressed_ = false;
+  bool finalMoveSent_ = false;
+  engine::Vec2 pointer_;
+  std::vector<engine::Vec2> path_;  // press, any detour, then the aim is appended each frame
+  double releasedAt_ = 0;
+  uint64_t releasedFrame_ = 0;
+  double nextActionAt_ = 0;
+  double idleSince_ = -1;
+  double busySince_ = -1;
+  int tasksBefore_ = 0;
+  bool endHandled_ = false;
+  bool missingNextReported_ = false;
+  std::vector<Attempts> attempts_;
+};
+
+}  // namespace game

@@ -1,0 +1,390 @@
+// Layouts of the intro, splash, home and map scenes.
+#include "scenes/front_layouts.h"
+
+#include <array>
+#include <string>
+
+#include "audio/sound_manager.h"
+#include "engine/anim/animator.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/scene/engine.h"
+#include "engine/ui/grid_layout.h"
+#include "engine/ui/scroll_rect.h"
+#include "engine/ui/ui.h"
+#include "frontend/daily_rewards.h"
+#include "frontend/fps_counter.h"
+#include "frontend/locked_look.h"
+#include "frontend/menu_manager.h"
+#include "frontend/popup_animations.h"
+#include "frontend/rate.h"
+#include "frontend/scene_controllers.h"
+#include "frontend/scroll_rect_snap_controller.h"
+#include "scenes/kept_objects.h"
+#include "scenes/ui_kit.h"
+
+namespace scenes {
+
+using namespace engine;
+using namespace ui;
+
+namespace {
+
+const Color kInk = Color::Rgba8(74, 59, 53);
+const Color kCream = Color::Rgba8(255, 248, 238);
+constexpr Vec2 kRoundButton{130, 130};
+
+const char* const kRoomNames[8] = {"The Nursery", "The Bathroom", "The Kitchen", "The Living Room",
+                                   "The Study", "The Playroom", "The Hall", "The Dressing Room"};
+
+const char* const kHelpText =
+    "Tidy each room before the clock runs out.\n\n"
+    "Drag things to where they belong. Tap crooked pictures to straighten them, and tap broken or open "
+    "things to fix or close them. Drag rubbish into the bin.\n\n"
+    "Drag the duster, the brush or the sponge from the tool bar over cobwebs, dirt and stains: each "
+    "tool cleans its own kind of mess.\n\n"
+    "Drawers, doors and lids close only when everything that belongs inside is in.\n\n"
+    "Stuck? The light bulb shows the tidy room for a moment. Winning a room opens the next one.";
+
+const char* const kPrivacyText =
+    "Tidy Rooms keeps a few values on this computer only, in one small file "
+    "(tidyrooms/prefs.json in your data folder, or the file given with --prefs): whether you have "
+    "finished the tutorial, the sound and music switches, the highest room you have unlocked, how "
+    "many times the game was started, whether you answered the rating question, and the day of the "
+    "daily-reward calendar with the time you last left the game.\n\n"
+    "Nothing is sent anywhere: the game makes no network connection and shows no real adverts. "
+    "Delete the file to start afresh.";
+
+SceneObject& Camera(Engine& e) {
+  SceneObject& cam = e.CreateObject("Main Camera");
+  cam.tag = "MainCamera";
+  cam.transform().SetLocalPosition({0, 0, -10});
+  cam.AddComponent<engine::Camera>().backgroundColor = Color::Rgba8(250, 240, 225);
+  return cam;
+}
+
+// "Canvas" with its pop-up manager, the pop-ups folder and the blocker on top; the scene's own
+// content goes into the returned background canvas.
+struct FrontCanvases {
+  SceneObject* content = nullptr;
+  SceneObject* canvas = nullptr;
+  SceneObject* popUps = nullptr;
+  game::MenuManager* menu = nullptr;
+};
+
+FrontCanvases MakeCanvases(Engine& e, const std::string& background) {
+  FrontCanvases c;
+  c.content = &MakeCanvas(e, "ContentCanvas", "UI", 0);
+  ImageNode(e, *c.content, "Background", Fill(), ArtSprite(background), Color::White(), false);
+  c.canvas = &MakeCanvas(e, "Canvas", "POPUP", 0);
+  c.menu = &c.canvas->AddComponent<game::MenuManager>();
+  c.popUps = &Node(e, *c.canvas, "PopUps", Fill());
+  return c;
+}
+
+void FinishCanvases(Engine& e, FrontCanvases& c) {
+  // The message pop-up the manager opens, then the blocker last so it covers every pop-up.
+  PopUp msg = MakePopUp(e, *c.popUps, "PopUpMessage", {900, 520}, ArtSprite("art/ui/Panel.svg"));
+  SceneObject& body = Node(e, *msg.holder, "Body", Fill());
+  SceneObject& header = Node(e, body, "HeaderHolder", At(kTop, {0, -70}, {800, 90}));
+  Label(e, header, "TextHeader", Fill(), "", 54, kInk);
+  SceneObject& content = Node(e, body, "ContentHolder", Fill(60));
+  SceneObject& textBg = Node(e, content, "TextBG", Fill());
+  Label(e, textBg, "TextMessage", Fill(), "", 40, kInk, TextAlign::MiddleCenter, false);
+  MakeButton(e, *msg.holder, "btnCloseMessage", At(kTopRight, {-20, -20}, {100, 100}, kTopRight), ArtSprite("art/ui/Close.svg"),
+             [root = Ref<SceneObject>(msg.root), menu = Ref<game::MenuManager>(c.menu)] {
+               if (root && menu) menu->ClosePopUpMenu(root.get());
+             });
+  MakeBlocker(e, *c.canvas, "BlockAll");
+}
+
+// A pop-up with a title, a body text and a close button.
+SceneObject* TextPopUp(Engine& e, FrontCanvases& c, const std::string& name, const std::string& title,
+                       const std::string& text, std::function<void()> onClose) {
+  PopUp p = MakePopUp(e, *c.popUps, name, {1200, 800}, ArtSprite("art/ui/Panel.svg"));
+  Label(e, *p.holder, "Title", At(kTop, {0, -80}, {1000, 100}), title, 62, kInk);
+  Text& body = Label(e, *p.holder, "Text", Fill(), text, 34, kInk, TextAlign::UpperLeft, false);
+  Place inner = Fill(0);
+  inner.pos = {0, -40};
+  inner.size = {-160, -300};
+  Apply(body.gameObject(), inner);
+  MakeButton(e, *p.holder, "btnClose", At(kTopRight, {-30, -30}, {110, 110}, kTopRight), ArtSprite("art/ui/Close.svg"),
+             std::move(onClose));
+  return p.root;
+}
+
+AnimatorControllerPtr IntroController() {
+  auto c = std::make_shared<AnimatorController>();
+  c->defaultState = "Intro";
+  AnimState intro{"Intro", 1.6f, false, {}, {{-1, "LoadSpashScreen", {}}}, "Done"};
+  intro.tracks.push_back({"Logo", AnimProperty::LocalScale, {AnimKey(0, 0.6f, 0.6f, 1), AnimKey(0.6f, 1, 1, 1)}, Ease::Back});
+  intro.tracks.push_back({"", AnimProperty::CanvasGroupAlpha, {AnimKey(0, 0), AnimKey(0.4f, 1), AnimKey(1.3f, 1), AnimKey(1.6f, 0)}});
+  c->states = {intro, AnimState{"Done", 1, true, {}, {}, ""}};
+  return c;
+}
+
+AnimatorControllerPtr DailyRewardController() {
+  auto c = std::make_shared<AnimatorController>();
+  c->defaultState = "Hidden";
+  auto slide = [](const char* name, float from, float to) {
+    AnimState s{name, 0.45f, false, {}, {}, ""};
+    s.tracks.push_back({"AnimationHolder", AnimProperty::AnchoredPosition, {AnimKey(0, 0, from), AnimKey(0.45f, 0, to)}, Ease::Out});
+    return s;
+  };
+  AnimState hidden{"Hidden", 1, true, {{"AnimationHolder", AnimProperty::AnchoredPosition, {AnimKey(0, 0, -1400)}}}, {}, ""};
+  c->states = {hidden, slide(game::DailyRewards::kArrivalState, -1400, 0), slide(game::DailyRewards::kDepartingState, 0, -1400)};
+  return c;
+}
+
+AnimatorControllerPtr DayCellController() {
+  auto c = std::make_shared<AnimatorController>();
+  c->defaultState = "Idle";
+  AnimState idle{"Idle", 1, true, {}, {}, ""};
+  AnimState today{game::DailyRewards::kDayState, 0.8f, true, {}, {}, ""};
+  today.tracks.push_back({"", AnimProperty::LocalScale, {AnimKey(0, 1, 1, 1), AnimKey(0.4f, 1.08f, 1.08f, 1), AnimKey(0.8f, 1, 1, 1)}, Ease::InOut});
+  c->states = {idle, today};
+  return c;
+}
+
+void SoundButton(Engine& e, SceneObject& parent, game::FrontSceneBase& scene, const Place& place) {
+  scene.SoundOn = ArtSprite("art/ui/SoundOn.svg");
+  scene.SoundOff = ArtSprite("art/ui/SoundOff.svg");
+  Button& b = MakeButton(e, parent, "btnSound", place, nullptr, Call(scene, &game::FrontSceneBase::btnSoundClick));
+  scene.BtnSoundIcon = b.gameObject().GetComponent<Image>();
+  scene.BtnSoundIcon->sprite = game::SoundManager::soundOn != 0 ? scene.SoundOn : scene.SoundOff;
+}
+
+SceneObject* CrossPromotion(Engine& e, FrontCanvases& c, game::FrontSceneBase& scene) {
+  SceneObject* p = TextPopUp(e, c, "PopUpCrossPromotion", "More Games",
+                             "More tidy-up puzzles are on their way.\nThank you for playing Tidy Rooms!", {});
+  // The close button closes this very pop-up through the manager.
+  Button* close = p->Find("AnimationHolder/btnClose")->GetComponent<Button>();
+  close->AddListener([root = Ref<SceneObject>(p), menu = Ref<game::MenuManager>(c.menu)] {
+    if (auto* sm = game::SoundManager::Instance()) sm->Play_ButtonClick();
+    if (root && menu) menu->ClosePopUpMenu(root.get());
+  });
+  scene.PopUpCrossPromotion = p;
+  return p;
+}
+
+void BuildIntro(Engine& e, bool reviewMode) {
+  CreateAllKeptObjects(e, reviewMode);
+  Camera(e);
+  SceneObject& canvas = MakeCanvas(e, "Canvas", "UI", 0);
+  SceneObject& card = Node(e, canvas, "IntroCard", Fill());
+  card.AddComponent<CanvasGroup>().alpha = 0;
+  ImageNode(e, card, "Background", Fill(), ArtSprite("art/ui/Intro_BG.svg"));
+  ImageNode(e, card, "Logo", At(kCenter, {0, 40}, {900, 500}), ArtSprite("art/ui/Splash_Logo.svg"));
+  card.AddComponent<game::IntroLoading>();
+  card.AddComponent<Animator>().controller = IntroController();
+}
+
+void BuildSplash(Engine& e) {
+  Camera(e).AddComponent<game::SplashScene>();
+  SceneObject& canvas = MakeCanvas(e, "Canvas", "UI", 0);
+  ImageNode(e, canvas, "Background", Fill(), ArtSprite("art/ui/Home_BG.svg"));
+  ImageNode(e, canvas, "Logo", At(kCenter, {0, 120}, {900, 500}), ArtSprite("art/ui/Splash_Logo.svg"));
+  SceneObject& back = ImageNode(e, canvas, "ProgressBarBack", At(kBottom, {0, 200}, {900, 60}), ArtSprite("art/ui/ProgressBar_Back.svg"));
+  SceneObject& bar = ImageNode(e, back, "ProgressBar", Fill(6), ArtSprite("art/ui/ProgressBar_Fill.svg"));
+  Image* fill = bar.GetComponent<Image>();
+  fill->type = Image::Type::Filled;
+  fill->fillAmount = 0;
+  Label(e, canvas, "Loading", At(kBottom, {0, 120}, {900, 60}), "Loading…", 40, kInk);
+}
+
+void BuildHome(Engine& e, bool showFps) {
+  SceneObject& cam = Camera(e);
+  auto& home = cam.AddComponent<game::HomeScene>();
+  FrontCanvases c = MakeCanvases(e, "art/ui/Home_BG.svg");
+  home.menuManager = c.menu;
+  SceneObject& ui = *c.content;
+  ImageNode(e, ui, "Logo", At(kTop, {0, -290}, {820, 440}), ArtSprite("art/ui/Splash_Logo.svg"));
+  MakeButton(e, ui, "btnPlay", At(kBottom, {0, 230}, {480, 160}), ArtSprite("art/ui/Play.svg"), Call(home, &game::HomeScene::btnPlayClick));
+  const float m = 40;
+  SoundButton(e, ui, home, At(kTopRight, {-m, -m}, kRoundButton, kTopRight));
+  MakeButton(e, ui, "btnSettings", At(kTopRight, {-m - 160, -m}, kRoundButton, kTopRight), ArtSprite("art/ui/Settings.svg"), {});
+  MakeButton(e, ui, "btnHelp", At(kBottomLeft, {m, m}, kRoundButton, kBottomLeft), ArtSprite("art/ui/Help.svg"),
+             Call(home, &game::HomeScene::btnHelpClick));
+  MakeButton(e, ui, "btnPrivacy", At(kBottomLeft, {m + 160, m}, kRoundButton, kBottomLeft), ArtSprite("art/ui/Privacy.svg"),
+             Call(home, &game::HomeScene::btnPrivacyClick));
+  MakeButton(e, ui, "btnMoreGames", At(kBottomRight, {-m, m}, kRoundButton, kBottomRight), ArtSprite("art/ui/MoreApps.svg"),
+             Call(home, static_cast<void (game::HomeScene::*)()>(&game::HomeScene::btnMoreGamesClick)));
+  MakeButton(e, ui, "btnRate", At(kBottomRight, {-m - 160, m}, kRoundButton, kBottomRight), ArtSprite("art/ui/Star.svg"), {});
+
+  home.PopUpHelp = TextPopUp(e, c, "PopUpHelp", "How to Play", kHelpText, Call(home, &game::HomeScene::btnCloseHelpClick));
+  home.PopUpPrivacy = TextPopUp(e, c, "PopUpPrivacy", "Privacy", kPrivacyText, Call(home, &game::HomeScene::btnClosePrivacyClick));
+  CrossPromotion(e, c, home);
+
+  // Settings: the two switches of the sound settings panel.
+  PopUp settings = MakePopUp(e, *c.popUps, "PopUpSettings", {900, 620}, ArtSprite("art/ui/Panel.svg"));
+  Label(e, *settings.holder, "Title", At(kTop, {0, -80}, {800, 100}), "Settings", 62, kInk);
+  auto& soundSettings = settings.root->AddComponent<game::SoundSettings>();
+  // Each switch carries the "off" mark the settings panel finds by name ("SoundOnOff", "MusicOnOff")
+  // and shows while that switch is off.
+  auto switchRow = [&](const char* mark, const char* label, float y, void (game::SoundSettings::*fn)(), const char* icon) {
+    Label(e, *settings.holder, std::string(mark) + "Label", At(kCenter, {-120, y}, {420, 100}), label, 48, kInk, TextAlign::MiddleLeft);
+    Button& b = MakeButton(e, *settings.holder, std::string("btn") + mark, At(kCenter, {240, y}, kRoundButton), ArtSprite(icon),
+                           Call(soundSettings, fn));
+    ImageNode(e, b.gameObject(), mark, Fill(), ArtSprite("art/ui/OffMark.svg")).GetComponent<Image>()->SetEnabled(false);
+  };
+  switchRow("SoundOnOff", "Sound", 40, &game::SoundSettings::SoundOnOff, "art/ui/SoundOn.svg");
+  switchRow("MusicOnOff", "Music", -120, &game::SoundSettings::MusicOnOff, "art/ui/MusicOn.svg");
+  MakeButton(e, *settings.holder, "btnClose", At(kTopRight, {-30, -30}, {110, 110}, kTopRight), ArtSprite("art/ui/Close.svg"),
+             [root = Ref<SceneObject>(settings.root), menu = Ref<game::MenuManager>(c.menu)] {
+               if (auto* sm = game::SoundManager::Instance()) sm->Play_ButtonClick();
+               if (root && menu) menu->ClosePopUpMenu(root.get());
+             });
+  c.content->Find("btnSettings")->GetComponent<Button>()->AddListener(
+      [root = Ref<SceneObject>(settings.root), menu = Ref<game::MenuManager>(c.menu)] {
+        if (auto* sm = game::SoundManager::Instance()) sm->Play_ButtonClick();
+        if (root && menu) menu->ShowPopUpMenu(root.get());
+      });
+
+  // The rate prompt with its five stars.
+  PopUp rate = MakePopUp(e, *c.popUps, game::Rate::kPopUpName, {1000, 640}, ArtSprite("art/ui/Panel.svg"));
+  auto& rateComp = rate.root->AddComponent<game::Rate>();
+  SceneObject& body = Node(e, *rate.holder, "Body", Fill());
+  Label(e, body, "Title", At(kTop, {0, -80}, {900, 100}), "Enjoying Tidy Rooms?", 58, kInk);
+  SceneObject& content = Node(e, body, "ContentHolder", Fill());
+  SceneObject& stars = Node(e, content, "StarsHolder", At(kCenter, {0, 20}, {900, 170}));
+  for (int k = 1; k <= game::Rate::kStarCount; ++k) {
+    SceneObject& bg = Node(e, stars, "StarBG" + std::to_string(k), At(kCenter, {(k - 3) * 170.0f, 0}, {150, 150}));
+    AddImage(bg, ArtSprite("art/ui/StarEmpty.svg"));
+    bg.AddComponent<Button>().AddListener([ref = Ref<game::Rate>(&rateComp), k] {
+      if (ref) ref->RateClicked(k);
+    });
+    SceneObject& star = ImageNode(e, bg, "Star" + std::to_string(k), Fill(), ArtSprite("art/ui/Star.svg"));
+    star.GetComponent<Image>()->SetEnabled(false);
+  }
+  MakeButton(e, body, "btnNoThanks", At(kBottom, {0, 70}, {420, 120}), ArtSprite("art/ui/Button_Wide.svg"),
+             Call(rateComp, &game::Rate::NoThanks));
+  Label(e, *body.Find("btnNoThanks"), "Label", Fill(), "Not now", 44, kCream);
+  c.content->Find("btnRate")->GetComponent<Button>()->AddListener(
+      [root = Ref<SceneObject>(rate.root), menu = Ref<game::MenuManager>(c.menu)] {
+        if (auto* sm = game::SoundManager::Instance()) sm->Play_ButtonClick();
+        if (root && menu) menu->ShowPopUpMenu(root.get());
+      });
+
+  // The daily-reward calendar: a panel that slides in on a new day.
+  SceneObject& rewards = Node(e, *c.canvas, game::DailyRewards::kPanelName, Fill());
+  rewards.AddComponent<Animator>().controller = DailyRewardController();
+  SceneObject& holder = Node(e, rewards, "AnimationHolder", At(kCenter, {0, -1400}, {1500, 760}));
+  AddImage(holder, ArtSprite("art/ui/Panel.svg"));
+  SceneObject& rbody = Node(e, holder, "Body", Fill());
+  Label(e, rbody, "Title", At(kTop, {0, -70}, {1200, 100}), "Daily Reward", 60, kInk);
+  for (int d = 1; d <= game::DailyRewards::kDays; ++d) {
+    SceneObject& cell = Node(e, rbody, "Day" + std::to_string(d), At(kCenter, {(d - 3.5f) * 215.0f, 40}, {190, 230}));
+    cell.AddComponent<Animator>().controller = DayCellController();
+    ImageNode(e, cell, "Image", Fill(), ArtSprite("art/ui/DayCell.svg"), {1, 1, 1, 0.45f});
+    Label(e, cell, "Label", At(kTop, {0, -40}, {180, 60}), "Day " + std::to_string(d), 34, kInk);
+    Label(e, cell, "Amount", At(kBottom, {0, 40}, {180, 60}), std::to_string(game::DailyRewards::DailyRewardAmount[d]), 34, kInk);
+  }
+  SceneObject& coins = Node(e, rbody, "CoinsHolder", At(kBottom, {-180, 110}, {420, 110}));
+  ImageNode(e, coins, "Coins", At(kLeft, {60, 0}, {100, 100}), ArtSprite("art/ui/Coins.svg"));
+  SceneObject& coinAnim = Node(e, coins, "AnimationHolder", At(kRight, {-140, 0}, {260, 100}));
+  Label(e, coinAnim, "Text", Fill(), "0", 56, kInk);
+  auto& daily = rewards.AddComponent<game::DailyRewards>();
+  MakeButton(e, rbody, "btnCollect", At(kBottom, {260, 110}, {380, 120}), ArtSprite("art/ui/Button_Wide.svg"),
+             Call(daily, &game::DailyRewards::Collect));
+  Label(e, *rbody.Find("btnCollect"), "Label", Fill(), "Collect", 46, kCream);
+
+  if (showFps) {
+    SceneObject& fps = Node(e, *c.canvas, "FPS", At(kTopLeft, {20, -20}, {300, 60}, kTopLeft));
+    fps.AddComponent<Text>().fontSize = 32;
+    fps.AddComponent<game::FPS_Counter>();
+  }
+  FinishCanvases(e, c);
+}
+
+void BuildMap(Engine& e, bool showFps) {
+  SceneObject& cam = Camera(e);
+  auto& map = cam.AddComponent<game::MapScene>();
+  FrontCanvases c = MakeCanvases(e, "art/ui/Map_BG.svg");
+  map.menuManager = c.menu;
+  SceneObject& ui = *c.content;
+  Label(e, ui, "Title", At(kTop, {0, -90}, {1000, 110}), "Choose a Room", 72, kInk);
+  const float m = 40;
+  MakeButton(e, ui, "btnBack", At(kTopLeft, {m, -m}, kRoundButton, kTopLeft), ArtSprite("art/ui/Back.svg"),
+             Call(map, &game::MapScene::btnBackClick));
+  SoundButton(e, ui, map, At(kTopRight, {-m, -m}, kRoundButton, kTopRight));
+  MakeButton(e, ui, "btnMoreGames", At(kBottomRight, {-m, m}, kRoundButton, kBottomRight), ArtSprite("art/ui/MoreApps.svg"),
+             Call(map, static_cast<void (game::MapScene::*)()>(&game::MapScene::btnMoreGamesClick)));
+  MakeButton(e, ui, "btnHeart", At(kBottomRight, {-m - 160, m}, kRoundButton, kBottomRight), ArtSprite("art/ui/Heart.svg"),
+             Call(map, &game::MapScene::btnHeartClick));
+  Button& reset = MakeButton(e, ui, "btnResetProgress", At(kBottomLeft, {m, m}, kRoundButton, kBottomLeft),
+                             ArtSprite("art/ui/Replay.svg"), {});
+
+  // The carousel: a one-card viewport with a snapping row of room cards.
+  constexpr Vec2 kCard{560, 720};
+  constexpr float kSpacing = 60;
+  SceneObject& viewport = Node(e, ui, "RoomList", At(kCenter, {0, -40}, kCard));
+  AddImage(viewport, nullptr, {1, 1, 1, 0}, true);
+  auto& scroll = viewport.AddComponent<ScrollRect>();
+  scroll.vertical = false;
+  SceneObject& content = Node(e, viewport, "Content", At(kCenter, {0, 0}, kCard));
+  auto& grid = content.AddComponent<GridLayoutGroup>();
+  grid.cellSize = kCard;
+  grid.spacing = {kSpacing, 0};
+  for (int room = 1; room <= 8; ++room) {
+    SceneObject& card = Node(e, content, "Card" + std::to_string(room), At(kCenter, {0, 0}, kCard));
+    ImageNode(e, card, "Frame", Fill(), ArtSprite("art/ui/Card_Room.svg"));
+    ImageNode(e, card, "Thumb", At(kTop, {0, -60}, {480, 300}, kTop), ArtSprite("art/room" + std::to_string(room) + "/BG.svg"));
+    Label(e, card, "Number", At(kCenter, {0, -80}, {500, 90}), "Room " + std::to_string(room), 56, kInk);
+    Label(e, card, "Name", At(kCenter, {0, -160}, {500, 70}), kRoomNames[room - 1], 40, kInk, TextAlign::MiddleCenter, false);
+    Button& play = MakeButton(e, card, "ButtonPlayRoom" + std::to_string(room), At(kBottom, {0, 60}, {360, 120}, kBottom),
+                              ArtSprite("art/ui/Button_Wide.svg"), [ref = Ref<game::MapScene>(&map), room] {
+                                if (ref) ref->btnPlayClick(room);
+                              });
+    Label(e, play.gameObject(), "Label", Fill(), "Play", 48, kCream);
+    // A locked room shows a lock over its card (the button's disabled look).
+    SceneObject& lock = ImageNode(e, card, "Lock", Fill(), ArtSprite("art/ui/Card_Locked.svg"));
+    lock.AddComponent<game::LockedLook>().button = &play;
+  }
+  auto& snap = content.AddComponent<game::ScrollRectSnapController>();
+  snap.cellSizeX = kCard.x;
+  snap.cellSizeY = kCard.y;
+  snap.spacing = kSpacing;
+  snap.lerpingSpeed = 0.22f;
+  snap.focusedElementScale = 1.0f;
+  snap.unfocusedElementsScale = 0.8f;
+  snap.horizontalList = true;
+  Button& back = MakeButton(e, ui, "btnPrevRoom", At(kCenter, {-kCard.x / 2 - 160, -40}, kRoundButton), ArtSprite("art/ui/ArrowLeft.svg"),
+                            Call(snap, &game::ScrollRectSnapController::BackwardButtonPressed));
+  Button& fwd = MakeButton(e, ui, "btnNextRoom", At(kCenter, {kCard.x / 2 + 160, -40}, kRoundButton), ArtSprite("art/ui/ArrowRight.svg"),
+                           Call(snap, &game::ScrollRectSnapController::ForwardButtonPressed));
+  snap.backwardButton = &back.gameObject();
+  snap.forwardButton = &fwd.gameObject();
+
+  CrossPromotion(e, c, map);
+  PopUp sure = MakePopUp(e, *c.popUps, "PopUpAreYouSure", {1000, 600}, ArtSprite("art/ui/Panel.svg"));
+  Label(e, *sure.holder, "Title", At(kTop, {0, -80}, {900, 100}), "Start Over?", 62, kInk);
+  Label(e, *sure.holder, "Text", At(kCenter, {0, 30}, {860, 200}), "Lock every room but the first again for this session?", 40,
+        kInk, TextAlign::MiddleCenter, false);
+  Button& yes = MakeButton(e, *sure.holder, "btnYes", At(kBottom, {-220, 80}, {360, 120}), ArtSprite("art/ui/Button_Wide.svg"),
+                           Call(map, &game::MapScene::btnBackYes));
+  Label(e, yes.gameObject(), "Label", Fill(), "Yes", 46, kCream);
+  Button& no = MakeButton(e, *sure.holder, "btnNo", At(kBottom, {220, 80}, {360, 120}), ArtSprite("art/ui/Button_Wide.svg"),
+                          Call(map, &game::MapScene::btnBackNo));
+  Label(e, no.gameObject(), "Label", Fill(), "No", 46, kCream);
+  map.PopUpAreYouSure = sure.root;
+  reset.AddListener([root = Ref<SceneObject>(sure.root), menu = Ref<game::MenuManager>(c.menu)] {
+    if (auto* sm = game::SoundManager::Instance()) sm->Play_ButtonClick();
+    if (root && menu) menu->ShowPopUpMenu(root.get());
+  });
+  if (showFps) {
+    SceneObject& fps = Node(e, *c.canvas, "FPS", At(kTopLeft, {20, -20}, {300, 60}, kTopLeft));
+    fps.AddComponent<Text>().fontSize = 32;
+    fps.AddComponent<game::FPS_Counter>();
+  }
+  FinishCanvases(e, c);
+}
+
+}  // namespace
+
+void RegisterFrontScenes(Engine& e, bool reviewMode, bool showFps) {
+  e.RegisterScene(kIntroScene, [reviewMode](Engine& en) { BuildIntro(en, reviewMode); });
+  e.RegisterScene("Splash", [](Engine& en) { BuildSplash(en); });
+  e.RegisterScene("Home", [showFps](Engine& en) { BuildHome(en, showFps); });
+  e.RegisterScene("Map", [showFps](Engine& en) { BuildMap(en, showFps); });
+}
+
+}  // namespace scenes

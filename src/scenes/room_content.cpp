@@ -1,0 +1,409 @@
+// Reading the room layout files and turning them into templates and sprites.
+#include "scenes/room_content.h"
+
+#include <algorithm>
+#include <array>
+#include <fstream>
+#include <memory>
+#include <mutex>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/anim/animator.h"
+#include "engine/core/log.h"
+#include "engine/physics/physics2d.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/resources/resources.h"
+#include "engine/scene/engine.h"
+#include "engine/ui/ui.h"
+#include "room/cleaning_tool.h"
+#include "room/item.h"
+#include "scenes/asset_paths.h"
+#include "scenes/ui_kit.h"
+
+namespace scenes {
+
+using engine::Vec2;
+using Json = nlohmann::ordered_json;
+
+namespace {
+
+constexpr float kDefaultColliderShare = 0.82f;  // a collider a bit smaller than its picture
+constexpr Vec2 kPictureSpriteSize{24, 12};      // the picture with its bleed, 2400 x 1200 units
+
+class Reader {
+ public:
+  Reader(const std::string& file, std::vector<std::string>& errors) : file_(file), errors_(errors) {}
+  void Error(const std::string& field, const std::string& what) { errors_.push_back(file_ + ": " + field + ": " + what); }
+
+  bool Vec(const Json& j, const std::string& field, Vec2& out) {
+    if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number()) {
+      Error(field, "expected [x, y]");
+      return false;
+    }
+    out = {j[0].get<float>(), j[1].get<float>()};
+    return true;
+  }
+  bool Size(const Json& j, const std::string& field, Vec2& out) {
+    if (!Vec(j, field, out)) return false;
+    if (out.x > 0 && out.y > 0) return true;
+    Error(field, "must be positive");
+    return false;
+  }
+  bool String(const Json& j, const std::string& field, std::string& out) {
+    if (!j.is_string() || j.get<std::string>().empty()) {
+      Error(field, "expected a non-empty text");
+      return false;
+    }
+    out = j.get<std::string>();
+    return true;
+  }
+  bool Int(const Json& j, const std::string& field, int& out) {
+    if (!j.is_number_integer()) {
+      Error(field, "expected a whole number");
+      return false;
+    }
+    out = j.get<int>();
+    return true;
+  }
+  // The member `key` of `obj`, or nullptr (and, when required, an error).
+  const Json* Member(const Json& obj, const std::string& prefix, const char* key, bool required) {
+    auto it = obj.find(key);
+    if (it != obj.end()) return &*it;
+    if (required) Error(prefix + key, "missing");
+    return nullptr;
+  }
+
+ private:
+  const std::string& file_;
+  std::vector<std::string>& errors_;
+};
+
+void ReadTemplate(Reader& r, const std::string& name, const Json& j, RoomLayout& out) {
+  const std::string at = "templates." + name;
+  if (!j.is_object()) {
+    r.Error(at, "expected an object");
+    return;
+  }
+  TemplateSpec t;
+  const Json* sprite = r.Member(j, at + ".", "sprite", true);
+  const Json* size = r.Member(j, at + ".", "size", true);
+  if (!sprite || !size || !r.String(*sprite, at + ".sprite", t.sprite) || !r.Size(*size, at + ".size", t.size)) return;
+  t.collider = t.size * kDefaultColliderShare;
+  if (const Json* c = r.Member(j, at + ".", "collider", false)) r.Size(*c, at + ".collider", t.collider);
+  if (const Json* c = r.Member(j, at + ".", "colliderOffset", false)) r.Vec(*c, at + ".colliderOffset", t.colliderOffset);
+  if (const Json* c = r.Member(j, at + ".", "pivot", false)) r.Vec(*c, at + ".pivot", t.pivot);
+  if (const Json* c = r.Member(j, at + ".", "order", false)) r.Int(*c, at + ".order", t.order);
+  if (const Json* c = r.Member(j, at + ".", "snap", false)) {
+    if (c->is_number() && c->get<float>() > 0) t.snap = c->get<float>();
+    else r.Error(at + ".snap", "expected a positive number");
+  }
+  if (const Json* kids = r.Member(j, at + ".", "children", false)) {
+    if (!kids->is_array()) {
+      r.Error(at + ".children", "expected a list");
+    } else {
+      for (size_t i = 0; i < kids->size(); ++i) {
+        const Json& k = (*kids)[i];
+        const std::string kat = at + ".children[" + std::to_string(i) + "]";
+        ChildSpriteSpec c;
+        if (!k.is_object()) {
+          r.Error(kat, "expected an object");
+          continue;
+        }
+        const Json* kn = r.Member(k, kat + ".", "name", true);
+        const Json* ks = r.Member(k, kat + ".", "sprite", true);
+        const Json* kz = r.Member(k, kat + ".", "size", true);
+        if (!kn || !ks || !kz || !r.String(*kn, kat + ".name", c.name) || !r.String(*ks, kat + ".sprite", c.sprite) ||
+            !r.Size(*kz, kat + ".size", c.size))
+          continue;
+        if (const Json* o = r.Member(k, kat + ".", "offset", false)) r.Vec(*o, kat + ".offset", c.offset);
+        if (const Json* o = r.Member(k, kat + ".", "order", false)) r.Int(*o, kat + ".order", c.order);
+        t.children.push_back(std::move(c));
+      }
+    }
+  }
+  out.templates.emplace_back(name, std::move(t));
+}
+
+void ReadLayout(Reader& r, const Json& root, RoomLayout& out) {
+  if (!root.is_object()) {
+    r.Error("(top)", "expected an object");
+    return;
+  }
+  if (const Json* j = r.Member(root, "", "room", true)) {
+    int room = 0;
+    if (r.Int(*j, "room", room) && room != out.room)
+      r.Error("room", "says " + std::to_string(room) + " in the file of room " + std::to_string(out.room));
+  }
+  if (const Json* j = r.Member(root, "", "theme", false); j && j->is_string()) out.theme = j->get<std::string>();
+  if (const Json* j = r.Member(root, "", "background", true)) r.String(*j, "background", out.background);
+  if (const Json* j = r.Member(root, "", "pictureShift", false)) {
+    if (j->is_number()) out.pictureShift = j->get<float>();
+    else r.Error("pictureShift", "expected a number");
+  }
+  if (const Json* j = r.Member(root, "", "furniture", false)) {
+    if (!j->is_array()) r.Error("furniture", "expected a list");
+    else
+      for (size_t i = 0; i < j->size(); ++i) {
+        const Json& f = (*j)[i];
+        const std::string at = "furniture[" + std::to_string(i) + "]";
+        FurnitureSpec spec;
+        const Json* name = f.is_object() ? r.Member(f, at + ".", "name", true) : nullptr;
+        const Json* rect = f.is_object() ? r.Member(f, at + ".", "rect", true) : nullptr;
+        if (!f.is_object()) r.Error(at, "expected an object");
+        if (!name || !rect || !r.String(*name, at + ".name", spec.name)) continue;
+        if (!rect->is_array() || rect->size() != 4 || !std::all_of(rect->begin(), rect->end(), [](const Json& v) { return v.is_number(); })) {
+          r.Error(at + ".rect", "expected [cx, cy, w, h]");
+          continue;
+        }
+        spec.center = {(*rect)[0].get<float>(), (*rect)[1].get<float>()};
+        spec.size = {(*rect)[2].get<float>(), (*rect)[3].get<float>()};
+        out.furniture.push_back(std::move(spec));
+      }
+  }
+  if (const Json* j = r.Member(root, "", "anchors", true)) {
+    if (!j->is_object()) r.Error("anchors", "expected an object");
+    else
+      for (auto it = j->begin(); it != j->end(); ++it) {
+        Vec2 p;
+        if (r.Vec(it.value(), "anchors." + it.key(), p)) out.anchors.emplace_back(it.key(), p);
+      }
+  }
+  if (const Json* j = r.Member(root, "", "trash", true)) {
+    if (!j->is_array()) r.Error("trash", "expected a list");
+    else
+      for (size_t i = 0; i < j->size(); ++i) {
+        const Json& t = (*j)[i];
+        const std::string at = "trash[" + std::to_string(i) + "]";
+        if (!t.is_object()) {
+          r.Error(at, "expected an object");
+          continue;
+        }
+        TrashSpec spec;
+        const Json* pos = r.Member(t, at + ".", "pos", true);
+        const Json* size = r.Member(t, at + ".", "size", true);
+        const Json* sprite = r.Member(t, at + ".", "sprite", true);
+        if (!pos || !size || !sprite || !r.Vec(*pos, at + ".pos", spec.pos) || !r.Size(*size, at + ".size", spec.size) ||
+            !r.String(*sprite, at + ".sprite", spec.sprite))
+          continue;
+        spec.collider = spec.size * kDefaultColliderShare;
+        if (const Json* c = r.Member(t, at + ".", "collider", false)) r.Size(*c, at + ".collider", spec.collider);
+        out.trash.push_back(std::move(spec));
+      }
+  }
+  if (const Json* j = r.Member(root, "", "dragBorder", true)) {
+    const Json* left = j->is_object() ? r.Member(*j, "dragBorder.", "left", true) : nullptr;
+    const Json* top = j->is_object() ? r.Member(*j, "dragBorder.", "top", true) : nullptr;
+    if (!j->is_object()) r.Error("dragBorder", "expected an object");
+    else if (left && top) {
+      if (left->is_number() && top->is_number()) out.dragBorder = Vec2{left->get<float>(), top->get<float>()};
+      else r.Error("dragBorder", "left and top must be numbers");
+    }
+  }
+  if (const Json* j = r.Member(root, "", "templates", true)) {
+    if (!j->is_object()) r.Error("templates", "expected an object");
+    else
+      for (auto it = j->begin(); it != j->end(); ++it) ReadTemplate(r, it.key(), it.value(), out);
+  }
+}
+
+std::mutex& CacheMutex() {
+  static std::mutex m;
+  return m;
+}
+
+engine::AnimTrack Track(engine::AnimProperty property, std::vector<engine::AnimKey> keys) {
+  return engine::AnimTrack{"", property, std::move(keys), engine::Ease::InOut};
+}
+
+// The cleaning animations the tool's first child plays at the dirt: a wipe for the duster, side to
+// side for the brush, up and down for the sponge; each returns to rest.
+engine::AnimatorControllerPtr ToolController() {
+  static const engine::AnimatorControllerPtr controller = [] {
+    using engine::AnimKey;
+    using engine::AnimProperty;
+    constexpr float kClean = 0.6f;
+    constexpr float kSwing = 30;  // reference units, and degrees for the wipe
+    auto c = std::make_shared<engine::AnimatorController>();
+    c->name = "CleaningTool";
+    c->defaultState = "Idle";
+    engine::AnimState idle{"Idle", 1, true, {}, {}, ""};
+    engine::AnimState duster{"DusterClean", kClean, false,
+                             {Track(AnimProperty::LocalRotation, {AnimKey(0, 0), AnimKey(0.12f, -kSwing), AnimKey(0.27f, kSwing),
+                                                                  AnimKey(0.42f, -kSwing), AnimKey(0.52f, kSwing / 2), AnimKey(kClean, 0)})},
+                             {}, "Idle"};
+    engine::AnimState leftRight{"LeftRightClean", kClean, false,
+                                {Track(AnimProperty::AnchoredPosition,
+                                       {AnimKey(0, 0, 0), AnimKey(0.12f, -kSwing, 0), AnimKey(0.27f, kSwing, 0), AnimKey(0.42f, -kSwing, 0),
+                                        AnimKey(0.52f, kSwing, 0), AnimKey(kClean, 0, 0)})},
+                                {}, "Idle"};
+    engine::AnimState upDown{"UpDownClean", kClean, false,
+                             {Track(AnimProperty::AnchoredPosition,
+                                    {AnimKey(0, 0, 0), AnimKey(0.12f, 0, kSwing), AnimKey(0.27f, 0, -kSwing), AnimKey(0.42f, 0, kSwing),
+                                     AnimKey(0.52f, 0, -kSwing), AnimKey(kClean, 0, 0)})},
+                             {}, "Idle"};
+    c->states = {idle, duster, leftRight, upDown};
+    c->transitions = {{"", "DusterClean", "tDusterClean", "", true},
+                      {"", "LeftRightClean", "tLeftRightClean", "", true},
+                      {"", "UpDownClean", "tUpDownClean", "", true}};
+    return c;
+  }();
+  return controller;
+}
+
+struct ToolSpec {
+  const char* path;
+  const char* objectName;
+  const char* art;
+  game::ToolType type;
+  Vec2 size;  // reference units inside a 130-unit slot
+};
+
+constexpr ToolSpec kTools[] = {
+    {kDusterTemplate, "DusterTool", "art/tools/Duster.svg", game::ToolType::duster, {64, 120}},
+    {kBrushTemplate, "BrushTool", "art/tools/Brush.svg", game::ToolType::brush, {120, 55}},
+    {kSpongeTemplate, "SpongeTool", "art/tools/Sponge.svg", game::ToolType::sponge, {105, 70}},
+};
+
+void RegisterTool(engine::Resources& resources, const ToolSpec& spec) {
+  engine::SpritePtr sprite = ArtSprite(spec.art, spec.size / engine::Sprite::kPixelsPerUnit);
+  resources.RegisterTemplate(spec.path, [spec, sprite](engine::Engine& e, engine::SceneObject* parent) {
+    engine::SceneObject& tool = e.CreateUIObject(spec.objectName, parent);
+    tool.transform().SetSizeDelta(spec.size);
+    // The tool's own image only takes the touches; the picture that moves is the child's, so the
+    // cleaning animation can shake it.
+    auto& hit = tool.AddComponent<engine::Image>();
+    hit.sprite = sprite;
+    hit.color = {1, 1, 1, 0};
+    engine::SceneObject& art = e.CreateUIObject("Art", &tool);
+    art.transform().Stretch();
+    auto& picture = art.AddComponent<engine::Image>();
+    picture.sprite = sprite;
+    picture.raycastTarget = false;
+    art.AddComponent<engine::Animator>().controller = ToolController();
+    tool.AddComponent<game::CleaningTool>().toolType = spec.type;
+    return &tool;
+  });
+}
+
+void RegisterItem(engine::Resources& resources, int room, const std::string& name, const TemplateSpec& spec) {
+  engine::SpritePtr sprite = ArtSprite(spec.sprite, spec.size);
+  if (spec.pivot.x != 0.5f || spec.pivot.y != 0.5f) {
+    auto s = std::make_shared<engine::Sprite>(*sprite);
+    s->pivot = spec.pivot;
+    sprite = s;
+  }
+  struct Child {
+    std::string name;
+    engine::SpritePtr sprite;
+    Vec2 offset;
+    int order;
+  };
+  std::vector<Child> children;
+  for (const ChildSpriteSpec& c : spec.children)
+    children.push_back({c.name, ArtSprite(c.sprite, c.size), c.offset, c.order});
+  resources.RegisterTemplate(ItemTemplatePath(room, name), [name, spec, sprite, children](engine::Engine& e, engine::SceneObject* parent) {
+    engine::SceneObject& o = e.CreateObject(name, parent);
+    auto& sr = o.AddComponent<engine::SpriteRenderer>();
+    sr.sprite = sprite;
+    sr.sortingLayerName = "Default";
+    sr.sortingOrder = spec.order;
+    auto& box = o.AddComponent<engine::BoxCollider2D>();
+    box.size = spec.collider;
+    box.offset = spec.colliderOffset;
+    auto& item = o.AddComponent<game::Item>();
+    if (spec.snap) item.SnapItemOffset = *spec.snap;
+    for (const Child& c : children) {
+      engine::SceneObject& child = e.CreateObject(c.name, &o);
+      child.transform().SetLocalPosition({c.offset.x, c.offset.y, 0});
+      auto& csr = child.AddComponent<engine::SpriteRenderer>();
+      csr.sprite = c.sprite;
+      csr.sortingLayerName = "Default";
+      csr.sortingOrder = spec.order + c.order;
+    }
+    return &o;
+  });
+}
+
+}  // namespace
+
+const Vec2* RoomLayout::Anchor(std::string_view name) const {
+  for (const auto& [n, p] : anchors)
+    if (n == name) return &p;
+  return nullptr;
+}
+
+const TemplateSpec* RoomLayout::Template(std::string_view name) const {
+  for (const auto& [n, t] : templates)
+    if (n == name) return &t;
+  return nullptr;
+}
+
+RoomLayout ParseRoomLayout(std::string_view text, const std::string& file, int room) {
+  RoomLayout out;
+  out.room = room;
+  out.file = file;
+  Reader r(out.file, out.errors);
+  Json root;
+  try {
+    root = Json::parse(text);
+  } catch (const nlohmann::json::exception& e) {
+    r.Error("(file)", std::string("not valid JSON: ") + e.what());
+    return out;
+  }
+  try {
+    ReadLayout(r, root, out);
+  } catch (const nlohmann::json::exception& e) {
+    // Every field is checked before it is read; this only guards against a reader slip.
+    r.Error("(file)", std::string("unreadable: ") + e.what());
+  }
+  return out;
+}
+
+std::filesystem::path RoomLayoutFile(int room) {
+  return AssetDir() / "rooms" / ("room" + std::to_string(room) + ".json");
+}
+
+const RoomLayout& RoomLayoutOf(int room) {
+  static const RoomLayout kNone;
+  static std::array<std::unique_ptr<RoomLayout>, kRoomCount> cache;
+  if (room < 1 || room > kRoomCount) return kNone;
+  std::lock_guard<std::mutex> lock(CacheMutex());
+  auto& slot = cache[static_cast<size_t>(room - 1)];
+  if (!slot) {
+    const std::filesystem::path path = RoomLayoutFile(room);
+    std::ifstream in(path);
+    if (!in) {
+      slot = std::make_unique<RoomLayout>();
+      slot->room = room;
+      slot->file = path.string();
+      slot->errors.push_back(slot->file + ": (file): cannot be read");
+    } else {
+      std::stringstream text;
+      text << in.rdbuf();
+      slot = std::make_unique<RoomLayout>(ParseRoomLayout(text.str(), path.string(), room));
+    }
+    for (const std::string& e : slot->errors) engine::Log::Error("Room layout " + e);
+  }
+  return *slot;
+}
+
+std::string ItemTemplatePath(int room, std::string_view name) {
+  return "Items/Room" + std::to_string(room) + "/" + std::string(name);
+}
+
+std::string RoomPicturePath(int room) { return "BGCompressed/Room" + std::to_string(room); }
+
+void RegisterRoomContent(engine::Engine& engine) {
+  engine::Resources& resources = engine.resources();
+  for (const ToolSpec& tool : kTools) RegisterTool(resources, tool);
+  for (int room = 1; room <= kRoomCount; ++room) {
+    const RoomLayout& layout = RoomLayoutOf(room);
+    if (!layout.background.empty())
+      resources.RegisterSprite(RoomPicturePath(room), ArtSprite(layout.background, kPictureSpriteSize));
+    for (const auto& [name, spec] : layout.templates) RegisterItem(resources, room, name, spec);
+  }
+}
+
+}  // namespace scenes
