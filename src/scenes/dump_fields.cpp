@@ -1,7 +1,9 @@
 // Registration of the dumped game values.
 #include "scenes/dump_fields.h"
 
+#include "ads/my_ad_controller.h"
 #include "audio/sound_manager.h"
+#include "frontend/escape_button_manager.h"
 #include "engine/core/state_dump.h"
 #include "frontend/menu_manager.h"
 #include "room/cleaning_tool.h"
@@ -53,6 +55,19 @@ void RegisterDumpFields() {
   Value("MenuManager.activeMenu", &game::MenuManager::activeMenu);
   Value("SoundManager.soundOn", &game::SoundManager::soundOn);
   Value("SoundManager.musicOn", &game::SoundManager::musicOn);
+}
+
+}  // namespace scenes
+
+namespace scenes {
+
+void RegisterSceneIndependentDumpFields() {
+  engine::StateDump::RegisterValue("EscapeButtonManager.EscapeButonFunctionStack", [](engine::Engine&) {
+    return nlohmann::json(game::EscapeButtonManager::EscapeButonFunctionStack);
+  });
+  engine::StateDump::RegisterValue("hostCalls", [](engine::Engine&) {
+    return game::myAdController::host ? nlohmann::json(game::myAdController::host->calls()) : nlohmann::json::array();
+  });
 }
 
 }  // namespace scenes

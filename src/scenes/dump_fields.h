@@ -4,5 +4,7 @@
 namespace scenes {
 
 void RegisterDumpFields();
+// Values every scene shows (the back-key stack, the host calls made so far).
+void RegisterSceneIndependentDumpFields();
 
 }  // namespace scenes

@@ -335,6 +335,8 @@ void BuildMap(Engine& e, bool showFps) {
                                 if (ref) ref->btnPlayClick(room);
                               });
     Label(e, play.gameObject(), "Label", Fill(), "Play", 48, kCream);
+    // A locked room's button must stay locked: its press animation may not switch it back on.
+    play.gameObject().GetComponent<game::ButtonControll>()->changeInteractable = false;
     // A locked room shows a lock over its card (the button's disabled look).
     SceneObject& lock = ImageNode(e, card, "Lock", Fill(), ArtSprite("art/ui/Card_Locked.svg"));
     lock.AddComponent<game::LockedLook>().button = &play;

@@ -20,6 +20,7 @@
 #include "room/cleaning_tool.h"
 #include "room/item.h"
 #include "scenes/asset_paths.h"
+#include "scenes/room_layout.h"
 #include "scenes/ui_kit.h"
 
 namespace scenes {
@@ -30,7 +31,6 @@ using Json = nlohmann::ordered_json;
 namespace {
 
 constexpr float kDefaultColliderShare = 0.82f;  // a collider a bit smaller than its picture
-constexpr Vec2 kPictureSpriteSize{24, 12};      // the picture with its bleed, 2400 x 1200 units
 
 class Reader {
  public:
@@ -401,7 +401,7 @@ void RegisterRoomContent(engine::Engine& engine) {
   for (int room = 1; room <= kRoomCount; ++room) {
     const RoomLayout& layout = RoomLayoutOf(room);
     if (!layout.background.empty())
-      resources.RegisterSprite(RoomPicturePath(room), ArtSprite(layout.background, kPictureSpriteSize));
+      resources.RegisterSprite(RoomPicturePath(room), ArtSprite(layout.background, room_layout::kPictureBleedSize / engine::Sprite::kPixelsPerUnit));
     for (const auto& [name, spec] : layout.templates) RegisterItem(resources, room, name, spec);
   }
 }

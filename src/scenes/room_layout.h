@@ -21,7 +21,7 @@ namespace room_layout {
 // The room picture is designed at 1920 x 1080 and drawn with a bleed around it, so that the
 // vertical shift the controller gives each room and wide screens show no edge.
 inline constexpr engine::Vec2 kPictureSize{1920, 1080};
-inline constexpr engine::Vec2 kPictureBleedSize{2400, 1200};
+inline constexpr engine::Vec2 kPictureBleedSize{2600, 1300};
 
 // HUD geometry in reference units: the top strip the items keep clear of, and the tool bar in the
 // bottom-left corner.

@@ -21,6 +21,7 @@ void RegisterAll(engine::Engine& engine, const GameOptions& options) {
   RegisterDemoScene(engine);
   RegisterFrontScenes(engine, options.reviewMode, options.showFps);
   RegisterRoomScene(engine);
+  RegisterSceneIndependentDumpFields();  // after the room's, which would show these only in a room
   reviewModeOption = options.reviewMode;
   game::RoomScene::selectedRoom = options.room;
   game::GameData::CurrentLevel = options.room;

@@ -1,36 +1,19 @@
 // The game's command line: a headless run driven by a script, its state dump, and its errors.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "support/cli.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
-struct Result {
-  int status = -1;
-  std::string out;
-};
-
-// Runs the game binary with the arguments, stdout captured, stderr folded in.
-Result RunGame(const std::string& args) {
-  std::string cmd = std::string(TR_TIDYROOMS_EXE) + " " + args + " 2>&1";
-  Result r;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return r;
-  std::array<char, 4096> buf;
-  size_t n;
-  while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
-  int st = pclose(p);
-  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  return r;
-}
+using test::RunGame;
+using Result = test::RunResult;
 
 struct CliTest : ::testing::Test {
   fs::path dir = fs::temp_directory_path() / ("tidyrooms-cli-" + std::to_string(::getpid()) + "-" +
@@ -46,10 +29,8 @@ struct CliTest : ::testing::Test {
 };
 
 nlohmann::json StateLine(const std::string& out) {
-  size_t at = out.find("state: ");
-  if (at == std::string::npos) return nullptr;
-  size_t end = out.find('\n', at);
-  return nlohmann::json::parse(out.substr(at + 7, end - at - 7));
+  auto states = test::StateLines(out);
+  return states.empty() ? nlohmann::json() : states.front();
 }
 
 }  // namespace
