@@ -119,7 +119,7 @@ int RunHeadless(const Options& o, const std::vector<engine::ScriptCommand>& scri
   float dt = 1.0f / static_cast<float>(o.fps);
   int status = 0;
   if (!o.scriptPath.empty()) {
-    engine::ScriptRunner runner(engine, platform, dt, std::cout, std::cerr);
+    engine::ScriptRunner runner(engine, dt, std::cout, std::cerr);
     status = runner.Run(script, o.exitAfter);
   } else {
     while (!engine.QuitRequested() && (o.exitAfter <= 0 || engine.time.time < o.exitAfter - 1e-9)) engine.Frame(dt);
@@ -130,7 +130,7 @@ int RunHeadless(const Options& o, const std::vector<engine::ScriptCommand>& scri
 }
 
 #if TR_HAVE_SDL
-int RunWindow(const Options& o, const engine::AdSimulation& ads) {
+int RunWindow(const Options& o, const engine::AdSimulation& ads, const std::vector<engine::ScriptCommand>& script) {
   engine::SdlOptions so;
   so.width = o.width;
   so.height = o.height;
@@ -152,6 +152,16 @@ int RunWindow(const Options& o, const engine::AdSimulation& ads) {
     engine.events().recorder = [&](const engine::PlatformEvent& ev) { recorder->OnEvent(ev, engine.time.time, platform->ScreenHeight()); };
   }
   StartGame(engine, o, ads);
+  if (!o.scriptPath.empty()) {
+    // On the fixed clock, as headless, so that a script gives the same game in the window.
+    engine::ScriptRunner runner(engine, 1.0f / static_cast<float>(o.fps), std::cout, std::cerr);
+    int status = runner.Run(script, o.exitAfter);
+    if (!o.screenshotPath.empty() && !platform->SaveScreenshot(o.screenshotPath))
+      std::cerr << "tidyrooms: could not save the screenshot to " << o.screenshotPath << '\n';
+    engine.Shutdown();
+    engine::Prefs::Save();
+    return status;
+  }
   constexpr double kMaxFrame = 0.1;  // a long stall never becomes a jump in game time
   double last = platform->NowSeconds();
   double minFrame = o.fps > 0 ? 1.0 / o.fps : 0;
@@ -227,9 +237,10 @@ int Main(int argc, char** argv) {
   SetUpPrefs(o);
   if (!ChooseHost(o, ads)) return 1;
   engine::Random::Seed(o.seed);
-  if (o.headless || !o.scriptPath.empty()) return RunHeadless(o, script, ads);
+  // A script runs headless, unless a screenshot of the window is wanted at its end.
+  if (o.headless || (!o.scriptPath.empty() && o.screenshotPath.empty())) return RunHeadless(o, script, ads);
 #if TR_HAVE_SDL
-  return RunWindow(o, ads);
+  return RunWindow(o, ads, script);
 #else
   std::cerr << "tidyrooms: this build has no window; run with --headless\n";
   return 1;

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cmath>
 #include <tuple>
 
 #include "content/item_key.h"
@@ -35,7 +34,7 @@ namespace {
 constexpr const char* kLogPrefix = "autoplay: ";
 constexpr const char* kTrashLayer = "Trash";
 
-// Tutorial steps at which the player is asked to act, and the step the hint press leads to.
+// The tutorial steps at which the player is asked to act.
 constexpr int kTutorialToolStep = 2;
 constexpr int kTutorialTapStep = 4;
 constexpr int kTutorialMoveStep = 7;
@@ -113,8 +112,12 @@ engine::Button* FindButtonNamed(SceneObject& root, const std::string& part) {
 // ---- frame ----
 
 void AutoPlayer::Update() {
-  SceneObject* camera = MainCameraObject();
-  RoomScene* scene = camera ? camera->GetComponent<RoomScene>() : nullptr;
+  // The room controller lives as long as its scene; it is looked for again only once it is gone.
+  RoomScene* scene = scene_.get();
+  if (!scene || scene->gameObject().destroyPending()) {
+    SceneObject* camera = MainCameraObject();
+    scene = camera ? camera->GetComponent<RoomScene>() : nullptr;
+  }
   if (scene != scene_.get()) NewRoom(scene);
   if (!scene) return;
 
@@ -156,11 +159,12 @@ void AutoPlayer::NewRoom(RoomScene* scene) {
   attempts_.clear();
   outcome = Outcome::playing;
   endHandled_ = false;
-  missingNextReported_ = false;
+  missingButtonReported_ = false;
   idleSince_ = -1;
   busySince_ = -1;
   nextActionAt_ = 0;
   room = scene ? RoomScene::selectedRoom : 0;
+  roomActions_ = 0;
 }
 
 bool AutoPlayer::CheckEnd(RoomScene& scene) {
@@ -172,12 +176,12 @@ bool AutoPlayer::CheckEnd(RoomScene& scene) {
       ++roomsWon;
       phase_ = Phase::done;
       nextActionAt_ = now + kEndPauseSeconds;
-      Say("room " + std::to_string(room) + " won after " + std::to_string(actions) + " actions");
+      Say("room " + std::to_string(room) + " won after " + std::to_string(roomActions_) + " actions");
     }
-    if (advance && IsOpen(scene.PopUpLevelCompleted)) PressNextLevel(scene);
+    if (advance && IsOpen(scene.PopUpLevelCompleted)) PressButtonIn(*scene.PopUpLevelCompleted, "next", "next level");
     return true;
   }
-  if (IsOpen(scene.PopUpLevelFailed) || IsOpen(scene.PopUpWatchVideoForTime)) {
+  if (IsOpen(scene.PopUpLevelFailed)) {
     if (!endHandled_) {
       endHandled_ = true;
       outcome = Outcome::failed;
@@ -187,20 +191,30 @@ bool AutoPlayer::CheckEnd(RoomScene& scene) {
     }
     return true;
   }
+  if (IsOpen(scene.PopUpWatchVideoForTime)) {
+    // Out of time with a video for more time on offer: the player declines and takes the failed room.
+    if (phase_ != Phase::done) {
+      phase_ = Phase::done;
+      nextActionAt_ = now + kEndPauseSeconds;
+    }
+    PressButtonIn(*scene.PopUpWatchVideoForTime, "nothanks", "no thanks");
+    return true;
+  }
   return phase_ == Phase::done;
 }
 
-void AutoPlayer::PressNextLevel(RoomScene& scene) {
+void AutoPlayer::PressButtonIn(SceneObject& popUp, const std::string& part, const std::string& what) {
   if (engine().time.time < nextActionAt_) return;
-  engine::Button* next = FindButtonNamed(*scene.PopUpLevelCompleted, "next");
-  if (!next) {
-    if (!missingNextReported_) engine::Log::Error(std::string(kLogPrefix) + "the level-completed pop-up has no next-level button");
-    missingNextReported_ = true;
+  engine::Button* button = FindButtonNamed(popUp, part);
+  if (!button) {
+    if (!missingButtonReported_)
+      engine::Log::Error(std::string(kLogPrefix) + popUp.name + " has no " + what + " button");
+    missingButtonReported_ = true;
     return;
   }
   // While the pop-up is still opening the blocker takes the press; wait until the button can be reached.
   Action press;
-  if (!next->IsInteractable() || !PlanButtonTap(next->gameObject(), "press " + next->gameObject().name, press)) return;
+  if (!button->IsInteractable() || !PlanButtonTap(button->gameObject(), "press " + button->gameObject().name, press)) return;
   press.judge = false;
   Begin(std::move(press));
 }
@@ -312,13 +326,17 @@ bool AutoPlayer::ChooseAction(Action& out) {
   };
   std::vector<Candidate> candidates;
   std::vector<Item*> items = engine().FindComponents<Item>();
+  CleaningTool* tools[4] = {};
+  for (CleaningTool* t : engine().FindComponents<CleaningTool>())
+    if (t->ToolNo >= 1 && t->ToolNo <= 3 && t->enabled()) tools[t->ToolNo] = t;
+  auto toolFor = [&](const Item& dirt) { return tools[DirtSlot(dirt.gameObject(), engine().physics())]; };
   for (size_t i = 0; i < items.size(); ++i) {
     Item& it = *items[i];
     if (!Live(it) || GivenUp(&it.gameObject())) continue;
     int rank = -1;
     switch (it.itemActionType) {
       case ItemActionType::clean: {
-        CleaningTool* tool = ToolForSlot(DirtSlot(it.gameObject(), engine().physics()));
+        CleaningTool* tool = toolFor(it);
         if (tool && Resting(*tool)) rank = kClean;
         break;
       }
@@ -348,7 +366,7 @@ bool AutoPlayer::ChooseAction(Action& out) {
     const std::string& name = it.gameObject().name;
     switch (it.itemActionType) {
       case ItemActionType::clean:
-        if (PlanToolDrop(*ToolForSlot(DirtSlot(it.gameObject(), engine().physics())), it, out)) return true;
+        if (PlanToolDrop(*toolFor(it), it, out)) return true;
         break;
       case ItemActionType::dispose: {
         engine::Collider2D* bin = TrashBin(it.transform().Position());
@@ -443,7 +461,6 @@ void AutoPlayer::Begin(Action next) {
   phase_ = Phase::gesture;
   pressed_ = false;
   finalMoveSent_ = false;
-  tasksBefore_ = GameData::CompletedTasks;
   action_.tutorialPhaseBefore = Tutorial::TutorialPhase;
   path_ = {action_.press};
   if (action_.kind == Kind::drag) {
@@ -456,7 +473,10 @@ void AutoPlayer::Begin(Action next) {
       path_.push_back(action_.press + out);
     }
   }
-  if (action_.judge) ++actions;
+  if (action_.judge) {
+    ++actions;
+    ++roomActions_;
+  }
   Say(action_.what);
   StepGesture();
 }

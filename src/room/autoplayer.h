@@ -33,7 +33,7 @@ class AutoPlayer : public engine::Component {
   // On a won room (1 to 7) press "next level"; otherwise stop at the pop-up.
   bool advance = false;
 
-  // What the current room came to, and counts over the whole run.
+  // What the current room came to, and counts over the whole run (every room played).
   Outcome outcome = Outcome::playing;
   int room = 0;
   int actions = 0;
@@ -49,6 +49,8 @@ class AutoPlayer : public engine::Component {
   static constexpr float kBusyFlagLimitSeconds = 3.0f;
 
   void Update() override;
+  // True while a press, drag or tap of the player is under way.
+  bool Acting() const { return phase_ == Phase::gesture; }
 
  private:
   enum class Kind { tap, drag };
@@ -78,7 +80,8 @@ class AutoPlayer : public engine::Component {
 
   void NewRoom(RoomScene* scene);
   bool CheckEnd(RoomScene& scene);
-  void PressNextLevel(RoomScene& scene);
+  // Presses the button of an open pop-up whose name holds `part` (any case), once it can be reached.
+  void PressButtonIn(engine::SceneObject& popUp, const std::string& part, const std::string& what);
 
   // Whether the room takes input now and nothing the last action started is still moving.
   bool InputOpen(const RoomScene& scene) const;
@@ -128,9 +131,9 @@ class AutoPlayer : public engine::Component {
   double nextActionAt_ = 0;
   double idleSince_ = -1;
   double busySince_ = -1;
-  int tasksBefore_ = 0;
+  int roomActions_ = 0;
   bool endHandled_ = false;
-  bool missingNextReported_ = false;
+  bool missingButtonReported_ = false;
   std::vector<Attempts> attempts_;
 };
 

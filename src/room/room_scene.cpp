@@ -127,6 +127,13 @@ void RoomScene::Start() {
     // Without its component the tutorial could never end, and every gate it closes would stay shut.
     if (tutorialDue) engine::Log::Error("The room has no Tutorial component; the tutorial is skipped");
     Tutorial::bTutorial = false;
+  } else if (tutorialDue && (!tutorial->F2Start || !tutorial->F3Start)) {
+    // A room whose layout gives the tutorial no change and move item to show (the tutorial is made
+    // for the first room) would wait for them for ever with every input locked: it is skipped here
+    // and runs in the first room the player enters that has them.
+    engine::Log::Warning("This room has no items for the tutorial; it runs in room 1");
+    tutorial->DestroyTut();
+    Tutorial::bTutorial = false;
   } else if (tutorialDue) {
     tutorial->SetEnabled(true);
     Tutorial::bTutorial = true;

@@ -173,7 +173,7 @@ void BuildIntro(Engine& e, bool reviewMode) {
   SceneObject& card = Node(e, canvas, "IntroCard", Fill());
   card.AddComponent<CanvasGroup>().alpha = 0;
   ImageNode(e, card, "Background", Fill(), ArtSprite("art/ui/Intro_BG.svg"));
-  ImageNode(e, card, "Logo", At(kCenter, {0, 40}, {900, 500}), ArtSprite("art/ui/Splash_Logo.svg"));
+  ImageNode(e, card, "Logo", At(kCenter, {0, 40}, {900, 600}), ArtSprite("art/ui/Splash_Logo.svg"));
   card.AddComponent<game::IntroLoading>();
   card.AddComponent<Animator>().controller = IntroController();
 }
@@ -182,7 +182,7 @@ void BuildSplash(Engine& e) {
   Camera(e).AddComponent<game::SplashScene>();
   SceneObject& canvas = MakeCanvas(e, "Canvas", "UI", 0);
   ImageNode(e, canvas, "Background", Fill(), ArtSprite("art/ui/Home_BG.svg"));
-  ImageNode(e, canvas, "Logo", At(kCenter, {0, 120}, {900, 500}), ArtSprite("art/ui/Splash_Logo.svg"));
+  ImageNode(e, canvas, "Logo", At(kCenter, {0, 120}, {900, 600}), ArtSprite("art/ui/Splash_Logo.svg"));
   SceneObject& back = ImageNode(e, canvas, "ProgressBarBack", At(kBottom, {0, 200}, {900, 60}), ArtSprite("art/ui/ProgressBar_Back.svg"));
   SceneObject& bar = ImageNode(e, back, "ProgressBar", Fill(6), ArtSprite("art/ui/ProgressBar_Fill.svg"));
   Image* fill = bar.GetComponent<Image>();
@@ -197,8 +197,10 @@ void BuildHome(Engine& e, bool showFps) {
   FrontCanvases c = MakeCanvases(e, "art/ui/Home_BG.svg");
   home.menuManager = c.menu;
   SceneObject& ui = *c.content;
-  ImageNode(e, ui, "Logo", At(kTop, {0, -290}, {820, 440}), ArtSprite("art/ui/Splash_Logo.svg"));
-  MakeButton(e, ui, "btnPlay", At(kBottom, {0, 230}, {480, 160}), ArtSprite("art/ui/Play.svg"), Call(home, &game::HomeScene::btnPlayClick));
+  ImageNode(e, ui, "Logo", At(kTop, {0, -60}, {780, 520}, kTop), ArtSprite("art/ui/Splash_Logo.svg"));
+  Button& play = MakeButton(e, ui, "btnPlay", At(kBottom, {0, 230}, {480, 150}), ArtSprite("art/ui/Play.svg"),
+                            Call(home, &game::HomeScene::btnPlayClick));
+  Label(e, play.gameObject(), "Label", Fill(), "Play", 72, kCream);
   const float m = 40;
   SoundButton(e, ui, home, At(kTopRight, {-m, -m}, kRoundButton, kTopRight));
   MakeButton(e, ui, "btnSettings", At(kTopRight, {-m - 160, -m}, kRoundButton, kTopRight), ArtSprite("art/ui/Settings.svg"), {});
@@ -301,7 +303,7 @@ void BuildMap(Engine& e, bool showFps) {
   FrontCanvases c = MakeCanvases(e, "art/ui/Map_BG.svg");
   map.menuManager = c.menu;
   SceneObject& ui = *c.content;
-  Label(e, ui, "Title", At(kTop, {0, -90}, {1000, 110}), "Choose a Room", 72, kInk);
+  Label(e, ui, "Title", At(kTop, {0, -165}, {1000, 100}), "Choose a Room", 64, kInk);
   const float m = 40;
   MakeButton(e, ui, "btnBack", At(kTopLeft, {m, -m}, kRoundButton, kTopLeft), ArtSprite("art/ui/Back.svg"),
              Call(map, &game::MapScene::btnBackClick));
@@ -315,8 +317,9 @@ void BuildMap(Engine& e, bool showFps) {
 
   // The carousel: a one-card viewport with a snapping row of room cards.
   constexpr Vec2 kCard{560, 720};
-  constexpr float kSpacing = 60;
-  SceneObject& viewport = Node(e, ui, "RoomList", At(kCenter, {0, -40}, kCard));
+  constexpr float kSpacing = 140;
+  constexpr float kListY = -70;
+  SceneObject& viewport = Node(e, ui, "RoomList", At(kCenter, {0, kListY}, kCard));
   AddImage(viewport, nullptr, {1, 1, 1, 0}, true);
   auto& scroll = viewport.AddComponent<ScrollRect>();
   scroll.vertical = false;
@@ -326,11 +329,16 @@ void BuildMap(Engine& e, bool showFps) {
   grid.spacing = {kSpacing, 0};
   for (int room = 1; room <= 8; ++room) {
     SceneObject& card = Node(e, content, "Card" + std::to_string(room), At(kCenter, {0, 0}, kCard));
+    // The room's picture shows through the card's window (484 square, 38 in from the top corners),
+    // cropped to it; the name plate is below the window.
+    SceneObject& window = Node(e, card, "Window", At(kTop, {0, -38}, {484, 484}, kTop));
+    AddImage(window, nullptr, Color::White(), false);
+    window.AddComponent<Mask>().showMaskGraphic = false;
+    ImageNode(e, window, "Thumb", At(kCenter, {0, 0}, {968, 484}), ArtSprite("art/room" + std::to_string(room) + "/BG.svg"));
     ImageNode(e, card, "Frame", Fill(), ArtSprite("art/ui/Card_Room.svg"));
-    ImageNode(e, card, "Thumb", At(kTop, {0, -60}, {480, 300}, kTop), ArtSprite("art/room" + std::to_string(room) + "/BG.svg"));
-    Label(e, card, "Number", At(kCenter, {0, -80}, {500, 90}), "Room " + std::to_string(room), 56, kInk);
-    Label(e, card, "Name", At(kCenter, {0, -160}, {500, 70}), kRoomNames[room - 1], 40, kInk, TextAlign::MiddleCenter, false);
-    Button& play = MakeButton(e, card, "ButtonPlayRoom" + std::to_string(room), At(kBottom, {0, 60}, {360, 120}, kBottom),
+    Label(e, card, "Number", At(kBottom, {0, 130}, {440, 60}), "Room " + std::to_string(room), 46, kInk);
+    Label(e, card, "Name", At(kBottom, {0, 80}, {440, 44}), kRoomNames[room - 1], 30, kInk, TextAlign::MiddleCenter, false);
+    Button& play = MakeButton(e, card, "ButtonPlayRoom" + std::to_string(room), At(kTop, {0, -400}, {300, 100}, kTop),
                               ArtSprite("art/ui/Button_Wide.svg"), [ref = Ref<game::MapScene>(&map), room] {
                                 if (ref) ref->btnPlayClick(room);
                               });
@@ -347,11 +355,11 @@ void BuildMap(Engine& e, bool showFps) {
   snap.spacing = kSpacing;
   snap.lerpingSpeed = 0.22f;
   snap.focusedElementScale = 1.0f;
-  snap.unfocusedElementsScale = 0.8f;
+  snap.unfocusedElementsScale = 0.75f;
   snap.horizontalList = true;
-  Button& back = MakeButton(e, ui, "btnPrevRoom", At(kCenter, {-kCard.x / 2 - 160, -40}, kRoundButton), ArtSprite("art/ui/ArrowLeft.svg"),
+  Button& back = MakeButton(e, ui, "btnPrevRoom", At(kCenter, {-kCard.x / 2 - 120, kListY}, kRoundButton), ArtSprite("art/ui/ArrowLeft.svg"),
                             Call(snap, &game::ScrollRectSnapController::BackwardButtonPressed));
-  Button& fwd = MakeButton(e, ui, "btnNextRoom", At(kCenter, {kCard.x / 2 + 160, -40}, kRoundButton), ArtSprite("art/ui/ArrowRight.svg"),
+  Button& fwd = MakeButton(e, ui, "btnNextRoom", At(kCenter, {kCard.x / 2 + 120, kListY}, kRoundButton), ArtSprite("art/ui/ArrowRight.svg"),
                            Call(snap, &game::ScrollRectSnapController::ForwardButtonPressed));
   snap.backwardButton = &back.gameObject();
   snap.forwardButton = &fwd.gameObject();

@@ -86,7 +86,7 @@ void ReadTemplate(Reader& r, const std::string& name, const Json& j, RoomLayout&
     r.Error(at, "expected an object");
     return;
   }
-  TemplateSpec t;
+  ItemTemplate t;
   const Json* sprite = r.Member(j, at + ".", "sprite", true);
   const Json* size = r.Member(j, at + ".", "size", true);
   if (!sprite || !size || !r.String(*sprite, at + ".sprite", t.sprite) || !r.Size(*size, at + ".size", t.size)) return;
@@ -106,7 +106,7 @@ void ReadTemplate(Reader& r, const std::string& name, const Json& j, RoomLayout&
       for (size_t i = 0; i < kids->size(); ++i) {
         const Json& k = (*kids)[i];
         const std::string kat = at + ".children[" + std::to_string(i) + "]";
-        ChildSpriteSpec c;
+        ChildSprite c;
         if (!k.is_object()) {
           r.Error(kat, "expected an object");
           continue;
@@ -148,18 +148,18 @@ void ReadLayout(Reader& r, const Json& root, RoomLayout& out) {
       for (size_t i = 0; i < j->size(); ++i) {
         const Json& f = (*j)[i];
         const std::string at = "furniture[" + std::to_string(i) + "]";
-        FurnitureSpec spec;
+        Furniture desc;
         const Json* name = f.is_object() ? r.Member(f, at + ".", "name", true) : nullptr;
         const Json* rect = f.is_object() ? r.Member(f, at + ".", "rect", true) : nullptr;
         if (!f.is_object()) r.Error(at, "expected an object");
-        if (!name || !rect || !r.String(*name, at + ".name", spec.name)) continue;
+        if (!name || !rect || !r.String(*name, at + ".name", desc.name)) continue;
         if (!rect->is_array() || rect->size() != 4 || !std::all_of(rect->begin(), rect->end(), [](const Json& v) { return v.is_number(); })) {
           r.Error(at + ".rect", "expected [cx, cy, w, h]");
           continue;
         }
-        spec.center = {(*rect)[0].get<float>(), (*rect)[1].get<float>()};
-        spec.size = {(*rect)[2].get<float>(), (*rect)[3].get<float>()};
-        out.furniture.push_back(std::move(spec));
+        desc.center = {(*rect)[0].get<float>(), (*rect)[1].get<float>()};
+        desc.size = {(*rect)[2].get<float>(), (*rect)[3].get<float>()};
+        out.furniture.push_back(std::move(desc));
       }
   }
   if (const Json* j = r.Member(root, "", "anchors", true)) {
@@ -180,16 +180,16 @@ void ReadLayout(Reader& r, const Json& root, RoomLayout& out) {
           r.Error(at, "expected an object");
           continue;
         }
-        TrashSpec spec;
+        TrashBin desc;
         const Json* pos = r.Member(t, at + ".", "pos", true);
         const Json* size = r.Member(t, at + ".", "size", true);
         const Json* sprite = r.Member(t, at + ".", "sprite", true);
-        if (!pos || !size || !sprite || !r.Vec(*pos, at + ".pos", spec.pos) || !r.Size(*size, at + ".size", spec.size) ||
-            !r.String(*sprite, at + ".sprite", spec.sprite))
+        if (!pos || !size || !sprite || !r.Vec(*pos, at + ".pos", desc.pos) || !r.Size(*size, at + ".size", desc.size) ||
+            !r.String(*sprite, at + ".sprite", desc.sprite))
           continue;
-        spec.collider = spec.size * kDefaultColliderShare;
-        if (const Json* c = r.Member(t, at + ".", "collider", false)) r.Size(*c, at + ".collider", spec.collider);
-        out.trash.push_back(std::move(spec));
+        desc.collider = desc.size * kDefaultColliderShare;
+        if (const Json* c = r.Member(t, at + ".", "collider", false)) r.Size(*c, at + ".collider", desc.collider);
+        out.trash.push_back(std::move(desc));
       }
   }
   if (const Json* j = r.Member(root, "", "dragBorder", true)) {
@@ -252,7 +252,7 @@ engine::AnimatorControllerPtr ToolController() {
   return controller;
 }
 
-struct ToolSpec {
+struct ToolTemplate {
   const char* path;
   const char* objectName;
   const char* art;
@@ -260,17 +260,17 @@ struct ToolSpec {
   Vec2 size;  // reference units inside a 130-unit slot
 };
 
-constexpr ToolSpec kTools[] = {
+constexpr ToolTemplate kTools[] = {
     {kDusterTemplate, "DusterTool", "art/tools/Duster.svg", game::ToolType::duster, {64, 120}},
     {kBrushTemplate, "BrushTool", "art/tools/Brush.svg", game::ToolType::brush, {120, 55}},
     {kSpongeTemplate, "SpongeTool", "art/tools/Sponge.svg", game::ToolType::sponge, {105, 70}},
 };
 
-void RegisterTool(engine::Resources& resources, const ToolSpec& spec) {
-  engine::SpritePtr sprite = ArtSprite(spec.art, spec.size / engine::Sprite::kPixelsPerUnit);
-  resources.RegisterTemplate(spec.path, [spec, sprite](engine::Engine& e, engine::SceneObject* parent) {
-    engine::SceneObject& tool = e.CreateUIObject(spec.objectName, parent);
-    tool.transform().SetSizeDelta(spec.size);
+void RegisterTool(engine::Resources& resources, const ToolTemplate& desc) {
+  engine::SpritePtr sprite = ArtSprite(desc.art, desc.size / engine::Sprite::kPixelsPerUnit);
+  resources.RegisterTemplate(desc.path, [desc, sprite](engine::Engine& e, engine::SceneObject* parent) {
+    engine::SceneObject& tool = e.CreateUIObject(desc.objectName, parent);
+    tool.transform().SetSizeDelta(desc.size);
     // The tool's own image only takes the touches; the picture that moves is the child's, so the
     // cleaning animation can shake it.
     auto& hit = tool.AddComponent<engine::Image>();
@@ -282,16 +282,16 @@ void RegisterTool(engine::Resources& resources, const ToolSpec& spec) {
     picture.sprite = sprite;
     picture.raycastTarget = false;
     art.AddComponent<engine::Animator>().controller = ToolController();
-    tool.AddComponent<game::CleaningTool>().toolType = spec.type;
+    tool.AddComponent<game::CleaningTool>().toolType = desc.type;
     return &tool;
   });
 }
 
-void RegisterItem(engine::Resources& resources, int room, const std::string& name, const TemplateSpec& spec) {
-  engine::SpritePtr sprite = ArtSprite(spec.sprite, spec.size);
-  if (spec.pivot.x != 0.5f || spec.pivot.y != 0.5f) {
+void RegisterItem(engine::Resources& resources, int room, const std::string& name, const ItemTemplate& desc) {
+  engine::SpritePtr sprite = ArtSprite(desc.sprite, desc.size);
+  if (desc.pivot.x != 0.5f || desc.pivot.y != 0.5f) {
     auto s = std::make_shared<engine::Sprite>(*sprite);
-    s->pivot = spec.pivot;
+    s->pivot = desc.pivot;
     sprite = s;
   }
   struct Child {
@@ -301,26 +301,26 @@ void RegisterItem(engine::Resources& resources, int room, const std::string& nam
     int order;
   };
   std::vector<Child> children;
-  for (const ChildSpriteSpec& c : spec.children)
+  for (const ChildSprite& c : desc.children)
     children.push_back({c.name, ArtSprite(c.sprite, c.size), c.offset, c.order});
-  resources.RegisterTemplate(ItemTemplatePath(room, name), [name, spec, sprite, children](engine::Engine& e, engine::SceneObject* parent) {
+  resources.RegisterTemplate(ItemTemplatePath(room, name), [name, desc, sprite, children](engine::Engine& e, engine::SceneObject* parent) {
     engine::SceneObject& o = e.CreateObject(name, parent);
     auto& sr = o.AddComponent<engine::SpriteRenderer>();
     sr.sprite = sprite;
     sr.sortingLayerName = "Default";
-    sr.sortingOrder = spec.order;
+    sr.sortingOrder = desc.order;
     auto& box = o.AddComponent<engine::BoxCollider2D>();
-    box.size = spec.collider;
-    box.offset = spec.colliderOffset;
+    box.size = desc.collider;
+    box.offset = desc.colliderOffset;
     auto& item = o.AddComponent<game::Item>();
-    if (spec.snap) item.SnapItemOffset = *spec.snap;
+    if (desc.snap) item.SnapItemOffset = *desc.snap;
     for (const Child& c : children) {
       engine::SceneObject& child = e.CreateObject(c.name, &o);
       child.transform().SetLocalPosition({c.offset.x, c.offset.y, 0});
       auto& csr = child.AddComponent<engine::SpriteRenderer>();
       csr.sprite = c.sprite;
       csr.sortingLayerName = "Default";
-      csr.sortingOrder = spec.order + c.order;
+      csr.sortingOrder = desc.order + c.order;
     }
     return &o;
   });
@@ -334,7 +334,7 @@ const Vec2* RoomLayout::Anchor(std::string_view name) const {
   return nullptr;
 }
 
-const TemplateSpec* RoomLayout::Template(std::string_view name) const {
+const ItemTemplate* RoomLayout::Template(std::string_view name) const {
   for (const auto& [n, t] : templates)
     if (n == name) return &t;
   return nullptr;
@@ -397,12 +397,12 @@ std::string RoomPicturePath(int room) { return "BGCompressed/Room" + std::to_str
 
 void RegisterRoomContent(engine::Engine& engine) {
   engine::Resources& resources = engine.resources();
-  for (const ToolSpec& tool : kTools) RegisterTool(resources, tool);
+  for (const ToolTemplate& tool : kTools) RegisterTool(resources, tool);
   for (int room = 1; room <= kRoomCount; ++room) {
     const RoomLayout& layout = RoomLayoutOf(room);
     if (!layout.background.empty())
       resources.RegisterSprite(RoomPicturePath(room), ArtSprite(layout.background, room_layout::kPictureBleedSize / engine::Sprite::kPixelsPerUnit));
-    for (const auto& [name, spec] : layout.templates) RegisterItem(resources, room, name, spec);
+    for (const auto& [name, desc] : layout.templates) RegisterItem(resources, room, name, desc);
   }
 }
 

@@ -53,20 +53,20 @@ namespace scenes {
 
 inline constexpr int kRoomCount = 8;
 
-struct FurnitureSpec {
+struct Furniture {
   std::string name;
   engine::Vec2 center;
   engine::Vec2 size;
 };
 
-struct TrashSpec {
+struct TrashBin {
   engine::Vec2 pos;
   engine::Vec2 size;
   engine::Vec2 collider;
   std::string sprite;
 };
 
-struct ChildSpriteSpec {
+struct ChildSprite {
   std::string name;
   std::string sprite;
   engine::Vec2 size{1, 1};
@@ -74,7 +74,7 @@ struct ChildSpriteSpec {
   int order = 1;
 };
 
-struct TemplateSpec {
+struct ItemTemplate {
   std::string sprite;
   engine::Vec2 size{1, 1};
   engine::Vec2 collider{1, 1};
@@ -82,7 +82,7 @@ struct TemplateSpec {
   engine::Vec2 pivot{0.5f, 0.5f};
   int order = 0;
   std::optional<float> snap;
-  std::vector<ChildSpriteSpec> children;
+  std::vector<ChildSprite> children;
 };
 
 struct RoomLayout {
@@ -91,15 +91,15 @@ struct RoomLayout {
   std::string theme;
   std::string background;
   std::optional<float> pictureShift;
-  std::vector<FurnitureSpec> furniture;
+  std::vector<Furniture> furniture;
   std::vector<std::pair<std::string, engine::Vec2>> anchors;  // in file order
-  std::vector<TrashSpec> trash;
+  std::vector<TrashBin> trash;
   std::optional<engine::Vec2> dragBorder;  // (left, top)
-  std::vector<std::pair<std::string, TemplateSpec>> templates;
+  std::vector<std::pair<std::string, ItemTemplate>> templates;
   std::vector<std::string> errors;  // one line per problem, "file: field: what"
 
   const engine::Vec2* Anchor(std::string_view name) const;
-  const TemplateSpec* Template(std::string_view name) const;
+  const ItemTemplate* Template(std::string_view name) const;
 };
 
 // Reads a layout from JSON text; never throws. `file` names the source in the messages.

@@ -192,7 +192,7 @@ void BuildRoomLayer(engine::Engine& e, Built& b) {
     const Vec2 border = layout.dragBorder.value_or(room_layout::kDefaultDragBorder);
     Node(e, room, "TopLeftBorder", At(kCenter, border, {0, 0}));
     for (size_t i = 0; i < layout.trash.size(); ++i) {
-      const TrashSpec& t = layout.trash[i];
+      const TrashBin& t = layout.trash[i];
       // A world object under the room's container: it scales with the picture and goes with it.
       SceneObject& bin = e.CreateObject(i == 0 ? "Trash" : "Trash" + std::to_string(i + 1), &room);
       bin.transform().SetLocalPosition({t.pos.x, t.pos.y, 0});
@@ -220,7 +220,7 @@ void BuildHintLayer(engine::Engine& e, Built& b) {
     // Every anchor: the hint copies hang under the goal anchors and the start anchors of turned items.
     for (const auto& [name, pos] : layout.anchors) Anchor(e, room, name, pos);
     // The bin stays in the solved room too.
-    for (const TrashSpec& t : layout.trash) ImageNode(e, room, "TrashPicture", At(kCenter, t.pos, t.size), ArtSprite(t.sprite, t.size));
+    for (const TrashBin& t : layout.trash) ImageNode(e, room, "TrashPicture", At(kCenter, t.pos, t.size), ArtSprite(t.sprite, t.size));
   }
 }
 
@@ -349,7 +349,7 @@ void BuildTutorial(engine::Engine& e, SceneObject& hud, SceneObject* slotOne, Bu
   auto& anim = pointer.AddComponent<engine::Animator>();
   anim.controller = PointerController();
   // The fingertip is the pointer's position.
-  SceneObject& hand = Node(e, pointer, "Hand", Place{kCenter, kCenter, {0.17f, 0.97f}, {0, 0}, {110, 138}});
+  SceneObject& hand = Node(e, pointer, "Hand", Place{kCenter, kCenter, {62.0f / 256, 1 - 39.0f / 256}, {0, 0}, {150, 150}});
   AddImage(hand, ArtSprite("art/ui/PointerHand.svg"), {1, 1, 1, 0}, false);
   pointer.SetActive(false);  // the tutorial shows it when it starts
   tut.animPointer = &anim;

@@ -2,6 +2,7 @@
 #include "scenes/scenes.h"
 
 #include "engine/scene/engine.h"
+#include "room/autoplayer.h"
 #include "room/room_scene.h"
 #include "scenes/demo_scene.h"
 #include "scenes/dump_fields.h"
@@ -14,6 +15,7 @@ namespace scenes {
 
 namespace {
 bool reviewModeOption = false;
+bool autoplayOption = false;
 }  // namespace
 
 void RegisterAll(engine::Engine& engine, const GameOptions& options) {
@@ -23,11 +25,18 @@ void RegisterAll(engine::Engine& engine, const GameOptions& options) {
   RegisterRoomScene(engine);
   RegisterSceneIndependentDumpFields();  // after the room's, which would show these only in a room
   reviewModeOption = options.reviewMode;
+  autoplayOption = options.autoplay;
   game::RoomScene::selectedRoom = options.room;
   game::GameData::CurrentLevel = options.room;
 }
 
 void CreateKeptObjects(engine::Engine& engine, const std::string& scene) {
+  if (autoplayOption) {
+    // The game plays itself in every room it reaches, going on to the next after each win.
+    engine::SceneObject& player = engine.CreateObject("AutoPlayer");
+    engine.DontDestroyOnLoad(&player);
+    player.AddComponent<game::AutoPlayer>().advance = true;
+  }
   // The intro creates them itself; the engine's demo needs none.
   if (scene == kIntroScene || scene == "Demo") return;
   CreateAllKeptObjects(engine, reviewModeOption);

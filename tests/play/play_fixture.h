@@ -7,17 +7,20 @@
 #include <string>
 #include <vector>
 
+#include "ads/ads_manager.h"
 #include "ads/my_ad_controller.h"
 #include "audio/sound_manager.h"
 #include "content/items_data.h"
 #include "engine/core/log.h"
 #include "engine/prefs/prefs_store.h"
 #include "frontend/escape_button_manager.h"
+#include "platform/ads/simulated_ad_network.h"
 #include "platform/host/host_activity.h"
 #include "room/autoplayer.h"
 #include "room/room_scene.h"
 #include "room/shared_flags.h"
 #include "room/tutorial.h"
+#include "scenes/ad_overlay.h"
 #include "scenes/kept_objects.h"
 #include "scenes/scenes.h"
 #include "state/game_data.h"
@@ -35,6 +38,10 @@ struct PlayOptions {
   bool tutorial = false;  // the tutorial is due (preferences "TUTORIAL" not yet 1)
   bool autoplay = true;   // add the autoplayer at once
   bool advance = false;   // the autoplayer presses "next level"
+  bool videos = true;     // the ad network has rewarded videos to give (the offer of time)
+  bool draw = true;       // build the frame's picture; the play does not depend on it
+  int width = 1280;       // screen size in pixels
+  int height = 720;
 };
 
 // Statics outlive a test in the one test binary; each play starts from the values of a fresh start.
@@ -50,9 +57,15 @@ struct FreshStatics {
 
 class PlayWorld {
  public:
-  explicit PlayWorld(const PlayOptions& o) : options_(o), h_(o.seed) {
+  explicit PlayWorld(const PlayOptions& o) : options_(o), h_(o.seed, o.width, o.height) {
     engine::Engine& e = h_.engine();
+    e.drawEnabled = o.draw;
+    // The host and the ad networks the app gives the game: stand-ins that behave like real ones.
     game::myAdController::host = std::make_shared<engine::RecordingHost>();
+    engine::AdSimulation ads;
+    ads.loadFails = !o.videos;
+    auto network = engine::SimulatedAdNetwork::Create(e, ads, scenes::AdOverlayPresenter());
+    game::AdsManager::sdks = {network, network};
     if (!o.tutorial) engine::Prefs::SetInt(game::prefs_keys::kTutorial, 1);
     scenes::GameOptions game;
     game.room = o.room;
@@ -62,6 +75,17 @@ class PlayWorld {
     kept_ = &e.CreateObject("AutoPlayer");
     e.DontDestroyOnLoad(kept_.get());
     if (o.autoplay) StartAutoplay();
+  }
+
+  ~PlayWorld() { game::AdsManager::sdks = {}; }
+  PlayWorld(const PlayWorld&) = delete;
+  PlayWorld& operator=(const PlayWorld&) = delete;
+
+  // Plays the room again from a new start layout, as the replay button does.
+  void Replay(uint64_t seed) {
+    engine::Random::Seed(seed);
+    engine().LoadScene("Room");
+    h_.Frames(1);
   }
 
   game::AutoPlayer& StartAutoplay() {
@@ -75,6 +99,10 @@ class PlayWorld {
   // `limitSeconds` of game time.
   void Play(float limitSeconds) {
     RunUntil([this] { return Decided(); }, limitSeconds);
+  }
+
+  void Run(float seconds) {
+    RunUntil([] { return false; }, seconds);
   }
 
   // Runs frames until `done` holds, at most `limitSeconds` of game time; false on the limit.

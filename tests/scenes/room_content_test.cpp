@@ -116,13 +116,13 @@ TEST_P(RoomContent, EveryTemplateInstantiatesAsAnItem) {
       h.engine().Destroy(o);
     }
   }
-  for (const scenes::TrashSpec& t : layout->trash)
+  for (const scenes::TrashBin& t : layout->trash)
     EXPECT_TRUE(std::filesystem::is_regular_file(scenes::AssetDir() / t.sprite)) << "room " << room << ": " << t.sprite;
 }
 
 TEST_P(RoomContent, ItemsLookTheirSizeOnScreen) {
   for (const auto& entry : *table) {
-    const scenes::TemplateSpec* t = layout->Template(game::TemplateName(entry.key));
+    const scenes::ItemTemplate* t = layout->Template(game::TemplateName(entry.key));
     ASSERT_NE(t, nullptr) << "room " << room << ": no template for " << entry.key;
     const float w = t->size.x * entry.value.SCALE.x, hgt = t->size.y * entry.value.SCALE.y;
     EXPECT_GE(std::max(w, hgt), kMinItemLength) << "room " << room << ": " << entry.key << " is " << w << " x " << hgt;
@@ -293,11 +293,11 @@ TEST(RoomContentReader, ReadsEveryFieldAndItsDefaults) {
   ASSERT_EQ(l.trash.size(), 1u);
   EXPECT_NEAR(l.trash[0].collider.x, 82, 1e-3);  // a bit smaller than the picture when not given
   EXPECT_EQ(l.dragBorder, (Vec2{-700, 330}));
-  const scenes::TemplateSpec* cup = l.Template("Cup");
+  const scenes::ItemTemplate* cup = l.Template("Cup");
   ASSERT_NE(cup, nullptr);
   EXPECT_NEAR(cup->collider.y, 3.28f, 1e-4);
   EXPECT_FALSE(cup->snap.has_value());
-  const scenes::TemplateSpec* lamp = l.Template("Lamp");
+  const scenes::ItemTemplate* lamp = l.Template("Lamp");
   ASSERT_NE(lamp, nullptr);
   EXPECT_EQ(lamp->collider, (Vec2{0.5f, 0.6f}));
   EXPECT_EQ(lamp->pivot, (Vec2{0.5f, 0}));

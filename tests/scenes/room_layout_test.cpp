@@ -13,6 +13,7 @@
 #include "content/items_data.h"
 #include "engine/anim/animator.h"
 #include "engine/core/state_dump.h"
+#include "engine/physics/physics2d.h"
 #include "engine/render/renderer.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/ui/ui.h"
@@ -21,6 +22,7 @@
 #include "room/cleaning_tool.h"
 #include "room/game_timer.h"
 #include "room/glow.h"
+#include "room/autoplayer.h"
 #include "room/item.h"
 #include "room/particles_controller.h"
 #include "room/room_scene.h"
@@ -227,7 +229,8 @@ TEST_F(RoomLayoutTest, EveryPopUpAnimatesAndCoversTheScreen) {
                                              "PopUpPause", "PopUpWIN", "PopUpWatchVideoForTime"}));
 }
 
-// Buttons reach the controller's handlers: pressing them does what the handler does.
+// Buttons reach the controller's handlers through real taps: nothing lies over them, and pressing
+// them does what the handler does.
 TEST_F(RoomLayoutTest, ButtonsCallTheirHandlers) {
   Load();
   E().CreateObject("SoundManager").AddComponent<game::SoundManager>();
@@ -236,10 +239,11 @@ TEST_F(RoomLayoutTest, ButtonsCallTheirHandlers) {
   auto click = [&](const std::string& path) {
     SceneObject* o = E().Find(path);
     ASSERT_NE(o, nullptr) << path;
-    o->GetComponent<engine::Button>()->Click();
+    h->Tap(*o);
     h->Frames(1);
   };
   click("btnMenu");
+  h->Seconds(0.3f);  // the menu slides in
   EXPECT_TRUE(game::RoomScene::bMoreOptionsMenu);
   click("btnSound");
   EXPECT_EQ(game::SoundManager::soundOn, 0);
@@ -249,6 +253,10 @@ TEST_F(RoomLayoutTest, ButtonsCallTheirHandlers) {
   h->Seconds(0.5f);
   click("PopUpPause/AnimationHolder/btnResume");
   EXPECT_EQ(game::MenuManager::activeMenu, "");
+  // Resuming blocks every touch for a moment; a tap then is lost.
+  click("btnHintsLeft");
+  EXPECT_FALSE(Room().bHintActivated);
+  h->Seconds(game::GameData::AnimationInactiveTime);
   click("btnHintsLeft");
   EXPECT_TRUE(Room().bHintActivated);
   EXPECT_EQ(game::GameData::HintsLeft, 0);
@@ -419,6 +427,32 @@ TEST_F(RoomLayoutTest, DumpAndTargetsFollowTheRoom) {
   for (const char* key : {"GameTimer.txtTimeLeft", "RoomScene.txtAllTasks", "openPopUps", "hostCalls", "RoomScene.videoBonusTime"})
     EXPECT_FALSE(dump.contains(key)) << key;
   EXPECT_EQ(engine::StateDump::ResolveTarget(E(), "RoomScene.btnHintsLeft"), nullptr);
+}
+
+// The layout's geometry works in play: every room (room 1 with its tutorial) is won through the
+// input path by the autoplayer, which presses only where the press reaches what it aims at, without
+// a refused drop or tap.
+TEST_F(RoomLayoutTest, EveryRoomIsWonThroughInput) {
+  constexpr double kLimitSeconds = 300;
+  for (int n = 1; n <= 8; ++n) {
+    h.reset();
+    fresh = std::make_unique<Fresh>(n);
+    h = std::make_unique<test::Harness>(static_cast<uint64_t>(n));
+    engine::Prefs::SetInt(game::prefs_keys::kTutorial, n == 1 ? 0 : 1);
+    scenes::RegisterRoomScene(E());
+    SceneObject& kept = E().CreateObject("AutoPlayer");
+    E().DontDestroyOnLoad(&kept);
+    auto& player = kept.AddComponent<game::AutoPlayer>();
+    E().LoadSceneNow("Room");
+    const double end = E().time.time + kLimitSeconds;
+    while (player.outcome == game::AutoPlayer::Outcome::playing && E().time.time < end) h->Frames(1);
+    EXPECT_EQ(player.outcome, game::AutoPlayer::Outcome::won) << "room " << n;
+    EXPECT_EQ(game::GameData::CompletedTasks, game::GameData::TotalTasks) << "room " << n;
+    EXPECT_EQ(player.refusals, 0) << "room " << n;
+    EXPECT_TRUE(player.givenUp.empty()) << "room " << n << ": gave up on " << player.givenUp.front();
+    for (const auto& line : h->log->lines)
+      EXPECT_NE(line.level, engine::LogLevel::Error) << "room " << n << ": " << line.text;
+  }
 }
 
 }  // namespace

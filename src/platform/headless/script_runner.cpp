@@ -10,9 +10,14 @@
 
 namespace engine {
 
-ScriptRunner::ScriptRunner(Engine& engine, HeadlessPlatform& platform, float dt, std::ostream& out, std::ostream& err)
-    : engine_(engine), platform_(platform), dt_(dt), out_(out), err_(err), log_(std::make_shared<MemoryLogSink>()) {
+ScriptRunner::ScriptRunner(Engine& engine, float dt, std::ostream& out, std::ostream& err)
+    : engine_(engine), dt_(dt), out_(out), err_(err), log_(std::make_shared<MemoryLogSink>()) {
   Log::AddSink(log_);
+}
+
+void ScriptRunner::Pointer(PlatformEvent::Type type, Vec2 topLeft) {
+  // Scripts count pixels from the top-left corner; the engine's pointer from the lower-left.
+  engine_.InjectEvent({type, {topLeft.x, static_cast<float>(engine_.screen.height) - topLeft.y}, 0, 0});
 }
 
 ScriptRunner::~ScriptRunner() { Log::RemoveSink(log_); }
@@ -21,6 +26,7 @@ bool ScriptRunner::RunFrames(int n) {
   for (int i = 0; i < n; ++i) {
     if (engine_.QuitRequested()) return false;
     if (exitAfter_ > 0 && engine_.time.time >= exitAfter_ - 1e-9) return false;
+    if (beforeFrame) beforeFrame();
     engine_.Frame(dt_);
   }
   return !engine_.QuitRequested();
@@ -71,37 +77,37 @@ int ScriptRunner::Run(const std::vector<ScriptCommand>& commands, double exitAft
         break;
       case ScriptOp::Tap:
         if (!Resolve(c.a, a, error)) return Fail(c, error);
-        platform_.PointerDown(a);
+        Pointer(PlatformEvent::Type::PointerDown, a);
         if (!RunFrames(1)) return 0;
-        platform_.PointerUp(a);
+        Pointer(PlatformEvent::Type::PointerUp, a);
         if (!RunFrames(1)) return 0;
         break;
       case ScriptOp::Press:
       case ScriptOp::Move:
       case ScriptOp::Release:
         if (!Resolve(c.a, a, error)) return Fail(c, error);
-        if (c.op == ScriptOp::Press) platform_.PointerDown(a);
-        else if (c.op == ScriptOp::Move) platform_.PointerMove(a);
-        else platform_.PointerUp(a);
+        if (c.op == ScriptOp::Press) Pointer(PlatformEvent::Type::PointerDown, a);
+        else if (c.op == ScriptOp::Move) Pointer(PlatformEvent::Type::PointerMove, a);
+        else Pointer(PlatformEvent::Type::PointerUp, a);
         if (!RunFrames(1)) return 0;
         break;
       case ScriptOp::Drag: {
         if (!Resolve(c.a, a, error) || !Resolve(c.b, b, error)) return Fail(c, error);
-        platform_.PointerDown(a);
+        Pointer(PlatformEvent::Type::PointerDown, a);
         if (!RunFrames(1)) return 0;
         int steps = std::max(1, framesFor(c.seconds));
         for (int i = 1; i <= steps; ++i) {
-          platform_.PointerMove(a + (b - a) * (static_cast<float>(i) / static_cast<float>(steps)));
+          Pointer(PlatformEvent::Type::PointerMove, a + (b - a) * (static_cast<float>(i) / static_cast<float>(steps)));
           if (!RunFrames(1)) return 0;
         }
-        platform_.PointerUp(b);
+        Pointer(PlatformEvent::Type::PointerUp, b);
         if (!RunFrames(1)) return 0;
         break;
       }
       case ScriptOp::Key:
-        platform_.KeyDown(static_cast<int>(KeyCode::Escape));
+        engine_.InjectEvent({PlatformEvent::Type::KeyDown, {}, 0, static_cast<int>(KeyCode::Escape)});
         if (!RunFrames(1)) return 0;
-        platform_.KeyUp(static_cast<int>(KeyCode::Escape));
+        engine_.InjectEvent({PlatformEvent::Type::KeyUp, {}, 0, static_cast<int>(KeyCode::Escape)});
         break;
       case ScriptOp::Dump:
         out_ << "state: " << Dump().dump() << '\n';

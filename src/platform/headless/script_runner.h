@@ -10,7 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
-#include "platform/headless/headless_platform.h"
+#include "engine/core/platform.h"
 #include "platform/headless/script.h"
 
 namespace engine {
@@ -19,7 +19,11 @@ class Engine;
 
 class ScriptRunner {
  public:
-  ScriptRunner(Engine& engine, HeadlessPlatform& platform, float dt, std::ostream& out, std::ostream& err);
+  // The script's input reaches the engine as injected events, so a script drives the window as well
+  // as the headless game.
+  ScriptRunner(Engine& engine, float dt, std::ostream& out, std::ostream& err);
+  // Called before each frame the script runs (the window uses it to handle its own events).
+  std::function<void()> beforeFrame;
   ~ScriptRunner();
 
   // Runs the commands; returns the exit status (0, or 1 with a message naming the line).
@@ -33,9 +37,9 @@ class ScriptRunner {
  private:
   bool RunFrames(int n);  // false when the game ended
   int Fail(const ScriptCommand& c, const std::string& what);
+  void Pointer(PlatformEvent::Type type, Vec2 topLeft);
 
   Engine& engine_;
-  HeadlessPlatform& platform_;
   float dt_;
   std::ostream& out_;
   std::ostream& err_;
