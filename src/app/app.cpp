@@ -111,6 +111,9 @@ void StartGame(engine::Engine& engine, const Options& o, const engine::AdSimulat
 int RunHeadless(const Options& o, const std::vector<engine::ScriptCommand>& script, const engine::AdSimulation& ads) {
   engine::HeadlessPlatform platform(o.width, o.height);
   engine::Engine engine(platform);
+  // Nobody looks at a headless game's frames: the draw list is not built (pointer picking does not
+  // need it), which makes headless play several times faster.
+  engine.drawEnabled = false;
   StartGame(engine, o, ads);
   if (!engine.HasScene(o.scene.empty() ? scenes::FirstScene() : o.scene)) {
     std::cerr << "tidyrooms: no scene named '" << o.scene << "'\n";

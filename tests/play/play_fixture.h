@@ -21,7 +21,6 @@
 #include "room/shared_flags.h"
 #include "room/tutorial.h"
 #include "scenes/ad_overlay.h"
-#include "scenes/kept_objects.h"
 #include "scenes/scenes.h"
 #include "state/game_data.h"
 #include "state/prefs_keys.h"
@@ -70,7 +69,7 @@ class PlayWorld {
     scenes::GameOptions game;
     game.room = o.room;
     scenes::RegisterAll(e, game);
-    scenes::CreateAllKeptObjects(e, false);
+    scenes::CreateKeptObjects(e, "Room");
     e.LoadSceneNow("Room");
     kept_ = &e.CreateObject("AutoPlayer");
     e.DontDestroyOnLoad(kept_.get());
