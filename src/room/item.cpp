@@ -12,6 +12,7 @@
 #include "engine/scene/engine.h"
 #include "frontend/menu_manager.h"
 #include "room/cleaning_tool.h"
+#include "room/glide.h"
 #include "room/glow.h"
 #include "room/messages.h"
 #include "room/room_scene.h"
@@ -462,11 +463,7 @@ engine::Routine Item::MoveBack() {
   bMovingBack = true;
   co_await engine::EndOfFrame();
   ReleaseGlow();
-  for (float u = kGlideStep;; u += kGlideStep) {
-    transform().SetPosition(engine::Lerp(transform().Position(), StartPosition, u));
-    co_await engine::Seconds(kGlideInterval);
-    if (u >= 1) break;
-  }
+  co_await Glide(transform(), StartPosition, kGlideStep, kGlideInterval);
   transform().SetPosition(StartPosition);
   RestoreSorting();
   bMovingBack = false;
