@@ -16,7 +16,6 @@
 #include "engine/render/sprite_renderer.h"
 #include "engine/scene/engine.h"
 #include "engine/ui/ui.h"
-#include "room/glide.h"
 #include "room/messages.h"
 #include "room/room_scene.h"
 #include "room/tutorial.h"
@@ -218,7 +217,11 @@ engine::Routine CleaningTool::MoveBack() {
   SetSlotGraphics(false);
   co_await engine::EndOfFrame();
 
-  co_await Glide(transform(), StartPosition, kReturnStep, kGlideStepSeconds);
+  for (float u = 0; u < 1;) {
+    u += kReturnStep;
+    transform().SetPosition(engine::Lerp(transform().Position(), StartPosition, u));
+    co_await engine::Seconds(kGlideStepSeconds);
+  }
 
   transform().SetPosition(StartPosition);
   SetSlotGraphics(true);
@@ -230,7 +233,11 @@ engine::Routine CleaningTool::CleanAndMoveBack(Vec3 target) {
   RoomScene::bTaskAnim = true;
   bCleaning = true;
 
-  co_await Glide(transform(), target, kApproachStep, kGlideStepSeconds);
+  for (float u = 0; u < 1;) {
+    u += kApproachStep;
+    transform().SetPosition(engine::Lerp(transform().Position(), target, u));
+    co_await engine::Seconds(kGlideStepSeconds);
+  }
 
   co_await engine::Seconds(kSettleSeconds);
   co_await engine::EndOfFrame();
@@ -243,7 +250,11 @@ engine::Routine CleaningTool::CleanAndMoveBack(Vec3 target) {
   SetSlotGraphics(false);
   co_await engine::EndOfFrame();
 
-  co_await Glide(transform(), StartPosition, kReturnStep, kGlideStepSeconds);
+  for (float u = 0; u < 1;) {
+    u += kReturnStep;
+    transform().SetPosition(engine::Lerp(transform().Position(), StartPosition, u));
+    co_await engine::Seconds(kGlideStepSeconds);
+  }
 
   transform().SetPosition(StartPosition);
   SetSlotGraphics(true);

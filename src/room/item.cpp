@@ -12,7 +12,6 @@
 #include "engine/scene/engine.h"
 #include "frontend/menu_manager.h"
 #include "room/cleaning_tool.h"
-#include "room/glide.h"
 #include "room/glow.h"
 #include "room/messages.h"
 #include "room/room_scene.h"
@@ -463,7 +462,11 @@ engine::Routine Item::MoveBack() {
   bMovingBack = true;
   co_await engine::EndOfFrame();
   ReleaseGlow();
-  co_await Glide(transform(), StartPosition, kGlideStep, kGlideInterval);
+  for (float u = kGlideStep;; u += kGlideStep) {
+    transform().SetPosition(engine::Lerp(transform().Position(), StartPosition, u));
+    co_await engine::Seconds(kGlideInterval);
+    if (u >= 1) break;
+  }
   transform().SetPosition(StartPosition);
   RestoreSorting();
   bMovingBack = false;

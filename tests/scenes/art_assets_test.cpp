@@ -61,26 +61,26 @@ TEST(ArtAssets, EverySceneDrawsOnlyAuthoredPictures) {
       h.Frames(2);
       Collect(h.engine(), files);
       // Items and their changed looks are made from templates: build every one the room can make.
-      if (scene == "Room")
-        for (const std::string& path : h.engine().resources().TemplatePaths())
-          if (path.rfind("Items/Room" + std::to_string(room) + "/", 0) == 0 || path.rfind("Prefabs/", 0) == 0)
-            if (auto* o = h.engine().Instantiate(path)) {
-              std::set<std::string> mine;
-              std::function<void(engine::SceneObject&)> walk = [&](engine::SceneObject& x) {
-                for (auto* sr : x.GetComponents<engine::SpriteRenderer>())
-                  if (sr->sprite) files.insert(sr->sprite->file);
-                for (auto* img : x.GetComponents<engine::Image>())
-                  if (img->sprite) files.insert(img->sprite->file);
-                for (auto* c : x.children()) walk(*c);
-              };
-              walk(*o);
-            }
+      if (scene != "Room") continue;
+      for (const std::string& path : h.engine().resources().TemplatePaths()) {
+        if (path.rfind("Items/Room" + std::to_string(room) + "/", 0) != 0 && path.rfind("Prefabs/", 0) != 0) continue;
+        engine::SceneObject* o = h.engine().Instantiate(path);
+        if (!o) continue;
+        std::function<void(engine::SceneObject&)> walk = [&](engine::SceneObject& x) {
+          for (auto* sr : x.GetComponents<engine::SpriteRenderer>())
+            if (sr->sprite) files.insert(sr->sprite->file);
+          for (auto* img : x.GetComponents<engine::Image>())
+            if (img->sprite) files.insert(img->sprite->file);
+          for (auto* c : x.children()) walk(*c);
+        };
+        walk(*o);
+      }
     }
   }
   EXPECT_GT(files.size(), 300u);
   for (const std::string& f : files) {
-    EXPECT_TRUE(std::filesystem::exists(f)) << "missing picture " << f;
-    if (std::filesystem::exists(f)) EXPECT_FALSE(IsStandIn(f)) << "a generated stand-in is still used: " << f;
+    ASSERT_TRUE(std::filesystem::exists(f)) << "missing picture " << f;
+    EXPECT_FALSE(IsStandIn(f)) << "a generated stand-in is still used: " << f;
   }
 }
 
