@@ -198,9 +198,7 @@ void BuildHome(Engine& e, bool showFps) {
   home.menuManager = c.menu;
   SceneObject& ui = *c.content;
   ImageNode(e, ui, "Logo", At(kTop, {0, -60}, {780, 520}, kTop), ArtSprite("art/ui/Splash_Logo.svg"));
-  Button& play = MakeButton(e, ui, "btnPlay", At(kBottom, {0, 230}, {480, 150}), ArtSprite("art/ui/Play.svg"),
-                            Call(home, &game::HomeScene::btnPlayClick));
-  Label(e, play.gameObject(), "Label", Fill(), "Play", 72, kCream);
+  MakeButton(e, ui, "btnPlay", At(kBottom, {0, 230}, {480, 140}), ArtSprite("art/ui/Play.svg"), Call(home, &game::HomeScene::btnPlayClick));
   const float m = 40;
   SoundButton(e, ui, home, At(kTopRight, {-m, -m}, kRoundButton, kTopRight));
   MakeButton(e, ui, "btnSettings", At(kTopRight, {-m - 160, -m}, kRoundButton, kTopRight), ArtSprite("art/ui/Settings.svg"), {});

@@ -429,7 +429,7 @@ void BuildPopUps(engine::Engine& e, Built& b) {
   SceneObject& popUps = Node(e, canvas, "PopUps", Fill());
 
   room.PopUpPause = PopUpWith(e, popUps, "PopUpPause", "Paused", "", room,
-                              {{"btnResume", "Play", &R::btnResumeGameClick}, {"btnHome", "Home", &R::btnHomeClick},
+                              {{"btnResume", "PlayRound", &R::btnResumeGameClick}, {"btnHome", "Home", &R::btnHomeClick},
                                {"btnReplay", "Replay", &R::btnReplayClick}});
   room.PopUpLevelCompleted = PopUpWith(e, popUps, "PopUpLevelCompleted", "Room tidied!", "Every task is done.", room,
                                        {{"btnNextLevel", "Next", &R::btnNextLevelClick}, {"btnReplay", "Replay", &R::btnReplayClick},

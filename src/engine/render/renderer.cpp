@@ -47,20 +47,20 @@ int Renderer::SortingLayerIndex(std::string_view name) const {
 }
 
 Camera* Renderer::MainCamera() const {
-  // The camera rarely changes: keep the one found while it lives, is active and keeps its tag, and
-  // look again at most once a frame otherwise.
-  if (Camera* c = mainCamera_.get(); c && c->gameObject().ActiveInHierarchy() && !c->gameObject().destroyPending() &&
-                                     c->gameObject().tag == "MainCamera")
-    return c;
-  if (lookedUpFrame_ == engine_.time.frameCount && lookedUpOnce_) return mainCamera_.get();
-  lookedUpFrame_ = engine_.time.frameCount;
-  lookedUpOnce_ = true;
-  Camera* found = nullptr;
-  if (SceneObject* o = engine_.FindWithTag("MainCamera")) found = o->GetComponent<Camera>();
-  if (!found) found = engine_.FindComponent<Camera>();
-  mainCamera_ = found;
-  return found;
+  Camera* first = nullptr;
+  for (Camera* c : cameras_) {
+    const SceneObject& o = c->gameObject();
+    if (!o.ActiveInHierarchy() || o.destroyPending() || !c->enabled()) continue;
+    if (o.tag == "MainCamera") return c;
+    if (!first) first = c;
+  }
+  return first;
 }
+
+void Renderer::RemoveCamera(Camera* c) { cameras_.erase(std::remove(cameras_.begin(), cameras_.end(), c), cameras_.end()); }
+
+void Camera::Awake() { engine().renderer().AddCamera(this); }
+void Camera::OnDestroy() { engine().renderer().RemoveCamera(this); }
 
 Affine2 Renderer::WorldToScreen() const {
   Camera* cam = MainCamera();
@@ -78,17 +78,16 @@ void Renderer::LayoutCanvases() {
   Vec3 c = cam ? cam->transform().Position() : Vec3{};
   float aspect = static_cast<float>(std::max(1, engine_.screen.width)) / static_cast<float>(std::max(1, engine_.screen.height));
   float scale = 2 * size / Canvas::kReferenceHeight;
-  for (SceneObject* root : engine_.Roots()) {
-    if (!(root->kinds() & kind::kCanvas)) continue;
-    Canvas* canvas = root->GetComponent<Canvas>();
-    if (!canvas) continue;
+  engine_.ForEachRoot([&](SceneObject& rootObject) {
+    SceneObject* root = &rootObject;
+    if (!(root->kinds() & kind::kCanvas) || !root->GetComponent<Canvas>()) return;
     Transform& t = root->transform();
     t.SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
     t.SetPivot({0.5f, 0.5f});
     t.SetSizeDelta({Canvas::kReferenceHeight * aspect, Canvas::kReferenceHeight});
     t.SetAnchoredPosition({c.x, c.y});
     t.SetLocalScale({scale, scale, 1});
-  }
+  });
 }
 
 struct Renderer::Entry {
@@ -290,7 +289,7 @@ void Renderer::Walk(std::vector<Entry>& out, bool forPicking) {
     for (SceneObject* c : o.children()) self(self, *c, st);
   };
   const WalkState top{};
-  for (SceneObject* root : engine_.Roots()) visit(visit, *root, top);
+  engine_.ForEachRoot([&](SceneObject& root) { visit(visit, root, top); });
   std::stable_sort(out.begin(), out.end(), [](const Entry& a, const Entry& b) {
     if (a.layer != b.layer) return a.layer < b.layer;
     if (a.order != b.order) return a.order < b.order;

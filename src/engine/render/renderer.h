@@ -25,6 +25,8 @@ class Renderer {
 
   // The camera of the object tagged "MainCamera" (or the first camera), nullptr when there is none.
   Camera* MainCamera() const;
+  void AddCamera(Camera* c) { cameras_.push_back(c); }
+  void RemoveCamera(Camera* c);
   // Sizes root canvases to the screen and the camera (reference height matched).
   void LayoutCanvases();
   DrawList Build();
@@ -43,9 +45,7 @@ class Renderer {
   struct Entry;
   void Walk(std::vector<Entry>& out, bool forPicking);
   Engine& engine_;
-  mutable Ref<Camera> mainCamera_;
-  mutable uint64_t lookedUpFrame_ = 0;
-  mutable bool lookedUpOnce_ = false;
+  std::vector<Camera*> cameras_;  // every awake camera, in the order they woke
   std::vector<std::string> layers_;
   DrawList last_;
 };

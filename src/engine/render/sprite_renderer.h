@@ -30,6 +30,9 @@ class Camera : public Component {
   Vec3 ScreenToWorldPoint(Vec3 screen) const;
   Vec3 WorldToScreenPoint(Vec3 world) const;
   float WorldUnitsPerPixel() const;
+
+  void Awake() override;
+  void OnDestroy() override;
 };
 
 }  // namespace engine

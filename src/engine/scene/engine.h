@@ -106,6 +106,12 @@ class Engine {
   // Every object in hierarchy order: the active scene's roots, then the kept ones.
   void ForEachObject(const std::function<void(SceneObject&)>& fn) const;
   std::vector<SceneObject*> Roots() const;
+  // The roots without copying them: the active scene's, then the kept ones.
+  template <class Fn>
+  void ForEachRoot(Fn&& fn) const {
+    for (SceneObject* r : active_->roots()) fn(*r);
+    for (SceneObject* r : kept_->roots()) fn(*r);
+  }
   size_t ObjectCount() const;
 
   // Building: objects created between BeginBuild and the matching EndBuild are awoken together at
