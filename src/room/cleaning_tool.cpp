@@ -208,11 +208,7 @@ void CleaningTool::OnEndDrag(const engine::PointerEvent& e) {
 
 void CleaningTool::StartMoveBack() { StartRoutine("MoveBack", MoveBack()); }
 
-engine::Routine CleaningTool::MoveBack() {
-  co_await engine::EndOfFrame();
-  if (bMovingBack) co_return;
-  bMovingBack = true;
-
+engine::Routine CleaningTool::ReturnToSlot() {
   if (StartParent) gameObject().SetParent(StartParent.get(), true);
   SetSlotGraphics(false);
   co_await engine::EndOfFrame();
@@ -226,6 +222,14 @@ engine::Routine CleaningTool::MoveBack() {
   transform().SetPosition(StartPosition);
   SetSlotGraphics(true);
   activeToolNo = 0;
+}
+
+engine::Routine CleaningTool::MoveBack() {
+  co_await engine::EndOfFrame();
+  if (bMovingBack) co_return;
+  bMovingBack = true;
+
+  co_await ReturnToSlot();
   bMovingBack = false;
 }
 
@@ -246,19 +250,7 @@ engine::Routine CleaningTool::CleanAndMoveBack(Vec3 target) {
   co_await engine::Seconds(anim ? anim->CurrentStateLength() : 0.0f);
 
   // Back in the slot but with its mask off, so the tool is not clipped on its way home.
-  if (StartParent) gameObject().SetParent(StartParent.get(), true);
-  SetSlotGraphics(false);
-  co_await engine::EndOfFrame();
-
-  for (float u = 0; u < 1;) {
-    u += kReturnStep;
-    transform().SetPosition(engine::Lerp(transform().Position(), StartPosition, u));
-    co_await engine::Seconds(kGlideStepSeconds);
-  }
-
-  transform().SetPosition(StartPosition);
-  SetSlotGraphics(true);
-  activeToolNo = 0;
+  co_await ReturnToSlot();
   if (bIskoriscen) ShowUsedUpMark();
 
   co_await engine::Seconds(kCleaningCooldownSeconds);

@@ -43,6 +43,9 @@ class CleaningTool : public engine::Component {
   void StartMoveBack();
   engine::Routine MoveBack();
   engine::Routine CleanAndMoveBack(engine::Vec3 target);
+  // Both returns end the same way: back under the slot (its mask off on the way), ten glide steps
+  // home, the mask on again, and the tool free for the next drag.
+  engine::Routine ReturnToSlot();
 
   // Pointer depth in front of the camera during a drag, and the reach of a drop.
   static constexpr float kDragDepth = 100;
