@@ -61,17 +61,23 @@ Mono RenderToolClick() {
 }
 
 Mono RenderTaskCompleted() {
-  // Three quick rising chime notes (G5, C6, E6), the last one left to ring.
+  // Three quick rising chime notes (G5, C6, E6), the last one left to ring. It is heard after
+  // every task, dozens of times a room, so its metallic top is rolled off and a small room
+  // rounds it out: a soft glint rather than a ping.
   struct Note {
     double start;
     double midi;
     double decay;
     float gain;
   };
-  constexpr Note kNotes[] = {{0.0, 79, 0.18, 0.7f}, {0.08, 84, 0.18, 0.75f}, {0.16, 88, 0.2, 0.9f}};
-  Mono out(static_cast<std::size_t>(Frames(0.55)), 0.0f);
+  constexpr Note kNotes[] = {{0.0, 79, 0.18, 0.7f}, {0.08, 84, 0.18, 0.75f}, {0.16, 88, 0.22, 0.9f}};
+  constexpr double kTopRollOffHz = 6500.0;
+  Mono out(static_cast<std::size_t>(Frames(0.65)), 0.0f);
   for (const Note& n : kNotes) MixMono(out, ChimeNote(MidiToHz(n.midi), n.decay), Frames(n.start), n.gain);
-  return Finish(std::move(out), 0.0005, 0.1, kEffectPeak);
+  LowPass(out, kTopRollOffHz);
+  LowPass(out, kTopRollOffHz);
+  AddReverb(out, 0.35, 0.6, 0.15f);
+  return Finish(std::move(out), 0.0005, 0.15, kEffectPeak);
 }
 
 Mono RenderError() {
@@ -139,7 +145,9 @@ Mono RenderPopUp() {
     phase += (300.0 + 400.0 * x) * kSeconds;
     out[i] = static_cast<float>(env * (band.Process(noise.Next()).band + 0.12 * Sine(phase)));
   }
-  LowPass(out, 7000.0);
+  // Two gentle poles keep the top of the sweep airy instead of hissing.
+  LowPass(out, 6000.0);
+  LowPass(out, 6000.0);
   return Finish(std::move(out), 0.001, 0.02, kSwishPeak);
 }
 

@@ -1,5 +1,7 @@
 // The two music loops: a slow, warm piece for the menus and a lighter, plucked one for play.
-// Both are rendered longer than their loop and folded, so every tail rings on into the start.
+// Each is a few minutes of sections that change tune, lead instrument and accompaniment, so an
+// hour of play hears the same bar again only every few minutes and never the same texture for
+// long. Both are rendered longer than their loop and folded, so every tail rings on into the start.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -7,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "audio/synth_score.h"
 #include "audio/synth_sounds.h"
 
 namespace game::synth {
@@ -20,31 +23,66 @@ constexpr int kBeatsPerBar = 4;
 // The last bar of each piece is a breath: its held voices let go early and the bass drops out,
 // so only faint tails sound across the loop point, where the loop is then made to begin.
 constexpr double kQuietSearchSeconds = 0.02;
+// Pads sit in the middle of the keyboard, the bass an octave and more below them.
+constexpr int kPadLowest = 52, kPadHighest = 69;
+constexpr int kBassLowest = 38;
+// Played by hand: struck notes land up to 5 ms early or late and vary a little in strength.
+constexpr double kTimingJitterSeconds = 0.005;
+constexpr double kVelocityJitter = 0.07;
 
-struct Chord {
-  int bass;
-  std::array<int, 4> pad;
+enum class Voice { EPiano, Flute, Bell, Marimba, Pluck, Harp };
+enum class BassStyle { None, Held, Walking, Long };
+enum class ArpStyle { None, OffBeats, Quarters, Eighths };
+
+// A tune in the score notation, the instrument that plays it and where it sits in the mix.
+struct Line {
+  const char* score = nullptr;
+  Voice voice = Voice::EPiano;
+  float level = 0.0f;
+  float pan = 0.0f;
 };
 
-struct Note {
-  int bar;
-  double beat;
-  double beats;
-  int midi;
+// The accompaniment under a section's chords.
+struct Texture {
+  float pad = 0.0f;
+  BassStyle bass = BassStyle::None;
+  float bassLevel = 0.0f;
+  ArpStyle arp = ArpStyle::None;
+  float arpLevel = 0.0f;
+  // Which voice of the pad chord each step of the pattern plays (0 is the lowest).
+  std::array<int, 8> arpOrder = {0, 2, 1, 2, 3, 2, 1, 2};
+  int arpOctave = 0;
+  float shaker = 0.0f;
 };
+
+struct Section {
+  const char* chords = nullptr;
+  Texture texture;
+  Line lead;
+  Line counter;
+};
+
+struct Room {
+  double size;
+  double damping;
+  float wet;
+};
+
+constexpr float kLeadPan = -0.15f, kCounterPan = 0.3f, kArpPan = 0.3f, kHarpPan = 0.35f, kShakerPan = 0.25f;
 
 class Arranger {
  public:
   Arranger(double bpm, int bars) : beat_(60.0 / bpm), loopFrames_(Frames(bars * kBeatsPerBar * beat_)), mix_(loopFrames_ + Frames(kTailSeconds)) {}
 
   double BeatSeconds() const { return beat_; }
-  int At(int bar, double beat) const { return Frames((bar * kBeatsPerBar + beat) * beat_); }
-  void Add(const Mono& note, int bar, double beat, float gain, float pan) { MixPanned(mix_, note, At(bar, beat), gain, pan); }
+  void Add(const Mono& note, double beat, float gain, float pan, double shiftSeconds = 0.0) {
+    MixPanned(mix_, note, std::max(0, Frames(beat * beat_ + shiftSeconds)), gain, pan);
+  }
 
   // Reverb, offset removal and folding are all linear, so folding last gives the same loop as
   // running them round and round the loop itself. Saturation comes after the fold.
-  std::vector<float> Finish(double roomSize, double damping, float wet) {
-    AddReverb(mix_, roomSize, damping, wet);
+  std::vector<float> Finish(const Room& room) {
+    AddReverb(mix_, room.size, room.damping, room.wet);
     RemoveDc(mix_.left);
     RemoveDc(mix_.right);
     Stereo loop(0);
@@ -84,120 +122,267 @@ class Arranger {
   Stereo mix_;
 };
 
-// Two slightly detuned pad layers spread left and right make a slow chorus.
-void AddPadChord(Arranger& a, const Chord& chord, int bar, double heldBeats, float gain) {
-  constexpr double kDetune = 1.0023;  // about 4 cents
-  std::vector<double> low, high;
-  for (int midi : chord.pad) {
-    low.push_back(MidiToHz(midi) / kDetune);
-    high.push_back(MidiToHz(midi) * kDetune);
+// Renders a piece section by section. The same piece always comes out the same: the small
+// human unevenness comes from a fixed-seed generator.
+class Performer {
+ public:
+  Performer(Arranger& arranger, std::uint32_t seed) : a_(arranger), feel_(seed), shakerSeed_(seed ^ 0x5A4Bu) {}
+
+  // `lastBar` is the piece's final bar, played as the breath before the loop comes round.
+  void Play(const Section& s, double startBeat, double lastBarBeat) {
+    for (const ScoreChord& chord : ParseChords(s.chords, kBeatsPerBar)) {
+      const double at = startBeat + chord.beat;
+      const bool breath = at >= lastBarBeat;
+      voicing_ = VoiceChord(chord.tones, voicing_, kPadLowest, kPadHighest);
+      int bass = kBassLowest;
+      while (bass % 12 != chord.bass) ++bass;
+      PlayPad(s.texture, at, chord.beats, breath);
+      PlayBass(s.texture, bass, at, chord.beats, breath);
+      PlayPattern(s.texture, at, chord.beats, breath);
+    }
+    PlayLine(s.lead, startBeat);
+    PlayLine(s.counter, startBeat);
   }
-  const double held = heldBeats * a.BeatSeconds();
-  a.Add(PadChord(low, held), bar, 0.0, gain, -0.45f);
-  a.Add(PadChord(high, held), bar, 0.0, gain, 0.45f);
+
+ private:
+  double Jitter() { return kTimingJitterSeconds * feel_.Next(); }
+  float Velocity() { return static_cast<float>(1.0 + kVelocityJitter * feel_.Next()); }
+  double Seconds(double beats) const { return beats * a_.BeatSeconds(); }
+
+  Mono Note(Voice voice, int midi, double beats) {
+    const double hz = MidiToHz(midi);
+    switch (voice) {
+      case Voice::EPiano: return EPianoNote(hz, Seconds(beats), 0.6f);
+      case Voice::Flute: return MellowNote(hz, 0.95 * Seconds(beats), 0.3, 9.0);
+      case Voice::Bell: return ChimeNote(hz, std::clamp(0.5 * Seconds(beats), 0.3, 0.9));
+      case Voice::Marimba: return MarimbaNote(hz, 0.8f);
+      case Voice::Pluck: return PluckNote(hz, 0.3, 0.5f);
+      case Voice::Harp: return PluckNote(hz, 0.45, 0.4f);
+    }
+    return {};
+  }
+
+  void PlayLine(const Line& line, double startBeat) {
+    if (line.score == nullptr) return;
+    for (const ScoreNote& n : ParseLine(line.score, kBeatsPerBar)) {
+      a_.Add(Note(line.voice, n.midi, n.beats), startBeat + n.beat, line.level * Velocity(), line.pan, Jitter());
+    }
+  }
+
+  // Two slightly detuned pad layers spread left and right make a slow chorus.
+  void PlayPad(const Texture& t, double at, double beats, bool breath) {
+    if (t.pad <= 0.0f) return;
+    constexpr double kDetune = 1.0023;  // about 4 cents
+    std::vector<double> low, high;
+    for (int midi : voicing_) {
+      low.push_back(MidiToHz(midi) / kDetune);
+      high.push_back(MidiToHz(midi) * kDetune);
+    }
+    const double held = Seconds(breath ? beats - 1.0 : beats);
+    a_.Add(PadChord(low, held), at, t.pad, -0.45f);
+    a_.Add(PadChord(high, held), at, t.pad, 0.45f);
+  }
+
+  void PlayBass(const Texture& t, int bass, double at, double beats, bool breath) {
+    if (t.bass == BassStyle::None) return;
+    auto note = [&](int midi, double offset, double held, float gain) {
+      if (offset < beats) a_.Add(BassNote(MidiToHz(midi), Seconds(held)), at + offset, gain * t.bassLevel, 0.0f);
+    };
+    if (breath) {
+      note(bass, 0.0, std::min(2.0, beats / 2), 1.0f);
+      return;
+    }
+    const bool whole = beats >= kBeatsPerBar;
+    switch (t.bass) {
+      case BassStyle::Held:
+        note(bass, 0.0, beats - 1.3, 1.0f);
+        if (whole) note(bass + 7, 3.0, 0.9, 0.7f);
+        break;
+      case BassStyle::Walking:
+        note(bass, 0.0, whole ? 1.7 : 0.9, 1.0f);
+        note(bass + 7, whole ? 2.0 : 1.0, 0.8, 0.77f);
+        if (whole) note(bass + 12, 3.0, 0.8, 0.62f);
+        break;
+      case BassStyle::Long: note(bass, 0.0, beats - 0.2, 1.0f); break;
+      case BassStyle::None: break;
+    }
+  }
+
+  void PlayPattern(const Texture& t, double at, double beats, bool breath) {
+    if (t.arp == ArpStyle::None || voicing_.empty()) return;
+    const double step = t.arp == ArpStyle::Eighths ? 0.5 : 1.0;
+    const double offset = t.arp == ArpStyle::OffBeats ? 0.5 : 0.0;
+    const int steps = static_cast<int>(std::lround(beats / step));
+    // In the breath the pattern stops short of the downbeat that starts the loop again.
+    const int played = breath ? steps - (t.arp == ArpStyle::Eighths ? 1 : 2) : steps;
+    const Voice voice = t.arp == ArpStyle::OffBeats ? Voice::Harp : Voice::Pluck;
+    const int octave = 12 * (t.arpOctave + (t.arp == ArpStyle::OffBeats ? 1 : 0));
+    const float pan = t.arp == ArpStyle::OffBeats ? kHarpPan : kArpPan;
+    for (int i = 0; i < played; ++i) {
+      const std::size_t voiceIndex = static_cast<std::size_t>(t.arpOrder[static_cast<std::size_t>(i % 8)]) % voicing_.size();
+      const int midi = voicing_[voiceIndex] + octave;
+      // Eighths lean on the beat; off-beat eighths are where the shaker answers.
+      const bool offBeatEighth = t.arp == ArpStyle::Eighths && i % 2 == 1;
+      const float gain = t.arpLevel * (offBeatEighth ? 0.7f : 1.0f) * Velocity();
+      const double beat = at + offset + step * i;
+      a_.Add(Note(voice, midi, step), beat, gain, pan, Jitter());
+      if (offBeatEighth && t.shaker > 0.0f) a_.Add(ShakerHit(shakerSeed_++), beat, t.shaker * Velocity(), kShakerPan);
+    }
+  }
+
+  Arranger& a_;
+  Noise feel_;
+  std::uint32_t shakerSeed_;
+  std::vector<int> voicing_;
+};
+
+int BarsOf(const Section& s) {
+  double beats = 0.0;
+  for (const ScoreChord& c : ParseChords(s.chords, kBeatsPerBar)) beats += c.beats;
+  return static_cast<int>(std::lround(beats / kBeatsPerBar));
+}
+
+std::vector<float> Perform(double bpm, const std::vector<Section>& sections, const Room& room, std::uint32_t seed) {
+  int bars = 0;
+  for (const Section& s : sections) bars += BarsOf(s);
+  Arranger a(bpm, bars);
+  Performer p(a, seed);
+  const double lastBarBeat = (bars - 1) * kBeatsPerBar;
+  int bar = 0;
+  for (const Section& s : sections) {
+    p.Play(s, bar * kBeatsPerBar, lastBarBeat);
+    bar += BarsOf(s);
+  }
+  return a.Finish(room);
 }
 
 }  // namespace
 
 std::vector<float> RenderMenuMusic() {
-  // F major, 80 BPM, 8 bars (24 s): Fmaj7 Am7 Bbmaj7 Cadd9 Dm7 Am7 Gm7 C7.
-  constexpr std::array<Chord, 8> kChords = {{
-      {41, {53, 57, 60, 64}},
-      {45, {55, 57, 60, 64}},
-      {46, {53, 57, 58, 62}},
-      {48, {55, 60, 62, 64}},
-      {38, {53, 57, 60, 62}},
-      {45, {55, 57, 60, 64}},
-      {43, {53, 55, 58, 62}},
-      {48, {55, 58, 60, 64}},
-  }};
-  constexpr Note kMelody[] = {
-      {0, 0, 1, 69},   {0, 1, 1, 72},   {0, 2, 1.5, 77}, {0, 3.5, 0.5, 76}, {1, 0, 2, 76},     {1, 2, 1, 72},
-      {1, 3, 1, 69},   {2, 0, 1, 74},   {2, 1, 1, 77},   {2, 2, 1.5, 81},   {2, 3.5, 0.5, 79}, {3, 0, 2, 79},
-      {3, 2, 1, 76},   {3, 3, 1, 72},   {4, 0, 1.5, 74}, {4, 1.5, 0.5, 77}, {4, 2, 1, 81},     {4, 3, 0.5, 79},
-      {4, 3.5, 0.5, 77}, {5, 0, 2, 76}, {5, 2, 1, 72},   {5, 3, 1, 76},     {6, 0, 1, 74},     {6, 1, 1, 70},
-      {6, 2, 1, 74},   {6, 3, 1, 77},   {7, 0, 2, 76},   {7, 2, 1.5, 72},
+  // F major at 80 BPM, 32 bars (96 s): the theme on electric piano, the theme again on a flute
+  // over running harp, a bell-like middle part, and a quiet return.
+  constexpr const char* kVerse = "Fmaj7 Am7 Bbmaj7 Cadd9 Dm7 Am7 Gm7 C7";
+  const Texture harp{.pad = 0.07f, .bass = BassStyle::Held, .bassLevel = 0.26f, .arp = ArpStyle::OffBeats, .arpLevel = 0.07f,
+                     .arpOrder = {0, 2, 1, 3, 0, 2, 1, 3}};
+  const Texture runningHarp{.pad = 0.05f, .bass = BassStyle::Held, .bassLevel = 0.24f, .arp = ArpStyle::Eighths, .arpLevel = 0.06f,
+                            .arpOrder = {0, 1, 2, 3, 2, 1, 2, 3}, .arpOctave = 1};
+  const Texture broken{.pad = 0.085f, .bass = BassStyle::Long, .bassLevel = 0.22f, .arp = ArpStyle::Quarters, .arpLevel = 0.1f,
+                       .arpOrder = {0, 2, 3, 1, 0, 2, 3, 1}};
+  const Texture still{.pad = 0.075f, .bass = BassStyle::Held, .bassLevel = 0.22f, .arp = ArpStyle::OffBeats, .arpLevel = 0.045f,
+                      .arpOrder = {3, 1, 2, 0, 3, 1, 2, 0}};
+  const std::vector<Section> sections = {
+      {.chords = kVerse,
+       .texture = harp,
+       .lead = {.score = "A4:1 C5:1 F5:1.5 E5:.5 | E5:2 C5:1 A4:1 | D5:1 F5:1 A5:1.5 G5:.5 | G5:2 E5:1 C5:1 |"
+                         " D5:1.5 F5:.5 A5:1 G5:.5 F5:.5 | E5:2 C5:1 E5:1 | D5:1 Bb4:1 D5:1 F5:1 | E5:2 C5:1.5 r:.5 |",
+                .voice = Voice::EPiano,
+                .level = 0.34f,
+                .pan = kLeadPan},
+       .counter = {}},
+      {.chords = kVerse,
+       .texture = runningHarp,
+       .lead = {.score = "C5:1.5 A4:.5 C5:1 F5:1 | E5:3 r:1 | F5:1.5 D5:.5 F5:1 A5:1 | G5:2 D5:1 E5:1 |"
+                         " F5:1 E5:1 D5:1 A4:1 | C5:2 E5:1 G5:1 | F5:1.5 D5:.5 Bb4:1 D5:1 | C5:3 r:1 |",
+                .voice = Voice::Flute,
+                .level = 0.27f,
+                .pan = kLeadPan},
+       .counter = {.score = "r:2 A4:2 | r:2 G4:2 | r:2 A4:2 | r:2 G4:2 | r:2 A4:2 | r:2 G4:2 | r:2 Bb4:2 | r:2 G4:2 |",
+                   .voice = Voice::EPiano,
+                   .level = 0.16f,
+                   .pan = kCounterPan}},
+      {.chords = "Bbmaj7 C Am7 Dm7 Gm7 Am7 Bbmaj7 Csus4:2 C:2",
+       .texture = broken,
+       .lead = {.score = "D6:1.5 C6:.5 A5:2 | G5:1 E5:1 G5:2 | C6:1.5 A5:.5 E5:2 | F5:1 A5:1 D6:2 |"
+                         " Bb5:1.5 A5:.5 G5:1 D5:1 | E5:1 G5:1 C6:2 | D6:1 C6:1 Bb5:1 A5:1 | G5:3 r:1 |",
+                .voice = Voice::Bell,
+                .level = 0.3f,
+                .pan = kLeadPan},
+       .counter = {.score = "F4:4 | E4:4 | E4:4 | F4:4 | D4:4 | E4:4 | F4:4 | F4:2 E4:2 |",
+                   .voice = Voice::Flute,
+                   .level = 0.11f,
+                   .pan = kCounterPan}},
+      {.chords = kVerse,
+       .texture = still,
+       .lead = {.score = "A4:1 C5:1 F5:2 | E5:2 r:2 | D5:1 F5:1 A5:2 | G5:2 r:2 |"
+                         " F5:1 E5:1 D5:1 F5:1 | E5:2 C5:2 | D5:2 Bb4:1 G4:1 | G4:2 r:2 |",
+                .voice = Voice::EPiano,
+                .level = 0.32f,
+                .pan = kLeadPan},
+       .counter = {}},
   };
-  // A quiet harp answers on the off-beats with chord tones an octave up.
-  constexpr std::array<int, 4> kHarpOrder = {0, 2, 1, 3};
-  constexpr float kPadLevel = 0.07f, kBassLevel = 0.26f, kBassFifthLevel = 0.18f, kHarpLevel = 0.07f, kMelodyLevel = 0.34f;
-  constexpr float kMelodyPan = -0.15f, kHarpPan = 0.35f;
-
-  const int bars = static_cast<int>(kChords.size());
-  Arranger a(80.0, bars);
-  for (int bar = 0; bar < bars; ++bar) {
-    const Chord& chord = kChords[static_cast<std::size_t>(bar)];
-    const bool breath = bar == bars - 1;
-    AddPadChord(a, chord, bar, breath ? 3.0 : kBeatsPerBar, kPadLevel);
-    a.Add(BassNote(MidiToHz(chord.bass), (breath ? 2.0 : 2.7) * a.BeatSeconds()), bar, 0.0, kBassLevel, 0.0f);
-    if (!breath) a.Add(BassNote(MidiToHz(chord.bass + 7), 0.9 * a.BeatSeconds()), bar, 3.0, kBassFifthLevel, 0.0f);
-    for (int i = 0; i < (breath ? 2 : kBeatsPerBar); ++i) {
-      const int midi = chord.pad[static_cast<std::size_t>(kHarpOrder[static_cast<std::size_t>(i)])] + 12;
-      a.Add(PluckNote(MidiToHz(midi), 0.45, 0.4f), bar, i + 0.5, kHarpLevel, kHarpPan);
-    }
-  }
-  for (const Note& n : kMelody) {
-    a.Add(EPianoNote(MidiToHz(n.midi), n.beats * a.BeatSeconds(), 0.6f), n.bar, n.beat, kMelodyLevel, kMelodyPan);
-  }
-  return a.Finish(0.85, 0.5, 0.35f);
+  return Perform(80.0, sections, {0.85, 0.5, 0.35f}, 0x3E1Du);
 }
 
 std::vector<float> RenderGameplayMusic() {
-  // G major, 96 BPM, 12 bars (30 s): Gmaj7 D/F# Em7 Cmaj7 G Bm7 Cmaj7 D Em7 Cmaj7 Am7 D.
-  constexpr std::array<Chord, 12> kChords = {{
-      {43, {55, 59, 62, 66}},
-      {42, {54, 57, 62, 66}},
-      {40, {55, 59, 62, 64}},
-      {48, {55, 59, 60, 64}},
-      {43, {55, 59, 62, 67}},
-      {47, {54, 57, 59, 62}},
-      {48, {55, 59, 60, 64}},
-      {50, {54, 57, 62, 66}},
-      {40, {55, 59, 62, 64}},
-      {48, {55, 59, 60, 64}},
-      {45, {55, 57, 60, 64}},
-      {50, {54, 57, 62, 66}},
-  }};
-  // Marimba notes ring out by themselves, so the tune needs only where each one is struck.
-  struct Hit {
-    int bar;
-    double beat;
-    int midi;
+  // G major at 96 BPM, 48 bars (120 s): a marimba tune over plucked eighths, its second half,
+  // an electric-piano bridge, a quiet bell interlude, the tune again higher with a flute under
+  // it, and a winding-down close.
+  constexpr const char* kVerse = "Gmaj7 D/F# Em7 Cmaj7 G Bm7 Cmaj7 D";
+  const Texture busy{.pad = 0.045f, .bass = BassStyle::Walking, .bassLevel = 0.26f, .arp = ArpStyle::Eighths, .arpLevel = 0.13f,
+                     .shaker = 0.035f};
+  const Texture busyTurned{.pad = 0.045f, .bass = BassStyle::Walking, .bassLevel = 0.26f, .arp = ArpStyle::Eighths,
+                           .arpLevel = 0.12f, .arpOrder = {0, 3, 2, 3, 1, 3, 2, 3}, .shaker = 0.03f};
+  const Texture bridge{.pad = 0.06f, .bass = BassStyle::Held, .bassLevel = 0.24f, .arp = ArpStyle::Quarters, .arpLevel = 0.12f,
+                       .arpOrder = {0, 2, 1, 3, 0, 2, 1, 3}};
+  const Texture open{.pad = 0.07f, .bass = BassStyle::Long, .bassLevel = 0.22f};
+  const Texture opening{.pad = 0.08f, .bass = BassStyle::Long, .bassLevel = 0.22f, .arp = ArpStyle::Quarters, .arpLevel = 0.09f,
+                        .arpOrder = {3, 1, 2, 0, 3, 1, 2, 0}, .arpOctave = 1, .shaker = 0.02f};
+  const Texture close{.pad = 0.05f, .bass = BassStyle::Walking, .bassLevel = 0.25f, .arp = ArpStyle::Eighths, .arpLevel = 0.11f,
+                      .arpOrder = {0, 2, 1, 2, 3, 2, 1, 2}, .shaker = 0.03f};
+  const std::vector<Section> sections = {
+      {.chords = kVerse,
+       .texture = busy,
+       .lead = {.score = "B4:1 D5:1 G5:1.5 F#5:.5 | F#5:1 E5:1 D5:2 | B4:1 E5:1 G5:1.5 F#5:.5 | E5:2 D5:1 B4:1 |"
+                         " D5:.5 G5:1.5 A5:1 B5:1 | A5:1.5 F#5:1.5 D5:1 | E5:1 G5:1 E5:1 C5:1 | D5:3.5 A4:.5 |",
+                .voice = Voice::Marimba,
+                .level = 0.4f,
+                .pan = kLeadPan},
+       .counter = {}},
+      {.chords = "Em7 Cmaj7 Am7 D Gmaj7 D/F# Cmaj7 D",
+       .texture = busyTurned,
+       .lead = {.score = "B4:1 E5:2 D5:.5 E5:.5 | G5:2 E5:2 | C5:1 E5:1 A5:1 G5:1 | F#5:2 D5:2 |"
+                         " G5:.5 F#5:.5 G5:1 B5:1 A5:1 | F#5:1.5 E5:.5 D5:1 A4:1 | E5:1 G5:1 B5:1 G5:1 | A5:3 r:1 |",
+                .voice = Voice::Marimba,
+                .level = 0.4f,
+                .pan = kLeadPan},
+       .counter = {}},
+      {.chords = "Cmaj7 D Bm7 Em7 Am7 D G/B C:2 D:2",
+       .texture = bridge,
+       .lead = {.score = "E5:2 G5:1 B5:1 | A5:2 F#5:2 | D5:1 F#5:1 A5:1.5 F#5:.5 | G5:3 r:1 |"
+                         " C6:1.5 B5:.5 A5:1 E5:1 | F#5:2 A5:1 D5:1 | D5:1 G5:1 B5:1 D6:1 | C6:2 A5:2 |",
+                .voice = Voice::EPiano,
+                .level = 0.33f,
+                .pan = kLeadPan},
+       .counter = {}},
+      {.chords = "Em7 Cmaj7 G D",
+       .texture = open,
+       .lead = {.score = "B5:2 G5:2 | E5:4 | D5:1 G5:1 B5:2 | A5:4 |", .voice = Voice::Bell, .level = 0.26f, .pan = kLeadPan},
+       .counter = {}},
+      {.chords = "Em7 Cmaj7 Am7 Dsus4:2 D:2",
+       .texture = opening,
+       .lead = {.score = "B5:2 D6:2 | E6:2 B5:2 | C6:2 A5:1 E5:1 | D5:2 F#5:2 |", .voice = Voice::Bell, .level = 0.28f, .pan = kLeadPan},
+       .counter = {.score = "G4:4 | G4:4 | E4:4 | D4:2 F#4:2 |", .voice = Voice::Flute, .level = 0.1f, .pan = kCounterPan}},
+      {.chords = kVerse,
+       .texture = busy,
+       .lead = {.score = "B4:1 D5:1 G5:1.5 F#5:.5 | F#5:1 E5:1 D5:1 E5:1 | B4:1 E5:1 G5:1 B5:1 | A5:1 G5:1 E5:1 D5:1 |"
+                         " D5:.5 G5:1.5 B5:1 D6:1 | D6:1.5 B5:1.5 F#5:1 | G5:1 E5:1 G5:1 B5:1 | A5:3.5 F#5:.5 |",
+                .voice = Voice::Marimba,
+                .level = 0.38f,
+                .pan = kLeadPan},
+       .counter = {.score = "G4:4 | F#4:4 | G4:4 | G4:4 | B4:4 | A4:4 | G4:4 | F#4:4 |",
+                   .voice = Voice::Flute,
+                   .level = 0.12f,
+                   .pan = kCounterPan}},
+      {.chords = "Cmaj7 D Bm7 Em7 Am7 D Cmaj7 D",
+       .texture = close,
+       .lead = {.score = "E5:1 G5:1 B5:2 | A5:1 F#5:1 D5:2 | D5:1 F#5:1 B5:2 | G5:2 E5:2 |"
+                         " C5:1 E5:1 A5:2 | F#5:2 D5:1 E5:1 | E5:2 G5:1 E5:1 | D5:2 F#5:1 A4:1 |",
+                .voice = Voice::Marimba,
+                .level = 0.36f,
+                .pan = kLeadPan},
+       .counter = {}},
   };
-  constexpr Hit kMelody[] = {
-      {0, 0, 71},   {0, 1, 74},  {0, 2, 79},  {0, 3.5, 78}, {1, 0, 78},   {1, 1, 76},   {1, 2, 74},   {2, 0, 71},
-      {2, 1, 76},   {2, 2, 79},  {2, 3.5, 78}, {3, 0, 76},  {3, 2, 74},   {3, 3, 71},   {4, 0, 74},   {4, 0.5, 79},
-      {4, 2, 81},   {4, 3, 83},  {5, 0, 81},  {5, 1.5, 78}, {5, 3, 74},   {6, 0, 76},   {6, 1, 79},   {6, 2, 76},
-      {6, 3, 72},   {7, 0, 74},  {7, 3.5, 69}, {8, 0, 71},  {8, 1, 76},   {8, 3, 74},   {8, 3.5, 76}, {9, 0, 79},
-      {9, 2, 76},   {10, 0, 72}, {10, 1, 76}, {10, 2, 81},  {10, 3, 79},  {11, 0, 78},  {11, 2, 74},
-  };
-  // Eighth-note pluck pattern over the chord tones, leaning on the beats.
-  constexpr std::array<int, 8> kArpeggio = {0, 2, 1, 2, 3, 2, 1, 2};
-  constexpr float kPadLevel = 0.045f, kBassLevel = 0.26f, kBassFifthLevel = 0.2f, kBassOctaveLevel = 0.16f;
-  constexpr float kPluckOnBeatLevel = 0.13f, kPluckOffBeatLevel = 0.09f, kShakerLevel = 0.035f, kMelodyLevel = 0.4f;
-  constexpr float kPluckPan = 0.3f, kShakerPan = 0.25f, kMelodyPan = -0.25f;
-
-  const int bars = static_cast<int>(kChords.size());
-  Arranger a(96.0, bars);
-  std::uint32_t shakerSeed = 0x5A4Bu;
-  for (int bar = 0; bar < bars; ++bar) {
-    const Chord& chord = kChords[static_cast<std::size_t>(bar)];
-    const bool breath = bar == bars - 1;
-    AddPadChord(a, chord, bar, breath ? 3.0 : kBeatsPerBar, kPadLevel);
-    a.Add(BassNote(MidiToHz(chord.bass), (breath ? 2.0 : 1.7) * a.BeatSeconds()), bar, 0.0, kBassLevel, 0.0f);
-    if (!breath) {
-      a.Add(BassNote(MidiToHz(chord.bass + 7), 0.8 * a.BeatSeconds()), bar, 2.0, kBassFifthLevel, 0.0f);
-      a.Add(BassNote(MidiToHz(chord.bass + 12), 0.8 * a.BeatSeconds()), bar, 3.0, kBassOctaveLevel, 0.0f);
-    }
-    for (int i = 0; i < (breath ? 7 : 2 * kBeatsPerBar); ++i) {
-      const bool onBeat = i % 2 == 0;
-      const int midi = chord.pad[static_cast<std::size_t>(kArpeggio[static_cast<std::size_t>(i)])];
-      a.Add(PluckNote(MidiToHz(midi), 0.3, 0.5f), bar, 0.5 * i, onBeat ? kPluckOnBeatLevel : kPluckOffBeatLevel, kPluckPan);
-      if (!onBeat) a.Add(ShakerHit(shakerSeed++), bar, 0.5 * i, kShakerLevel, kShakerPan);
-    }
-  }
-  for (const Hit& h : kMelody) a.Add(MarimbaNote(MidiToHz(h.midi), 0.8f), h.bar, h.beat, kMelodyLevel, kMelodyPan);
-  return a.Finish(0.7, 0.5, 0.25f);
+  return Perform(96.0, sections, {0.7, 0.5, 0.25f}, 0x6A3Fu);
 }
 
 }  // namespace game::synth

@@ -35,8 +35,9 @@ constexpr Expectation kExpectations[] = {
     {GameSound::PopUp, "popup", 0.2f, 0.4f},
     {GameSound::LevelCleared, "levelCleared", 1.2f, 1.8f},
     {GameSound::LevelFailed, "levelFailed", 1.2f, 1.8f},
-    {GameSound::MenuMusic, "menuMusic", 16.0f, 32.0f},
-    {GameSound::GameplayMusic, "gameplayMusic", 16.0f, 32.0f},
+    // Heard for an hour at a time: a loop much shorter than this comes round too often.
+    {GameSound::MenuMusic, "menuMusic", 90.0f, 180.0f},
+    {GameSound::GameplayMusic, "gameplayMusic", 110.0f, 180.0f},
 };
 
 void PrintTo(const Expectation& e, std::ostream* os) { *os << e.name; }

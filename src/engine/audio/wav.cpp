@@ -19,9 +19,14 @@ bool Fail(std::string* error, const std::string& what) {
 }  // namespace
 
 AudioClipPtr LoadWav(const std::string& path, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
   if (!in) return Fail(error, "cannot open " + path), nullptr;
-  std::vector<unsigned char> data((std::istreambuf_iterator<char>(in)), {});
+  // Music runs to tens of megabytes: read it in one go rather than byte by byte.
+  const std::streamoff size = in.tellg();
+  if (size < 0) return Fail(error, "cannot read " + path), nullptr;
+  std::vector<unsigned char> data(static_cast<size_t>(size));
+  in.seekg(0);
+  if (!in.read(reinterpret_cast<char*>(data.data()), size)) return Fail(error, "cannot read " + path), nullptr;
   if (data.size() < 12 || std::memcmp(data.data(), "RIFF", 4) != 0 || std::memcmp(data.data() + 8, "WAVE", 4) != 0)
     return Fail(error, path + " is not a WAV file"), nullptr;
   int channels = 0, rate = 0, bits = 0, format = 0;
