@@ -314,9 +314,11 @@ std::vector<float> RenderMenuMusic() {
 }
 
 std::vector<float> RenderGameplayMusic() {
-  // G major at 96 BPM, 48 bars (120 s): a marimba tune over plucked eighths, its second half,
-  // an electric-piano bridge, a quiet bell interlude, the tune again higher with a flute under
-  // it, and a winding-down close.
+  // G major at 96 BPM, 64 bars (160 s). This is the music heard all through the game, menus
+  // and rooms alike, so it is the longest and changes most: a marimba tune over plucked eighths,
+  // its second half, an electric-piano bridge, a quiet bell interlude, the tune again higher with
+  // a flute under it, a flute tune over a walking bass, an electric-piano tune over harp with the
+  // marimba answering, and a winding-down close.
   constexpr const char* kVerse = "Gmaj7 D/F# Em7 Cmaj7 G Bm7 Cmaj7 D";
   const Texture busy{.pad = 0.045f, .bass = BassStyle::Walking, .bassLevel = 0.26f, .arp = ArpStyle::Eighths, .arpLevel = 0.13f,
                      .shaker = 0.035f};
@@ -327,6 +329,10 @@ std::vector<float> RenderGameplayMusic() {
   const Texture open{.pad = 0.07f, .bass = BassStyle::Long, .bassLevel = 0.22f};
   const Texture opening{.pad = 0.08f, .bass = BassStyle::Long, .bassLevel = 0.22f, .arp = ArpStyle::Quarters, .arpLevel = 0.09f,
                         .arpOrder = {3, 1, 2, 0, 3, 1, 2, 0}, .arpOctave = 1, .shaker = 0.02f};
+  const Texture walking{.pad = 0.05f, .bass = BassStyle::Walking, .bassLevel = 0.24f, .arp = ArpStyle::Quarters, .arpLevel = 0.1f,
+                        .arpOrder = {0, 1, 2, 3, 0, 1, 2, 3}, .shaker = 0.025f};
+  const Texture harp{.pad = 0.055f, .bass = BassStyle::Held, .bassLevel = 0.24f, .arp = ArpStyle::OffBeats, .arpLevel = 0.075f,
+                     .arpOrder = {0, 2, 1, 3, 0, 2, 1, 3}};
   const Texture close{.pad = 0.05f, .bass = BassStyle::Walking, .bassLevel = 0.25f, .arp = ArpStyle::Eighths, .arpLevel = 0.11f,
                       .arpOrder = {0, 2, 1, 2, 3, 2, 1, 2}, .shaker = 0.03f};
   const std::vector<Section> sections = {
@@ -372,6 +378,26 @@ std::vector<float> RenderGameplayMusic() {
        .counter = {.score = "G4:4 | F#4:4 | G4:4 | G4:4 | B4:4 | A4:4 | G4:4 | F#4:4 |",
                    .voice = Voice::Flute,
                    .level = 0.12f,
+                   .pan = kCounterPan}},
+      {.chords = "Am7 Em7 Cmaj7 G/B Am7 Bm7 Cmaj7 Dsus4:2 D:2",
+       .texture = walking,
+       .lead = {.score = "E5:1.5 D5:.5 C5:1 E5:1 | G5:3 F#5:1 | E5:2 G5:1 C6:1 | B5:3 r:1 |"
+                         " A5:1.5 G5:.5 E5:1 C5:1 | D5:1 F#5:1 A5:1 B5:1 | G5:2 E5:1 D5:1 | G5:2 F#5:2 |",
+                .voice = Voice::Flute,
+                .level = 0.25f,
+                .pan = kLeadPan},
+       .counter = {}},
+      {.chords = kVerse,
+       .texture = harp,
+       .lead = {.score = "D5:1 G5:1 F#5:1 D5:1 | A4:2 D5:1 E5:1 | G5:1.5 F#5:.5 E5:1 B4:1 | C5:1 E5:1 G5:2 |"
+                         " B5:1.5 A5:.5 G5:1 D5:1 | F#5:2 A5:1 F#5:1 | E5:1 G5:1 B5:1 A5:1 | F#5:3 r:1 |",
+                .voice = Voice::EPiano,
+                .level = 0.33f,
+                .pan = kLeadPan},
+       .counter = {.score = "r:2 B5:1 A5:1 | r:2 F#5:1 A5:1 | r:2 B5:1 G5:1 | r:2 E5:1 G5:1 |"
+                            " r:2 D6:1 B5:1 | r:2 D6:1 A5:1 | r:2 G5:1 E5:1 | r:2 A5:1 D6:1 |",
+                   .voice = Voice::Marimba,
+                   .level = 0.16f,
                    .pan = kCounterPan}},
       {.chords = "Cmaj7 D Bm7 Em7 Am7 D Cmaj7 D",
        .texture = close,

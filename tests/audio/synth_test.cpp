@@ -35,9 +35,10 @@ constexpr Expectation kExpectations[] = {
     {GameSound::PopUp, "popup", 0.2f, 0.4f},
     {GameSound::LevelCleared, "levelCleared", 1.2f, 1.8f},
     {GameSound::LevelFailed, "levelFailed", 1.2f, 1.8f},
-    // Heard for an hour at a time: a loop much shorter than this comes round too often.
+    // Heard for an hour at a time (the game music plays through menus and rooms alike): a loop
+    // much shorter than this comes round too often.
     {GameSound::MenuMusic, "menuMusic", 90.0f, 180.0f},
-    {GameSound::GameplayMusic, "gameplayMusic", 110.0f, 180.0f},
+    {GameSound::GameplayMusic, "gameplayMusic", 150.0f, 240.0f},
 };
 
 void PrintTo(const Expectation& e, std::ostream* os) { *os << e.name; }
