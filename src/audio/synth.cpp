@@ -75,7 +75,7 @@ engine::AudioClip RenderSound(GameSound sound) {
   clip.name = std::string(SoundName(sound));
   clip.sampleRate = synth::kSampleRate;
   clip.channels = IsMusic(sound) ? 2 : 1;
-  clip.samples = RenderSamples(sound);
+  clip.samples = engine::SamplesFromFloats(RenderSamples(sound));
   return clip;
 }
 
@@ -115,10 +115,18 @@ bool WriteWav(const engine::AudioClip& clip, const std::string& path) {
   PutU16(out, 16);
   out.write("data", 4);
   PutU32(out, dataBytes);
-  for (float s : clip.samples) {
-    const float clamped = std::isfinite(s) ? std::clamp(s, -1.0f, 1.0f) : 0.0f;
-    const auto v = static_cast<std::int16_t>(std::lround(clamped * 32767.0f));
-    PutU16(out, static_cast<std::uint16_t>(v));
+  // Little-endian 16-bit, written in blocks: music runs to millions of samples.
+  std::vector<char> block;
+  constexpr std::size_t kBlockSamples = 1 << 16;
+  for (std::size_t from = 0; from < clip.samples.size(); from += kBlockSamples) {
+    const std::size_t count = std::min(kBlockSamples, clip.samples.size() - from);
+    block.resize(2 * count);
+    for (std::size_t i = 0; i < count; ++i) {
+      const auto v = static_cast<std::uint16_t>(clip.samples[from + i]);
+      block[2 * i] = static_cast<char>(v & 0xFF);
+      block[2 * i + 1] = static_cast<char>(v >> 8);
+    }
+    out.write(block.data(), static_cast<std::streamsize>(block.size()));
   }
   out.flush();
   return static_cast<bool>(out);

@@ -45,7 +45,7 @@ engine::AudioClipPtr SynthesizeSound(GameSound sound);
 // Renders the sound afresh, bypassing the cache. The samples are the same on every call.
 engine::AudioClip RenderSound(GameSound sound);
 
-// Writes the clip as a 16-bit PCM WAV file so it can be listened to outside the game.
+// Writes the clip as a 16-bit PCM WAV file, the form the game loads and any player plays.
 // False if the clip is malformed (no channels, bad rate, partial frame) or the file cannot
 // be written.
 bool WriteWav(const engine::AudioClip& clip, const std::string& path);

@@ -19,7 +19,7 @@ struct SoundFixture : ::testing::Test {
   Ref<AudioSource> Source(const char* name, float seconds, bool loop = false) {
     auto clip = std::make_shared<AudioClip>();
     clip->name = name;
-    clip->samples.assign(static_cast<size_t>(seconds * 44100), 0.1f);
+    clip->samples.assign(static_cast<size_t>(seconds * 44100), engine::SampleFromFloat(0.1f));
     SceneObject& child = h.engine().CreateObject(name, &root);
     auto& src = child.AddComponent<AudioSource>();
     src.clip = clip;

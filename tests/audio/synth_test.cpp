@@ -16,6 +16,8 @@
 #include <thread>
 #include <vector>
 
+#include "engine/audio/wav.h"
+
 namespace game {
 namespace {
 
@@ -51,7 +53,7 @@ std::vector<float> Channel(const engine::AudioClip& clip, int channel) {
   std::vector<float> out;
   out.reserve(static_cast<std::size_t>(clip.FrameCount()));
   for (std::size_t i = static_cast<std::size_t>(channel); i < clip.samples.size(); i += static_cast<std::size_t>(clip.channels)) {
-    out.push_back(clip.samples[i]);
+    out.push_back(engine::SampleToFloat(clip.samples[i]));
   }
   return out;
 }
@@ -226,12 +228,18 @@ TEST(SynthWavTest, WritesA16BitPcmFileThatReadsBack) {
   clip.name = "probe";
   clip.sampleRate = 22050;
   clip.channels = 2;
-  clip.samples = {0.0f, 1.0f, -1.0f, 0.5f, 2.0f, -2.0f};  // the last frame is out of range
+  clip.samples = {0, 32767, -32767, 16384, -32768, 12345};
   const std::string path = ::testing::TempDir() + "synth_probe.wav";
   ASSERT_TRUE(WriteWav(clip, path));
 
   const std::vector<unsigned char> b = ReadFile(path);
+  const engine::AudioClipPtr back = engine::LoadWav(path);
   std::remove(path.c_str());
+  ASSERT_NE(back, nullptr) << "the game must be able to load what the build writes";
+  EXPECT_EQ(back->name, "synth_probe");
+  EXPECT_EQ(back->sampleRate, 22050);
+  EXPECT_EQ(back->channels, 2);
+  EXPECT_EQ(back->samples, clip.samples);
   ASSERT_EQ(b.size(), 44u + 12u);
   EXPECT_EQ(std::string(b.begin(), b.begin() + 4), "RIFF");
   EXPECT_EQ(U32(b, 4), b.size() - 8);
@@ -245,14 +253,13 @@ TEST(SynthWavTest, WritesA16BitPcmFileThatReadsBack) {
   EXPECT_EQ(b[34] | (b[35] << 8), 16);
   EXPECT_EQ(std::string(b.begin() + 36, b.begin() + 40), "data");
   EXPECT_EQ(U32(b, 40), 12u);
-  const std::int16_t expected[] = {0, 32767, -32767, 16384, 32767, -32767};
-  for (std::size_t i = 0; i < std::size(expected); ++i) EXPECT_EQ(I16(b, 44 + 2 * i), expected[i]) << "sample " << i;
+  for (std::size_t i = 0; i < clip.samples.size(); ++i) EXPECT_EQ(I16(b, 44 + 2 * i), clip.samples[i]) << "sample " << i;
 }
 
 TEST(SynthWavTest, RefusesMalformedClipsAndUnwritablePaths) {
   engine::AudioClip partialFrame;
   partialFrame.channels = 2;
-  partialFrame.samples = {0.1f, 0.2f, 0.3f};
+  partialFrame.samples = {1, 2, 3};
   engine::AudioClip noChannels;
   noChannels.channels = 0;
   engine::AudioClip noRate;
@@ -264,7 +271,7 @@ TEST(SynthWavTest, RefusesMalformedClipsAndUnwritablePaths) {
   EXPECT_TRUE(ReadFile(path).empty()) << "a refused clip must not leave a file behind";
 
   engine::AudioClip fine;
-  fine.samples = {0.0f};
+  fine.samples = {0};
   EXPECT_FALSE(WriteWav(fine, ::testing::TempDir() + "no_such_folder/x.wav"));
 }
 

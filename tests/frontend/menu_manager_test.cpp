@@ -42,7 +42,7 @@ SceneObject& PopUpPanel(Engine& e, SceneObject& parent, const char* name) {
 void AddAudio(Engine& e, SceneObject& owner, const char* name, Ref<AudioSource>& slot) {
   auto clip = std::make_shared<AudioClip>();
   clip->name = name;
-  clip->samples.assign(4410, 0.1f);
+  clip->samples.assign(4410, engine::SampleFromFloat(0.1f));
   SceneObject& child = e.CreateObject(name, &owner);
   auto& src = child.AddComponent<AudioSource>();
   src.clip = clip;

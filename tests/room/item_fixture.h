@@ -135,7 +135,7 @@ class ItemRoomTest : public ::testing::Test {
   engine::Ref<engine::AudioSource> Source(const char* name) {
     auto clip = std::make_shared<engine::AudioClip>();
     clip->name = name;
-    clip->samples.assign(1, 0.1f);  // over within a frame, so that every play is counted
+    clip->samples.assign(1, engine::SampleFromFloat(0.1f));  // over within a frame, so that every play is counted
     SceneObject& child = E().CreateObject(name, sound);
     auto& src = child.AddComponent<engine::AudioSource>();
     src.clip = clip;

@@ -417,7 +417,7 @@ class RoomWorld {
   engine::Ref<engine::AudioSource> Source(SceneObject& root, const char* name) {
     auto clip = std::make_shared<engine::AudioClip>();
     clip->name = name;
-    clip->samples.assign(4410, 0.1f);
+    clip->samples.assign(4410, engine::SampleFromFloat(0.1f));
     auto& src = engine().CreateObject(name, &root).AddComponent<engine::AudioSource>();
     src.clip = clip;
     return &src;

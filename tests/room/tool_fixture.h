@@ -133,7 +133,7 @@ class ToolRoomTest : public ::testing::Test {
   engine::Ref<engine::AudioSource> Source(const char* name) {
     auto clip = std::make_shared<engine::AudioClip>();
     clip->name = name;
-    clip->samples.assign(2205, 0.1f);  // 0.05 s
+    clip->samples.assign(2205, engine::SampleFromFloat(0.1f));  // 0.05 s
     SceneObject& child = E().CreateObject(name, sound);
     auto& src = child.AddComponent<engine::AudioSource>();
     src.clip = clip;

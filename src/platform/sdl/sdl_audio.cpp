@@ -75,14 +75,14 @@ Mix_Chunk* MixerAudioOutput::ChunkFor(const AudioClipPtr& clip) {
   }
   size_t frames = clip->samples.size() / static_cast<size_t>(clip->channels);
   if (frames == 0) return nullptr;
-  SDL_AudioStream* stream = SDL_NewAudioStream(AUDIO_F32SYS, static_cast<Uint8>(clip->channels), clip->sampleRate, format_,
+  SDL_AudioStream* stream = SDL_NewAudioStream(AUDIO_S16SYS, static_cast<Uint8>(clip->channels), clip->sampleRate, format_,
                                                static_cast<Uint8>(channels_), frequency_);
   if (!stream) {
     Log::Error("Sound '" + clip->name + "' cannot be converted: " + SdlError());
     return nullptr;
   }
   auto converted = std::make_unique<Converted>();
-  int bytes = static_cast<int>(frames * static_cast<size_t>(clip->channels) * sizeof(float));
+  int bytes = static_cast<int>(frames * static_cast<size_t>(clip->channels) * sizeof(clip->samples[0]));
   bool ok = SDL_AudioStreamPut(stream, clip->samples.data(), bytes) == 0 && SDL_AudioStreamFlush(stream) == 0;
   int available = ok ? SDL_AudioStreamAvailable(stream) : 0;
   if (available > 0) {

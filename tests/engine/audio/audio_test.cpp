@@ -10,7 +10,7 @@ TEST(AudioSourceTest, PlaysStopsLoopsAndMutesThroughTheMixer) {
   test::Harness h;
   auto clip = std::make_shared<AudioClip>();
   clip->name = "tick";
-  clip->samples.assign(44100 / 10, 0.1f);  // 0.1 s
+  clip->samples.assign(44100 / 10, engine::SampleFromFloat(0.1f));  // 0.1 s
   SceneObject& o = h.engine().CreateObject("timeCountdown");
   auto& src = o.AddComponent<AudioSource>();
   src.clip = clip;

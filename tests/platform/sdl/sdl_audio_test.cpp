@@ -16,7 +16,7 @@ AudioClipPtr Tone(float seconds, int rate = 22050, int channels = 1) {
   clip->sampleRate = rate;
   clip->channels = channels;
   int frames = static_cast<int>(seconds * static_cast<float>(rate));
-  for (int i = 0; i < frames * channels; ++i) clip->samples.push_back(0.5f * std::sin(static_cast<float>(i) * 0.05f));
+  for (int i = 0; i < frames * channels; ++i) clip->samples.push_back(engine::SampleFromFloat(0.5f * std::sin(static_cast<float>(i) * 0.05f)));
   return clip;
 }
 
