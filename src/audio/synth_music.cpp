@@ -1,7 +1,7 @@
 // The two music loops: a slow, warm piece for the menus and a lighter, plucked one for play.
-// Each is a few minutes of sections that change tune, lead instrument and accompaniment, so an
-// hour of play hears the same bar again only every few minutes and never the same texture for
-// long. Both are rendered longer than their loop and folded, so every tail rings on into the start.
+// Each runs for minutes in sections that change tune, lead instrument and accompaniment, so an
+// hour of play hears the same bar again only every two or three minutes and never the same
+// texture for long. Both are rendered longer than their loop and folded, so every tail rings on into the start.
 #include <algorithm>
 #include <array>
 #include <cmath>
