@@ -16,6 +16,7 @@
 #include <cstring>
 #include <iostream>
 #include <map>
+#include <memory>
 #include <random>
 #include <set>
 #include <string>
@@ -47,6 +48,16 @@ void UseOffscreenSoftware() {
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
   setenv("SDL_RENDER_DRIVER", "software", 1);
   setenv("SDL_AUDIODRIVER", "dummy", 1);
+}
+
+// The engine's window as the benchmarks use it: offscreen, software, no vsync.
+std::unique_ptr<engine::SdlPlatform> OpenEngineWindow(std::string* error) {
+  UseOffscreenSoftware();
+  engine::SdlOptions options;
+  options.width = kWidth;
+  options.height = kHeight;
+  options.vsync = false;
+  return engine::SdlPlatform::Create(options, error);
 }
 
 const std::string& SpriteFile() {
@@ -91,13 +102,8 @@ void FillScene(engine::Engine& eng, int count) {
 }
 
 void BM_EngineSprites(benchmark::State& state) {
-  UseOffscreenSoftware();
-  engine::SdlOptions options;
-  options.width = kWidth;
-  options.height = kHeight;
-  options.vsync = false;
   std::string error;
-  auto platform = engine::SdlPlatform::Create(options, &error);
+  auto platform = OpenEngineWindow(&error);
   if (!platform) {
     state.SkipWithError(error.c_str());
     return;
@@ -185,13 +191,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
 // One scene of sprites and one frame, for timing the start of a process.
 int FirstFrame(const char* launchNs) {
-  UseOffscreenSoftware();
-  engine::SdlOptions options;
-  options.width = kWidth;
-  options.height = kHeight;
-  options.vsync = false;
   std::string error;
-  auto platform = engine::SdlPlatform::Create(options, &error);
+  auto platform = OpenEngineWindow(&error);
   if (!platform) {
     std::cerr << "render_bench: " << error << '\n';
     return 1;

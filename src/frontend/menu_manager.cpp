@@ -65,29 +65,21 @@ void Menu::SetBlocking(bool block) {
   if (BlockAll) BlockAll->blocksRaycasts = block;
 }
 
-void Menu::OpenMenu() {
-  FindBlockAll();
-  FindAnimator();
-  if (!CanAnimate(_animtor)) {
-    engine::Log::Warning("Pop-up " + gameObject().name + " cannot play its animation; it opens at once");
-    MenuOpened();
-    return;
-  }
-  _animtor->SetTrigger(kTriggerOpen);
-  _animtor->ResetTrigger(kTriggerClose);
-  SetBlocking(true);
-}
+void Menu::OpenMenu() { Play(kTriggerOpen, kTriggerClose, "opens", &Menu::MenuOpened); }
 
-void Menu::CloseMenu() {
+void Menu::CloseMenu() { Play(kTriggerClose, kTriggerOpen, "closes", &Menu::MenuClosed); }
+
+// Opening and closing differ only in their triggers and in what ends them without an animation.
+void Menu::Play(const char* trigger, const char* otherTrigger, const char* verb, void (Menu::*atOnce)()) {
   FindBlockAll();
   FindAnimator();
   if (!CanAnimate(_animtor)) {
-    engine::Log::Warning("Pop-up " + gameObject().name + " cannot play its animation; it closes at once");
-    MenuClosed();
+    engine::Log::Warning("Pop-up " + gameObject().name + " cannot play its animation; it " + verb + " at once");
+    (this->*atOnce)();
     return;
   }
-  _animtor->SetTrigger(kTriggerClose);
-  _animtor->ResetTrigger(kTriggerOpen);
+  _animtor->SetTrigger(trigger);
+  _animtor->ResetTrigger(otherTrigger);
   SetBlocking(true);
 }
 

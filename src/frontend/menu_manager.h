@@ -32,6 +32,7 @@ class Menu : public engine::Component {
   void FindBlockAll();
   void FindAnimator();
   void SetBlocking(bool block);
+  void Play(const char* trigger, const char* otherTrigger, const char* verb, void (Menu::*atOnce)());
 };
 
 class MenuManager : public engine::Component {

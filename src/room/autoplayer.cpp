@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <tuple>
+#include <utility>
 
 #include "content/item_key.h"
 #include "engine/core/log.h"
@@ -390,17 +391,23 @@ bool AutoPlayer::ChooseAction(Action& out) {
 
 // ---- planning ----
 
+// An action on `target` (which names it and tells its success) pressed at `at`.
+AutoPlayer::Action AutoPlayer::Pressing(Kind kind, std::string what, SceneObject& target, Vec2 at) {
+  Action a;
+  a.kind = kind;
+  a.what = std::move(what);
+  a.subject = target.name;
+  a.target = &target;
+  a.press = at;
+  return a;
+}
+
 bool AutoPlayer::PlanTap(Item& item, Action& out, const std::string& what) {
   SceneObject& o = item.gameObject();
   Vec2 at;
   if (!ReachablePoint(o, kTapHooks, at)) return false;
-  out = Action{};
-  out.kind = Kind::tap;
-  out.what = what;
-  out.subject = o.name;
-  out.target = &o;
+  out = Pressing(Kind::tap, what, o, at);
   out.item = &item;
-  out.press = at;
   return true;
 }
 
@@ -408,14 +415,9 @@ bool AutoPlayer::PlanItemDrag(Item& item, Vec3 goal, const std::string& where, A
   SceneObject& o = item.gameObject();
   Vec2 at;
   if (!ReachablePoint(o, kDragHooks, at)) return false;
-  out = Action{};
-  out.kind = Kind::drag;
-  out.what = "drag " + o.name + " to " + where;
-  out.subject = o.name;
-  out.target = &o;
+  out = Pressing(Kind::drag, "drag " + o.name + " to " + where, o, at);
   out.carried = &o;
   out.item = &item;
-  out.press = at;
   out.goal = {goal.x, goal.y, 0};
   out.carriedStart = o.transform().Position();
   return true;
@@ -427,15 +429,10 @@ bool AutoPlayer::PlanToolDrop(CleaningTool& tool, Item& dirt, Action& out) {
   if (!ReachablePoint(t, kDragHooks, at)) return false;
   const auto* collider = dirt.gameObject().GetComponent<engine::Collider2D>();
   const Vec2 spot = collider ? collider->WorldCenter() : dirt.transform().Position().xy();
-  out = Action{};
-  out.kind = Kind::drag;
-  out.what = "drag " + t.name + " onto " + dirt.gameObject().name;
-  out.subject = dirt.gameObject().name;
-  out.target = &dirt.gameObject();
+  out = Pressing(Kind::drag, "drag " + t.name + " onto " + dirt.gameObject().name, dirt.gameObject(), at);
   out.carried = &t;
   out.item = &dirt;
   out.tool = &tool;
-  out.press = at;
   out.goal = {spot.x, spot.y, 0};
   out.carriedStart = t.transform().Position();
   return true;
@@ -444,12 +441,7 @@ bool AutoPlayer::PlanToolDrop(CleaningTool& tool, Item& dirt, Action& out) {
 bool AutoPlayer::PlanButtonTap(SceneObject& button, const std::string& what, Action& out) {
   Vec2 at;
   if (!ReachablePoint(button, kTapHooks, at)) return false;
-  out = Action{};
-  out.kind = Kind::tap;
-  out.what = what;
-  out.subject = button.name;
-  out.target = &button;
-  out.press = at;
+  out = Pressing(Kind::tap, what, button, at);
   out.button = true;
   return true;
 }

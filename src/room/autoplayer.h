@@ -78,6 +78,7 @@ class AutoPlayer : public engine::Component {
     int count = 0;
   };
 
+  static Action Pressing(Kind kind, std::string what, engine::SceneObject& target, engine::Vec2 at);
   void NewRoom(RoomScene* scene);
   bool CheckEnd(RoomScene& scene);
   // Presses the button of an open pop-up whose name holds `part` (any case), once it can be reached.

@@ -374,28 +374,25 @@ engine::Routine RoomScene::WaitStart() {
 
 // ---- shared pieces ----
 
-void RoomScene::ShowPopUp(const Ref<SceneObject>& menu, const char* what) {
+// The menu manager, when it and the pop-up are both there; what is missing is reported.
+MenuManager* RoomScene::PopUpManager(const Ref<SceneObject>& menu, const char* what) {
   if (!menuManager) {
     ReportMissing("scene reference", "RoomScene.menuManager");
-    return;
+    return nullptr;
   }
   if (!menu) {
     ReportMissing("pop-up", std::string("RoomScene.") + what);
-    return;
+    return nullptr;
   }
-  menuManager->ShowPopUpMenu(menu.get());
+  return menuManager.get();
+}
+
+void RoomScene::ShowPopUp(const Ref<SceneObject>& menu, const char* what) {
+  if (MenuManager* m = PopUpManager(menu, what)) m->ShowPopUpMenu(menu.get());
 }
 
 void RoomScene::ClosePopUp(const Ref<SceneObject>& menu, const char* what) {
-  if (!menuManager) {
-    ReportMissing("scene reference", "RoomScene.menuManager");
-    return;
-  }
-  if (!menu) {
-    ReportMissing("pop-up", std::string("RoomScene.") + what);
-    return;
-  }
-  menuManager->ClosePopUpMenu(menu.get());
+  if (MenuManager* m = PopUpManager(menu, what)) m->ClosePopUpMenu(menu.get());
 }
 
 void RoomScene::ShowVideoNotAvailable() {

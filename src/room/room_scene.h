@@ -136,6 +136,7 @@ class RoomScene : public engine::Component {
   std::string RoomPath(const std::string& layer) const;
 
   // Pop-ups, sounds, the host and the blocker, each forgiving a missing piece of the layout.
+  MenuManager* PopUpManager(const engine::Ref<engine::SceneObject>& menu, const char* what);
   void ShowPopUp(const engine::Ref<engine::SceneObject>& menu, const char* what);
   void ClosePopUp(const engine::Ref<engine::SceneObject>& menu, const char* what);
   void ShowVideoNotAvailable();

@@ -24,6 +24,7 @@
 #include "scenes/scenes.h"
 #include "state/game_data.h"
 #include "state/prefs_keys.h"
+#include "support/fresh_statics.h"
 #include "support/harness.h"
 
 namespace playtest {
@@ -41,17 +42,6 @@ struct PlayOptions {
   bool draw = true;       // build the frame's picture; the play does not depend on it
   int width = 1280;       // screen size in pixels
   int height = 720;
-};
-
-// Statics outlive a test in the one test binary; each play starts from the values of a fresh start.
-struct FreshStatics {
-  FreshStatics() {
-    game::GameData::ResetToStaticDefaults();
-    game::ResetSharedFlags();
-    game::SoundManager::soundOn = 1;
-    game::SoundManager::musicOn = 1;
-    game::EscapeButtonManager::EscapeButonFunctionStack.clear();
-  }
 };
 
 class PlayWorld {
@@ -148,7 +138,7 @@ class PlayWorld {
   }
 
  private:
-  FreshStatics fresh_;
+  test::FreshStatics fresh_;
   PlayOptions options_;
   test::Harness h_;
   Ref<SceneObject> kept_;

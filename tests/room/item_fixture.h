@@ -25,6 +25,7 @@
 #include "room/shared_flags.h"
 #include "room/tutorial.h"
 #include "state/game_data.h"
+#include "support/fresh_statics.h"
 #include "support/harness.h"
 
 namespace itemtest {
@@ -85,10 +86,7 @@ class ItemRoomTest : public ::testing::Test {
   using Item = game::Item;
 
   ItemRoomTest() {
-    game::GameData::ResetToStaticDefaults();
-    game::ResetSharedFlags();
-    game::SoundManager::soundOn = 1;
-    game::SoundManager::musicOn = 1;
+    test::ResetGameStatics();
     game::GameData::TutorialShown = 1;
     game::GameData::TotalTasks = 20;
     game::RoomScene::selectedRoom = 1;

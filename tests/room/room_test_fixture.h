@@ -32,6 +32,7 @@
 #include "room/tutorial.h"
 #include "state/game_data.h"
 #include "state/prefs_keys.h"
+#include "support/fresh_statics.h"
 #include "support/harness.h"
 
 namespace roomtest {
@@ -49,17 +50,6 @@ struct Options {
   std::set<std::string> missingObjects = {};    // scene objects left out of the layout (by name)
   bool roomBlockAll = true;                // RoomScene.BlockAll set in the layout
   bool withTutorial = true;                // the camera carries the Tutorial component
-};
-
-// Puts every static the room relies on back to its program-start value before the engine boots.
-struct FreshStatics {
-  FreshStatics() {
-    game::GameData::ResetToStaticDefaults();
-    game::ResetSharedFlags();
-    game::SoundManager::soundOn = 1;
-    game::SoundManager::musicOn = 1;
-    game::EscapeButtonManager::EscapeButonFunctionStack.clear();
-  }
 };
 
 // What the current load of "Room" holds; refilled by every load.
@@ -124,7 +114,7 @@ class RoomWorld {
   std::vector<engine::SpritePtr> hintBadges;
 
  private:
-  FreshStatics fresh_;
+  test::FreshStatics fresh_;
 
  public:
   test::Harness h;

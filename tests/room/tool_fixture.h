@@ -19,6 +19,7 @@
 #include "room/shared_flags.h"
 #include "room/tutorial.h"
 #include "state/game_data.h"
+#include "support/fresh_statics.h"
 #include "support/harness.h"
 
 namespace tooltest {
@@ -59,10 +60,7 @@ inline constexpr float kCleanAnimSeconds = 0.4f;
 class ToolRoomTest : public ::testing::Test {
  protected:
   ToolRoomTest() {
-    game::GameData::ResetToStaticDefaults();
-    game::ResetSharedFlags();
-    game::SoundManager::soundOn = 1;
-    game::SoundManager::musicOn = 1;
+    test::ResetGameStatics();
     // Tools and items are judged outside the tutorial unless a test opens it.
     game::GameData::TutorialShown = 1;
     BuildRoom();

@@ -31,6 +31,7 @@
 #include "scenes/room_layout.h"
 #include "state/game_data.h"
 #include "state/prefs_keys.h"
+#include "support/fresh_statics.h"
 #include "support/harness.h"
 
 namespace {
@@ -42,11 +43,8 @@ using engine::Vec2;
 // Statics back to their program-start values, for the room about to load.
 struct Fresh {
   explicit Fresh(int room) {
-    game::GameData::ResetToStaticDefaults();
-    game::ResetSharedFlags();
-    game::SoundManager::soundOn = 1;
+    test::ResetGameStatics();
     game::RoomScene::selectedRoom = room;
-    game::EscapeButtonManager::EscapeButonFunctionStack.clear();
   }
 };
 
