@@ -465,7 +465,7 @@ TEST_F(ItemTest, TutorialOpensOnlyTheItemOfItsCurrentStep) {
   game::Tutorial::Instance = &tutorial;
   game::Tutorial::bTutorial = true;
   GameData::TutorialShown = 0;
-  game::Tutorial::TutorialPhase = 4;
+  game::Tutorial::TutorialPhase = game::TutorialStep::WaitTap;
   Boot();
 
   Tap(window);
@@ -478,13 +478,13 @@ TEST_F(ItemTest, TutorialOpensOnlyTheItemOfItsCurrentStep) {
   ExpectNear(bear.transform().Position(), bear.StartPosition, 1e-5f);
 
   Tap(door);
-  EXPECT_EQ(game::Tutorial::TutorialPhase, 5);
+  EXPECT_EQ(game::Tutorial::TutorialPhase, game::TutorialStep::Tapped);
   ASSERT_EQ(tasks->reports.size(), 1u);
   EXPECT_EQ(anchors["E4"]->Child(0)->name, "Door_B");
   EXPECT_EQ(Played("toolClick"), 1);
   EXPECT_EQ(Played("error"), 0);
 
-  game::Tutorial::TutorialPhase = 7;
+  game::Tutorial::TutorialPhase = game::TutorialStep::WaitMove;
   DragTo(ball, At("E2"));
   Tap(window);
   h.Seconds(0.5f);
@@ -499,7 +499,7 @@ TEST_F(ItemTest, TutorialOpensOnlyTheItemOfItsCurrentStep) {
   h.Frames(1);
 
   DropAt(bear, At("E1"));
-  EXPECT_EQ(game::Tutorial::TutorialPhase, 8);
+  EXPECT_EQ(game::Tutorial::TutorialPhase, game::TutorialStep::Moved);
   h.Seconds(0.5f);
   EXPECT_EQ(tasks->reports.size(), 2u);
   EXPECT_EQ(bear.gameObject().parent(), anchors["E1"]);
