@@ -139,8 +139,9 @@ void CleaningTool::OnBeginDrag(const engine::PointerEvent& e) {
   // A tool still gliding home (the tutorial sends its demonstration tool back while the slots are
   // already open) is not picked up: the glide would end by releasing the tool while it is held.
   if (bIskoriscen || bDrag || activeToolNo != 0 || bMovingBack) return;
+  // Held where the finger went down (see Item::OnBeginDrag).
   Vec3 pointer;
-  if (!PointerToWorld(e.position, pointer)) return;
+  if (!PointerToWorld(e.pressPosition, pointer)) return;
 
   PlayToolClick();
   bDrag = true;

@@ -287,7 +287,7 @@ engine::Routine Item::FadeOutSprite(float waitTime, float fadeTime) {
 
 // ---- drags ----
 
-void Item::OnBeginDrag(const engine::PointerEvent&) {
+void Item::OnBeginDrag(const engine::PointerEvent& e) {
   if (InputRefused(false) || bMovingBack) return;
   if (Tutorial::InProgress() && !(Tutorial::TutorialPhase == TutorialStep::WaitMove && IsTutorialDragItem())) return;
   PlayToolClick();
@@ -296,11 +296,15 @@ void Item::OnBeginDrag(const engine::PointerEvent&) {
   bCleaning = false;
   bDrag = true;
   const engine::Vec2 pointer = engine().input.pointerPosition;
-  x = pointer.x;
-  y = pointer.y;
+  // The hold is taken where the finger went down, not where the drag was recognised: a quick first
+  // move would otherwise leave the item trailing the finger by that much for the whole drag.
+  x = e.pressPosition.x;
+  y = e.pressPosition.y;
   const std::optional<Vec3> world = PointerWorld();
   diffPos = world ? transform().Position() - *world : Vec3{};
   diffPos.z = 0;
+  x = pointer.x;
+  y = pointer.y;
   if (auto* sr = Sprite()) {
     sr->sortingOrder = kDragSortingOrder;
     sr->sortingLayerName = kDragSortingLayer;

@@ -286,3 +286,15 @@ TEST_F(ToolRoomTest, WithoutActiveToolOrAnimationTheToolStillCleansAndReturns) {
   ExpectNear(ToolObject(0).transform().Position(), home, 1e-5f);
   EXPECT_EQ(CleaningTool::activeToolNo, 0);
 }
+
+TEST_F(ToolRoomTest, TheHoldIsTakenAtThePressNotWhereTheDragBegins) {
+  Boot();
+  const Vec2 centre = ScreenOf(ToolObject(0).transform().Position());
+  const Vec2 press = centre + Vec2{-11, 8};
+  h.Press(press);
+  h.Move(press + Vec2{130, 0});
+  ASSERT_TRUE(Tool(0).bDrag);
+  const Vec2 now = ScreenOf(ToolObject(0).transform().Position());
+  EXPECT_NEAR(now.x, press.x + 130 + 11, 0.5f);
+  EXPECT_NEAR(now.y, press.y - 8, 0.5f);
+}

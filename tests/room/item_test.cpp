@@ -127,6 +127,22 @@ TEST_F(ItemTest, DragIsBoundedOnlyAtTheLeftAndTop) {
   ExpectNear(pillow.transform().Position(), pillow.StartPosition, 1e-5f);
 }
 
+TEST_F(ItemTest, TheHoldIsTakenAtThePressNotWhereTheDragBegins) {
+  // Pressed off centre, then a quick first move of 130 px: the item keeps the hold of the press.
+  Item& pillow = Place("Pillow", {.start = "A1", .goal = "E1"});
+  Boot();
+  const Vec2 centre = ScreenOf(pillow.transform().Position());
+  const Vec2 press = centre + Vec2{14, -9};
+  h.Press(press);
+  for (Vec2 to : {press + Vec2{130, 0}, press + Vec2{260, 70}}) {
+    h.Move(to);
+    const Vec2 now = ScreenOf(pillow.transform().Position());
+    EXPECT_NEAR(now.x, to.x - 14, 0.5f);
+    EXPECT_NEAR(now.y, to.y + 9, 0.5f);
+  }
+  h.Release(press + Vec2{260, 70});
+}
+
 TEST_F(ItemTest, RotateTappedTwiceTurnsOnceInAboutAQuarterSecond) {
   Item& picture = Place("Picture", {.action = ItemActionType::rotate, .start = "A4", .startRot = -20, .endRot = 0});
   Boot();
