@@ -6,11 +6,13 @@
 #include "frontend/escape_button_manager.h"
 #include "room/shared_flags.h"
 #include "state/game_data.h"
+#include "state/player_options.h"
 
 namespace test {
 
 inline void ResetGameStatics() {
   game::GameData::ResetToStaticDefaults();
+  game::PlayerOptions::ResetToStaticDefaults();
   game::ResetSharedFlags();
   game::SoundManager::soundOn = 1;
   game::SoundManager::musicOn = 1;
