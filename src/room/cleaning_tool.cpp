@@ -71,6 +71,8 @@ void PlayError() {
 
 }  // namespace
 
+CleaningTool::Statics CleaningTool::statics;
+
 const engine::CallTable<CleaningTool> CleaningTool::calls = {
     {"StartMoveBack", &CleaningTool::StartMoveBack},
 };

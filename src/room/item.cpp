@@ -74,6 +74,8 @@ Glow* FindGlow(const engine::Engine& e) {
 
 }  // namespace
 
+Item::Statics Item::statics;
+
 const engine::CallTable<Item> Item::calls = {
     {"FadeOut_CleaningTool", &Item::FadeOut_CleaningTool},
 };

@@ -9,7 +9,7 @@
 
 namespace game {
 
-bool PlayerOptions::bUnlocksRestored = false;
+PlayerOptions::Statics PlayerOptions::statics;
 
 const char* PlayerOptions::Key(PlayerOption option) {
   switch (option) {

@@ -30,9 +30,13 @@ class PlayerOptions {
   // of the run, or the moment the switch is turned on. The map's start-over ends that for the run.
   static void RestoreUnlockedRooms();
   static void EndRestoringForThisRun() { bUnlocksRestored = true; }
-  static bool bUnlocksRestored;
 
-  static void ResetToStaticDefaults() { bUnlocksRestored = false; }
+  // Kept for the run, with its value at program start: `statics = {}` puts it back.
+  struct Statics {
+    bool bUnlocksRestored = false;
+  };
+  static Statics statics;
+  static inline bool& bUnlocksRestored = statics.bUnlocksRestored;
 };
 
 }  // namespace game

@@ -121,7 +121,7 @@ TEST_F(FrontScreens, KeptUnlockedRoomsOpenFromTheRunsFirstMapUntilStartingOver) 
   EXPECT_EQ(openRooms(), 1);  // off: a run starts with room 1 only
 
   Prefs::SetInt(game::prefs_keys::kKeepUnlocked, 1);
-  game::PlayerOptions::ResetToStaticDefaults();  // a new run
+  game::PlayerOptions::statics = {};  // a new run
   GameData::LastLevel = 1;
   e.LoadSceneNow("Map");
   h.Frames(2);
