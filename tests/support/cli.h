@@ -15,8 +15,8 @@ struct RunResult {
   std::string out;  // stdout and stderr together
 };
 
-inline RunResult RunGame(const std::string& args) {
-  std::string cmd = std::string(TR_TIDYROOMS_EXE) + " " + args + " 2>&1";
+// Runs a shell command line, with what it prints.
+inline RunResult RunCommand(const std::string& cmd) {
   RunResult r;
   FILE* p = popen(cmd.c_str(), "r");
   if (!p) return r;
@@ -27,6 +27,8 @@ inline RunResult RunGame(const std::string& args) {
   r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
   return r;
 }
+
+inline RunResult RunGame(const std::string& args) { return RunCommand(std::string(TR_TIDYROOMS_EXE) + " " + args + " 2>&1"); }
 
 // Every "state: {json}" line the run printed, in order.
 inline std::vector<nlohmann::json> StateLines(const std::string& out) {
