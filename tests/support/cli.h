@@ -28,7 +28,10 @@ inline RunResult RunCommand(const std::string& cmd) {
   return r;
 }
 
-inline RunResult RunGame(const std::string& args) { return RunCommand(std::string(TR_TIDYROOMS_EXE) + " " + args + " 2>&1"); }
+// `env` goes before the program as `env` takes it ("-u DISPLAY SDL_AUDIODRIVER=dummy").
+inline RunResult RunGame(const std::string& args, const std::string& env = "") {
+  return RunCommand((env.empty() ? "" : "env " + env + " ") + std::string(TR_TIDYROOMS_EXE) + " " + args + " 2>&1");
+}
 
 // Every "state: {json}" line the run printed, in order.
 inline std::vector<nlohmann::json> StateLines(const std::string& out) {
