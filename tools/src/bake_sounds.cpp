@@ -1,12 +1,14 @@
 // Renders every sound of the game once, at build time, so that starting the game never waits for
-// the synthesiser: the short effects as small WAV files, the music as Ogg Vorbis files that the
-// game streams as they play.
+// the synthesiser: the short effects as small WAV files (at 22.05 kHz), the music as Ogg Vorbis
+// files that the game streams as they play.
 #include <vorbis/vorbisenc.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <vector>
 
 #include "audio/synth.h"
 
@@ -16,6 +18,44 @@ namespace {
 // the synthesised instruments sound as they do uncompressed.
 constexpr float kMusicQuality = 0.1f;
 constexpr int kEncodeFrames = 4096;
+
+// The effects have next to nothing above 11 kHz (under 0.05% of their energy), so they ship at
+// half the rate, in half the bytes: low-passed below the new Nyquist frequency, then every other
+// frame kept.
+constexpr int kEffectRateDivisor = 2;
+constexpr int kHalfBandTaps = 63;
+
+engine::AudioClip HalveRate(const engine::AudioClip& clip) {
+  static const std::vector<float> taps = [] {
+    std::vector<float> h(kHalfBandTaps);
+    const double cutoff = 0.45 / kEffectRateDivisor, pi = std::acos(-1.0), mid = (kHalfBandTaps - 1) / 2.0;
+    double sum = 0;
+    for (int i = 0; i < kHalfBandTaps; ++i) {
+      const double k = i - mid;
+      const double sinc = k == 0 ? 2 * cutoff : std::sin(2 * pi * cutoff * k) / (pi * k);
+      const double blackman = 0.42 - 0.5 * std::cos(2 * pi * i / (kHalfBandTaps - 1)) + 0.08 * std::cos(4 * pi * i / (kHalfBandTaps - 1));
+      h[static_cast<size_t>(i)] = static_cast<float>(sinc * blackman);
+      sum += sinc * blackman;
+    }
+    for (float& v : h) v = static_cast<float>(v / sum);
+    return h;
+  }();
+  engine::AudioClip out = clip;
+  out.sampleRate = clip.sampleRate / kEffectRateDivisor;
+  out.samples.clear();
+  const long channels = clip.channels, frames = static_cast<long>(clip.samples.size()) / channels, half = kHalfBandTaps / 2;
+  for (long f = 0; f < frames; f += kEffectRateDivisor) {
+    for (long c = 0; c < channels; ++c) {
+      float acc = 0;
+      for (long t = 0; t < kHalfBandTaps; ++t) {
+        const long at = f + t - half;
+        if (at >= 0 && at < frames) acc += taps[static_cast<size_t>(t)] * engine::SampleToFloat(clip.samples[static_cast<size_t>(at * channels + c)]);
+      }
+      out.samples.push_back(engine::SampleFromFloat(acc));
+    }
+  }
+  return out;
+}
 
 bool WritePage(std::FILE* out, const ogg_page& page) {
   return std::fwrite(page.header, 1, static_cast<size_t>(page.header_len), out) == static_cast<size_t>(page.header_len) &&
@@ -101,7 +141,7 @@ int main(int argc, char** argv) {
   for (game::GameSound s : game::kAllGameSounds) {
     engine::AudioClip clip = game::RenderSound(s);
     std::filesystem::path file = out / game::SoundFileName(s);
-    bool ok = game::IsMusic(s) ? WriteOgg(clip, file.string()) : game::WriteWav(clip, file.string());
+    bool ok = game::IsMusic(s) ? WriteOgg(clip, file.string()) : game::WriteWav(HalveRate(clip), file.string());
     if (!ok) {
       std::cerr << "bake_sounds: cannot write " << file << '\n';
       return 1;

@@ -37,22 +37,23 @@ TEST(SoundFileTest, BakedFilesGiveFormatAndExactLengthWithoutSamples) {
   struct Case {
     const char* file;
     int channels;
+    int rate;
     std::int64_t frames;
     bool streamed;
   };
   // The loops are 160 s and 96 s long to the frame; the effect's WAV header says how long it is.
   const std::string click = Slurp(kSounds / "buttonClick.wav");
   const Case cases[] = {
-      {"gameplayMusic.ogg", 2, 160 * 44100, true},
-      {"menuMusic.ogg", 2, 96 * 44100, true},
-      {"buttonClick.wav", 1, static_cast<std::int64_t>(click.size() - 44) / 2, false},
+      {"gameplayMusic.ogg", 2, 44100, 160 * 44100, true},
+      {"menuMusic.ogg", 2, 44100, 96 * 44100, true},
+      {"buttonClick.wav", 1, 22050, static_cast<std::int64_t>(click.size() - 44) / 2, false},
   };
   for (const Case& c : cases) {
     SoundFileInfo info = OpenSoundFile((kSounds / c.file).string());
     ASSERT_NE(info.clip, nullptr) << c.file << ": " << info.problem;
     EXPECT_EQ(info.problem, "") << c.file;
     EXPECT_EQ(info.clip->channels, c.channels) << c.file;
-    EXPECT_EQ(info.clip->sampleRate, 44100) << c.file;
+    EXPECT_EQ(info.clip->sampleRate, c.rate) << c.file;
     EXPECT_EQ(info.clip->FrameCount(), c.frames) << c.file;
     EXPECT_EQ(info.clip->streamed, c.streamed) << c.file;
     EXPECT_TRUE(info.clip->samples.empty()) << c.file;
