@@ -64,6 +64,7 @@ class SdlPlatform : public Platform {
 
   std::string RendererName() const;
   const Painter& painter() const { return *painter_; }
+  Painter& painter() { return *painter_; }
   SDL_Window* window() const { return window_; }
 
  private:
