@@ -19,7 +19,8 @@ struct Options {
   int fps = 60;
   bool trace = false;
   std::string scriptPath;
-  double exitAfter = 0;
+  double exitAfter = -1;  // < 0: never; 0: right after the first frame is drawn
+  std::string frameLogPath;
   std::string recordPath;
   std::string screenshotPath;
   bool fullscreen = false;
