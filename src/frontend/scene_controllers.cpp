@@ -7,6 +7,7 @@
 #include "frontend/menu_manager.h"
 #include "room/room_scene.h"
 #include "state/game_data.h"
+#include "state/player_options.h"
 #include "state/prefs_keys.h"
 
 namespace game {
@@ -122,10 +123,12 @@ const engine::CallTable<MapScene> MapScene::calls = {
     {"btnMoreGamesClick", &MapScene::btnMoreGamesClick}, {"btnBackClick", &MapScene::btnBackClick},
     {"btnHeartClick", &MapScene::btnHeartClick}, {"btnBackNo", &MapScene::btnBackNo},
     {"btnBackYes", &MapScene::btnBackYes},       {"ClickSound", &MapScene::ClickSound},
+    {"btnLockedRoomClick", &MapScene::btnLockedRoomClick},
 };
 
 void MapScene::Start() {
   FindBlockAllAndSetIcon();
+  PlayerOptions::RestoreUnlockedRooms();
   for (int room = 1; room <= GameData::kRooms; ++room) {
     engine::SceneObject* o = engine().Find("ButtonPlayRoom" + std::to_string(room));
     auto* b = o ? o->GetComponent<engine::Button>() : nullptr;
@@ -143,6 +146,25 @@ void MapScene::btnPlayClick(int roomNo) {
   RoomScene::selectedRoom = roomNo;
   StartRoutine("PlayRoom", PlayRoom());
   if (BlockAll) BlockAll->blocksRaycasts = true;
+}
+
+void MapScene::btnLockedRoomClick(int roomNo) {
+  if (roomNo <= GameData::LastLevel) return;
+  if (auto* sm = SoundManager::Instance()) sm->Play_Error();
+  if (!LockedRoomNote || !txtLockedRoom) return;
+  txtLockedRoom->text = LockedRoomText();
+  LockedRoomNote->SetActive(true);
+  // A second tap while the note shows keeps it up for the full time again.
+  StopRoutine("HideLockedNote");
+  StartRoutine("HideLockedNote", HideLockedNote());
+}
+
+// The room whose win opens the next one is the highest one open.
+std::string MapScene::LockedRoomText() { return "Tidy room " + std::to_string(GameData::LastLevel) + " first"; }
+
+engine::Routine MapScene::HideLockedNote() {
+  co_await engine::Seconds(kLockedNoteSeconds);
+  if (LockedRoomNote) LockedRoomNote->SetActive(false);
 }
 
 engine::Routine MapScene::PlayRoom() {
@@ -168,6 +190,8 @@ void MapScene::btnBackNo() {
 void MapScene::btnBackYes() {
   Click();
   GameData::LastLevel = 1;
+  // Starting over holds for the rest of the run, whatever rooms are kept unlocked.
+  PlayerOptions::EndRestoringForThisRun();
   if (BlockAll) BlockAll->blocksRaycasts = true;
   if (menuManager) menuManager->ClosePopUpMenu(PopUpAreYouSure.get());
   StartRoutine("Back", Back());

@@ -90,7 +90,7 @@ TEST(AutoPlay, FollowsTheTutorialStepByStepAndThenWinsTheRoom) {
 
     p.Play(kRoomLimit);
     ExpectWon(p, 1);
-    EXPECT_EQ(game::Tutorial::TutorialPhase, 100);
+    EXPECT_EQ(game::Tutorial::TutorialPhase, game::TutorialStep::Over);
     EXPECT_FALSE(game::Tutorial::bTutorial);
     EXPECT_EQ(engine::Prefs::GetInt(game::prefs_keys::kTutorial, 0), 1);
     // The four steps in their order, each the one the tutorial asked for, before anything else.
@@ -99,6 +99,15 @@ TEST(AutoPlay, FollowsTheTutorialStepByStepAndThenWinsTheRoom) {
     EXPECT_THAT(std::vector<std::string>(lines.begin(), lines.begin() + 4),
                 ElementsAre(HasSubstr(" onto Cobweb"), "tap " + tapped, StartsWith("drag " + moved + " to "), "tap the hint button"));
   }
+}
+
+TEST(AutoPlay, RelaxedPlayWinsWithTheClockStandingStill) {
+  // Tasks, the win and the unlock are as ever; only the clock is gone.
+  PlayWorld p({.room = 8, .seed = 3, .draw = false, .relaxed = true});
+  p.Play(kRoomLimit);
+  ExpectWon(p, 8);
+  EXPECT_EQ(game::GameData::TimeLeft, 300 - 15 * 8);
+  EXPECT_FALSE(game::GameData::bOutOfTime);
 }
 
 TEST(AutoPlay, PlaysTheEightRoomsInARowPressingNextLevel) {

@@ -10,6 +10,12 @@
 
 #include "room/item_fixture.h"
 
+#include <cmath>
+
+#include "engine/prefs/prefs_store.h"
+#include "room/goal_outlines.h"
+#include "state/prefs_keys.h"
+
 namespace itemtest {
 namespace {
 
@@ -125,6 +131,49 @@ TEST_F(ItemTest, DragIsBoundedOnlyAtTheLeftAndTop) {
   LetGo({8.5f, -4.8f, 0});
   h.Seconds(0.5f);
   ExpectNear(pillow.transform().Position(), pillow.StartPosition, 1e-5f);
+}
+
+TEST_F(ItemTest, TheHoldIsTakenAtThePressNotWhereTheDragBegins) {
+  // Pressed off centre, then a quick first move of 130 px: the item keeps the hold of the press.
+  Item& pillow = Place("Pillow", {.start = "A1", .goal = "E1"});
+  Boot();
+  const Vec2 centre = ScreenOf(pillow.transform().Position());
+  const Vec2 press = centre + Vec2{14, -9};
+  h.Press(press);
+  for (Vec2 to : {press + Vec2{130, 0}, press + Vec2{260, 70}}) {
+    h.Move(to);
+    const Vec2 now = ScreenOf(pillow.transform().Position());
+    EXPECT_NEAR(now.x, to.x - 14, 0.5f);
+    EXPECT_NEAR(now.y, to.y + 9, 0.5f);
+  }
+  h.Release(press + Vec2{260, 70});
+}
+
+TEST_F(ItemTest, ShowGoalsOutlinesTheFreeGoalsWhileTheItemIsHeld) {
+  Item& cup = Place("Cup", {.start = "A1", .goal = "E1", .alternatives = {"E2", "E3"}});
+  E().CreateObject("Taken", anchors["E3"]);  // an alternative already holding something
+  Boot();
+  auto shown = [&] { return game::GoalOutlines::CountShown(E()); };
+
+  Grab(cup);  // the option is off: nothing is drawn
+  EXPECT_EQ(shown(), 0);
+  LetGo(cup.StartPosition);
+  h.Seconds(0.5f);
+
+  engine::Prefs::SetInt(game::prefs_keys::kShowGoals, 1);
+  Grab(cup);
+  EXPECT_EQ(shown(), 2);  // its goal and the free alternative
+  SceneObject* outlines = E().Find(game::GoalOutlines::kObjectName);
+  ASSERT_TRUE(outlines);
+  ExpectNear(outlines->Child(0)->transform().Position(), At("E1"));
+  // It pulses: its size and strength change while the item is held.
+  const Vec3 before = outlines->Child(0)->transform().LocalScale();
+  CarryTo({0, 0, 0});
+  h.Seconds(0.3f);
+  EXPECT_GT(std::abs(outlines->Child(0)->transform().LocalScale().x - before.x), 1e-3f);
+  LetGo({0, 0, 0});  // refused: gone with the drop, not when the item is home
+  h.Frames(1);
+  EXPECT_EQ(shown(), 0);
 }
 
 TEST_F(ItemTest, RotateTappedTwiceTurnsOnceInAboutAQuarterSecond) {
@@ -449,7 +498,7 @@ TEST_F(ItemTest, TutorialOpensOnlyTheItemOfItsCurrentStep) {
   game::Tutorial::Instance = &tutorial;
   game::Tutorial::bTutorial = true;
   GameData::TutorialShown = 0;
-  game::Tutorial::TutorialPhase = 4;
+  game::Tutorial::TutorialPhase = game::TutorialStep::WaitTap;
   Boot();
 
   Tap(window);
@@ -462,13 +511,13 @@ TEST_F(ItemTest, TutorialOpensOnlyTheItemOfItsCurrentStep) {
   ExpectNear(bear.transform().Position(), bear.StartPosition, 1e-5f);
 
   Tap(door);
-  EXPECT_EQ(game::Tutorial::TutorialPhase, 5);
+  EXPECT_EQ(game::Tutorial::TutorialPhase, game::TutorialStep::Tapped);
   ASSERT_EQ(tasks->reports.size(), 1u);
   EXPECT_EQ(anchors["E4"]->Child(0)->name, "Door_B");
   EXPECT_EQ(Played("toolClick"), 1);
   EXPECT_EQ(Played("error"), 0);
 
-  game::Tutorial::TutorialPhase = 7;
+  game::Tutorial::TutorialPhase = game::TutorialStep::WaitMove;
   DragTo(ball, At("E2"));
   Tap(window);
   h.Seconds(0.5f);
@@ -483,7 +532,7 @@ TEST_F(ItemTest, TutorialOpensOnlyTheItemOfItsCurrentStep) {
   h.Frames(1);
 
   DropAt(bear, At("E1"));
-  EXPECT_EQ(game::Tutorial::TutorialPhase, 8);
+  EXPECT_EQ(game::Tutorial::TutorialPhase, game::TutorialStep::Moved);
   h.Seconds(0.5f);
   EXPECT_EQ(tasks->reports.size(), 2u);
   EXPECT_EQ(bear.gameObject().parent(), anchors["E1"]);
