@@ -15,7 +15,7 @@
 #include "engine/prefs/prefs_store.h"
 #include "frontend/escape_button_manager.h"
 #include "platform/ads/simulated_ad_network.h"
-#include "platform/host/host_activity.h"
+#include "engine/ports/host_activity.h"
 #include "room/autoplayer.h"
 #include "room/room_scene.h"
 #include "room/tutorial.h"

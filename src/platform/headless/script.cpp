@@ -6,6 +6,9 @@
 #include <charconv>
 #include <system_error>
 
+#include "engine/core/file_read.h"
+#include "engine/core/text_checks.h"
+
 namespace engine {
 
 namespace {
@@ -142,7 +145,7 @@ bool ParseTarget(std::string_view s, ScriptTarget& out, std::string& error) {
 // Everything wrong with a line is reported the same way, naming it.
 bool ParseLine(std::string_view line, int number, ScriptParseResult& result) {
   auto fail = [&](std::string_view what) {
-    result.error = "line " + std::to_string(number) + ": " + std::string(what) + ": " + std::string(line);
+    result.error = "line " + std::to_string(number) + ": " + PrintableText(what) + ": " + PrintableText(line);
     return false;
   };
 
@@ -265,6 +268,11 @@ ScriptParseResult ParseScript(std::string_view text) {
     // Scripts written on other systems end lines with "\r\n".
     while (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     ++number;
+    if (line.size() > kMaxScriptLineBytes) {
+      result.error = "line " + std::to_string(number) + ": longer than " + std::to_string(kMaxScriptLineBytes) + " bytes";
+      result.commands.clear();
+      return result;
+    }
     if (!ParseLine(line, number, result)) {
       result.commands.clear();
       return result;
@@ -298,6 +306,10 @@ std::string FormatScriptCommand(const ScriptCommand& command) {
       return out;
   }
   return out;
+}
+
+bool ReadScriptFile(const std::string& path, std::string& text, std::string& error) {
+  return ReadRegularFile(path, kMaxScriptBytes, text, error);
 }
 
 }  // namespace engine
