@@ -74,7 +74,7 @@ std::string Validate(Options& o) {
       return "--seed must be a whole number from 0 to 18446744073709551615 (got '" + o.seedText + "')";
     o.seedGiven = true;
   }
-  if (!std::isfinite(o.exitAfter) || o.exitAfter < 0)
+  if (!std::isfinite(o.exitAfter) || (o.exitAfter < 0 && o.exitAfter != Options::kNoExitAfter))
     return "--exit-after must be a number of seconds, 0 or more (got " + std::to_string(o.exitAfter) + ")";
   if (!o.screenshotPath.empty()) {
     // Found out now, not after the whole run.

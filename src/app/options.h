@@ -20,7 +20,8 @@ struct Options {
   int fps = 60;
   bool trace = false;
   std::string scriptPath;
-  double exitAfter = -1;  // < 0: never; 0: right after the first frame is drawn
+  static constexpr double kNoExitAfter = -1;
+  double exitAfter = kNoExitAfter;  // 0: right after the first frame is drawn
   std::string frameLogPath;
   std::string recordPath;
   std::string screenshotPath;
