@@ -42,6 +42,9 @@ constexpr Uint32 kTextureFormat = SDL_PIXELFORMAT_ARGB8888;
 // Pictures of this many pixels or more are shared out in bands, of at least this many rows each.
 constexpr int64_t kBandPixels = 512 * 512;
 constexpr int kMinBandRows = 64;
+// Each band parses and flattens the whole picture again (about a third of the cost of a picture
+// like a room's), so more bands than this buy little time and cost much work.
+constexpr int64_t kMaxBands = 4;
 
 Uint8 ToByte(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 
@@ -442,6 +445,9 @@ Painter::Painter(SDL_Renderer* renderer, PainterOptions options)
     maxTextureHeight_ = maxTextureHeight_ > 0 ? std::min(maxTextureHeight_, options_.maxTextureSide) : options_.maxTextureSide;
   }
   DropTextures();
+  // Finding the system font reads fontconfig's configuration, which takes a while: done on a
+  // worker while the game starts, so that the first frame's text does not wait for it.
+  if (pool_->threads() > 0) pool_->Post([] { SystemFonts(); });
 }
 
 Painter::~Painter() {
@@ -752,7 +758,7 @@ bool Painter::RasteriseInBands(const std::shared_ptr<Raster>& raster, WorkerPool
   int fullH = std::max(1, static_cast<int>(std::ceil(f.h * bands->pixelsPerUnit - 1e-3f)));
   bands->full = SDL_CreateRGBSurfaceWithFormat(0, fullW, fullH, 32, kTextureFormat);
   if (!bands->full) return false;
-  int count = static_cast<int>(std::min<int64_t>(pool->threads() + 1, std::max<int64_t>(1, fullH / kMinBandRows)));
+  int count = static_cast<int>(std::min<int64_t>({pool->threads() + 1, kMaxBands, std::max<int64_t>(1, fullH / kMinBandRows)}));
   bands->left = count;
   for (int i = 0; i < count; ++i) {
     int y0 = fullH * i / count, y1 = fullH * (i + 1) / count;
