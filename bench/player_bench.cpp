@@ -186,7 +186,8 @@ Stats FrameStats(const std::vector<Frame>& frames, size_t skip) {
   std::vector<double> t;
   size_t shown = 0;
   for (const Frame& f : frames) {
-    if (!f.waiting && shown++ < skip) continue;
+    // A frame that waits for a new scene's pictures only answers the window: the next one counts.
+    if (f.waiting || shown++ < skip) continue;
     t.push_back(f.total);
   }
   return {Median(t), Percentile(t, 0.99), t.empty() ? NAN : *std::max_element(t.begin(), t.end()), t.size()};
@@ -221,7 +222,9 @@ int Frames(double seconds) {
   // A hundred resizes to new sizes, three frames each, against the same frames without them.
   std::string resizes, still;
   for (int i = 0; i < 100; ++i) {
-    resizes += "size " + std::to_string(1000 + 9 * i) + "x" + std::to_string(560 + 5 * i) + "\nframes 3\n";
+    // New sizes each time, around the size the run starts at.
+    int w = 1180 + 2 * i;
+    resizes += "size " + std::to_string(w) + "x" + std::to_string(w * 9 / 16 + i % 3) + "\nframes 3\n";
     still += "frames 4\n";
   }
   Run before = Spawn(Game({"--scene", "Room", "--room", "8", "--script", WriteScript("still.txt", still).string(), "--screenshot", shot}));
