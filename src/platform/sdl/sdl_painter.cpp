@@ -39,6 +39,12 @@ constexpr uint64_t kTextPasses = 120;
 constexpr uint64_t kTrackPasses = 120;
 constexpr int64_t kMaxRasterPixels = int64_t{8192} * 4096;
 constexpr Uint32 kTextureFormat = SDL_PIXELFORMAT_ARGB8888;
+// Pictures of this many pixels or more are shared out in bands, of at least this many rows each.
+constexpr int64_t kBandPixels = 512 * 512;
+constexpr int kMinBandRows = 64;
+// Each band parses and flattens the whole picture again (about a third of the cost of a picture
+// like a room's), so more bands than this buy little time and cost much work.
+constexpr int64_t kMaxBands = 4;
 
 Uint8 ToByte(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 
@@ -232,6 +238,85 @@ SDL_Surface* RasteriseSvg(const std::string& text, int width, int height, std::s
   return fitted;
 }
 
+// A big picture is rasterised in horizontal bands, one job each, so that the workers share it: each
+// band is the same SVG with its root cut to the band's rows by its viewBox.
+struct SvgFrame {
+  std::string before, after;  // the text around the root tag's size attributes
+  float x = 0, y = 0, w = 0, h = 0;  // the viewBox
+};
+
+// The root tag without its width, height, viewBox and preserveAspectRatio; false when the SVG is not
+// one we can cut into bands (no viewBox, or a size in other units or of another shape).
+bool SplitRoot(const std::string& text, SvgFrame& out) {
+  size_t at = text.find("<svg");
+  while (at != std::string::npos) {
+    char next = at + 4 < text.size() ? text[at + 4] : '\0';
+    if (std::isspace(static_cast<unsigned char>(next)) || next == '>' || next == '/') break;
+    at = text.find("<svg", at + 4);
+  }
+  if (at == std::string::npos) return false;
+  size_t end = text.find('>', at);
+  if (end == std::string::npos || text[end - 1] == '/') return false;
+  std::string tag = text.substr(at, end - at);
+  std::string box = Attribute(tag, "viewBox");
+  for (char& ch : box)
+    if (ch == ',') ch = ' ';
+  if (std::sscanf(box.c_str(), "%f %f %f %f", &out.x, &out.y, &out.w, &out.h) != 4 || !(out.w > 0) || !(out.h > 0)) return false;
+  std::string w = Attribute(tag, "width"), h = Attribute(tag, "height");
+  auto plain = [](const std::string& v) {
+    char* e = nullptr;
+    std::strtof(v.c_str(), &e);
+    return v.empty() || std::string(e) == "" || std::string(e) == "px";
+  };
+  if (!plain(w) || !plain(h)) return false;
+  if (!w.empty() && !h.empty() && std::fabs(Length(w) / Length(h) - out.w / out.h) > 0.01f * out.w / out.h) return false;
+  // Keep every other attribute as written.
+  std::string kept;
+  size_t i = 4;
+  while (i < tag.size()) {
+    size_t nameStart = tag.find_first_not_of(" \t\r\n", i);
+    if (nameStart == std::string::npos) break;
+    size_t eq = tag.find('=', nameStart);
+    if (eq == std::string::npos) return false;
+    size_t q = tag.find_first_of("\"'", eq);
+    if (q == std::string::npos) return false;
+    size_t qEnd = tag.find(tag[q], q + 1);
+    if (qEnd == std::string::npos) return false;
+    std::string name = tag.substr(nameStart, tag.find_first_of(" \t\r\n=", nameStart) - nameStart);
+    if (name != "width" && name != "height" && name != "viewBox" && name != "preserveAspectRatio")
+      kept += " " + tag.substr(nameStart, qEnd + 1 - nameStart);
+    i = qEnd + 1;
+  }
+  out.before = text.substr(0, at) + "<svg" + kept;
+  out.after = text.substr(end);
+  return true;
+}
+
+// Rows [y0, y1) of the picture at `pixelsPerUnit`, `width` pixels wide, into `into` (already that
+// size); false with `error` set when the rasteriser fails.
+bool RasteriseBand(const SvgFrame& f, float pixelsPerUnit, int width, int y0, int y1, SDL_Surface* into, std::string& error) {
+  // One row more than needed, so that the rasteriser's rounding never leaves the last row empty.
+  float top = f.y + static_cast<float>(y0) / pixelsPerUnit;
+  float rows = static_cast<float>(y1 - y0 + 1) / pixelsPerUnit;
+  char size[256];
+  std::snprintf(size, sizeof size, " width=\"%.6g\" height=\"%.6g\" viewBox=\"%.6g %.9g %.6g %.9g\"", f.w, rows, f.x, top, f.w, rows);
+  std::string text = f.before + size + f.after;
+  SDL_RWops* rw = SDL_RWFromConstMem(text.data(), static_cast<int>(text.size()));
+  SDL_Surface* band = rw ? InTextureFormat(IMG_LoadSizedSVG_RW(rw, width, 0)) : nullptr;
+  if (rw) SDL_RWclose(rw);
+  if (!band) {
+    error = SdlError("not an SVG picture SDL_image can read");
+    return false;
+  }
+  int n = std::min(y1 - y0, band->h);
+  int bytes = std::min(band->w, width) * 4;
+  for (int y = 0; y < n; ++y)
+    std::memcpy(static_cast<Uint8*>(into->pixels) + static_cast<ptrdiff_t>(y0 + y) * into->pitch,
+                static_cast<const Uint8*>(band->pixels) + static_cast<ptrdiff_t>(y) * band->pitch, static_cast<size_t>(bytes));
+  SDL_FreeSurface(band);
+  return true;
+}
+
 // What a worker does for one picture: read the file, then rasterise or decode it.
 SDL_Surface* MakeSurface(const std::string& file, int width, int height, std::string& error) {
   std::string bytes;
@@ -360,6 +445,9 @@ Painter::Painter(SDL_Renderer* renderer, PainterOptions options)
     maxTextureHeight_ = maxTextureHeight_ > 0 ? std::min(maxTextureHeight_, options_.maxTextureSide) : options_.maxTextureSide;
   }
   DropTextures();
+  // Finding the system font reads fontconfig's configuration, which takes a while: done on a
+  // worker while the game starts, so that the first frame's text does not wait for it.
+  if (pool_->threads() > 0) pool_->Post([] { SystemFonts(); });
 }
 
 Painter::~Painter() {
@@ -623,17 +711,88 @@ void Painter::Ask(const PictureKey& key) {
   inFlight_.emplace(key, raster);
   std::shared_ptr<Finished> finished = finished_;
   std::atomic<size_t>* loads = &pictureLoads_;
-  pool_->Post([raster, finished, loads] {
-    if (!raster->cancelled) {
-      raster->surface = MakeSurface(raster->key.file, raster->key.width, raster->key.height, raster->error);
-      ++*loads;
-    }
-    {
-      std::lock_guard lock(finished->mutex);
-      finished->rasters.push_back(raster);
-    }
-    finished->ready.notify_all();
+  WorkerPool* pool = pool_.get();
+  bool inBands = pool->threads() >= 2 && int64_t{key.width} * key.height >= kBandPixels;
+  pool_->Post([raster, finished, loads, pool, inBands] {
+    auto publish = [raster, finished] {
+      {
+        std::lock_guard lock(finished->mutex);
+        finished->rasters.push_back(raster);
+      }
+      finished->ready.notify_all();
+    };
+    if (raster->cancelled) return publish();
+    ++*loads;
+    if (inBands && RasteriseInBands(raster, pool, publish)) return;
+    raster->surface = MakeSurface(raster->key.file, raster->key.width, raster->key.height, raster->error);
+    publish();
   });
+}
+
+// Reads the file and posts one job per band; the last band to finish publishes the picture. False
+// (and nothing posted) when the file is not one to cut into bands.
+bool Painter::RasteriseInBands(const std::shared_ptr<Raster>& raster, WorkerPool* pool, std::function<void()> publish) {
+  struct Bands {
+    SvgFrame frame;
+    float pixelsPerUnit = 1;
+    SDL_Surface* full = nullptr;
+    std::atomic<int> left{0};
+    std::atomic<bool> failed{false};
+    std::mutex mutex;
+    std::string error;
+    ~Bands() {
+      if (full) SDL_FreeSurface(full);
+    }
+  };
+  std::string text, error;
+  if (!ReadPictureFile(raster->key.file, text, error)) return false;
+  SvgSize size = ReadSvgSize(text);
+  auto bands = std::make_shared<Bands>();
+  if (!size.HasSize() || !SplitRoot(text, bands->frame)) return false;
+  const SvgFrame& f = bands->frame;
+  int width = raster->key.width, height = raster->key.height;
+  // The scale that covers the box; the covering picture is fitted to the box at the end.
+  float k = std::max(static_cast<float>(width) / f.w, static_cast<float>(height) / f.h);
+  int fullW = std::max(1, static_cast<int>(std::ceil(f.w * k - 1e-3f)));
+  bands->pixelsPerUnit = static_cast<float>(fullW) / f.w;
+  int fullH = std::max(1, static_cast<int>(std::ceil(f.h * bands->pixelsPerUnit - 1e-3f)));
+  bands->full = SDL_CreateRGBSurfaceWithFormat(0, fullW, fullH, 32, kTextureFormat);
+  if (!bands->full) return false;
+  int count = static_cast<int>(std::min<int64_t>({pool->threads() + 1, kMaxBands, std::max<int64_t>(1, fullH / kMinBandRows)}));
+  bands->left = count;
+  for (int i = 0; i < count; ++i) {
+    int y0 = fullH * i / count, y1 = fullH * (i + 1) / count;
+    pool->Post([raster, bands, publish, y0, y1, width, height] {
+      std::string bandError;
+      if (!raster->cancelled && !bands->failed &&
+          !RasteriseBand(bands->frame, bands->pixelsPerUnit, bands->full->w, y0, y1, bands->full, bandError)) {
+        std::lock_guard lock(bands->mutex);
+        bands->failed = true;
+        bands->error = bandError;
+      }
+      if (--bands->left > 0) return;
+      // The last band: the picture is whole.
+      if (bands->failed) {
+        raster->error = bands->error;
+      } else if (!raster->cancelled) {
+        SDL_Surface* full = bands->full;
+        if (full->w == width && full->h == height) {
+          bands->full = nullptr;
+          raster->surface = full;
+        } else {
+          SDL_Surface* fitted = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, kTextureFormat);
+          if (fitted && SDL_SoftStretchLinear(full, nullptr, fitted, nullptr) != 0) {
+            SDL_FreeSurface(fitted);
+            fitted = nullptr;
+          }
+          if (!fitted) raster->error = SdlError("cannot fit the picture to its size");
+          raster->surface = fitted;
+        }
+      }
+      publish();
+    });
+  }
+  return true;
 }
 
 const Painter::Picture* Painter::RasteriseNow(const PictureKey& key) {

@@ -176,6 +176,7 @@ class Painter {
   Picture* Ready(const PictureKey& key);
   const Picture* Nearest(const PictureKey& key);
   void Ask(const PictureKey& key);
+  static bool RasteriseInBands(const std::shared_ptr<Raster>& raster, WorkerPool* pool, std::function<void()> publish);
   const Picture* RasteriseNow(const PictureKey& key);
   Picture* Keep(const PictureKey& key, SDL_Surface* surface);
   void Forget(const PictureKey& key);

@@ -325,6 +325,31 @@ TEST_F(SdlWindowTest, BigPicturesAreMadeOffTheFrameAndOldSizesStandInMeanwhile) 
   }
 }
 
+TEST_F(SdlWindowTest, ABigPictureMadeInBandsByTheWorkersIsTheSameAsOneMadeWhole) {
+  std::string file = WriteFile("big.svg",
+                               "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 300 200\"><rect width=\"300\" height=\"200\" fill=\"#204080\"/>"
+                               "<circle cx=\"150\" cy=\"100\" r=\"90\" fill=\"#f0c040\" stroke=\"#000\" stroke-width=\"7\"/>"
+                               "<path d=\"M10 190 L290 10\" stroke=\"#fff\" stroke-width=\"3\"/></svg>");
+  DrawList list = Black();
+  DrawCommand cmd = Placed(Kind::Sprite, {160, 120}, {300, 200});
+  cmd.sprite = SpriteOf(file);
+  list.commands = {cmd};
+  FrameImage made[2];
+  for (unsigned threads : {0u, 4u}) {
+    PainterOptions options;
+    options.threads = threads;
+    options.rasterNowPixels = 0;
+    Painter painter(platform->renderer(), options);
+    painter.PrepareAndWait(list);
+    painter.Draw(list);
+    made[threads ? 1 : 0] = ReadBack();
+  }
+  int differ = 0;
+  for (size_t i = 0; i < made[0].rgba.size(); ++i) differ += std::abs(made[0].rgba[i] - made[1].rgba[i]) > 2;
+  EXPECT_EQ(differ, 0) << "no seam between the bands";
+  EXPECT_TRUE(Near(made[1].At(160, 80), 0.94f, 0.75f, 0.25f)) << Describe(made[1].At(160, 80));
+}
+
 TEST_F(SdlWindowTest, APictureBeyondTheTextureLimitIsDrawnInTiles) {
   PainterOptions options;
   options.threads = 0;
