@@ -95,6 +95,7 @@ std::string StripMarkup(std::string_view text) { return Transform(text, false); 
 std::string MarkupToAnsi(std::string_view text) { return Transform(text, true); }
 
 void StreamLogSink::Write(const LogLine& line) {
+  if (line.level < minLevel_) return;
   switch (mode_) {
     case Mode::Trace: {
       static constexpr std::string_view kPrefix[] = {"log: ", "warning: ", "error: "};
