@@ -58,7 +58,6 @@ class CleaningTool : public engine::Component {
   void SetSlotGraphics(bool on);
   void ShowUsedUpMark();
   engine::Animator* CleaningAnimator() const;
-  static bool TutorialRuns();
 };
 
 }  // namespace game

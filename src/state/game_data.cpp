@@ -27,7 +27,7 @@ void GameData::Init() {
   bOutOfTime = false;
   TutorialShown = engine::Prefs::GetInt(prefs_keys::kTutorial, 0);
   Tutorial::bTutorial = TutorialShown < 1;
-  Tutorial::TutorialPhase = 0;
+  Tutorial::TutorialPhase = TutorialStep::NotStarted;
 }
 
 void GameData::SetNewLevel() {

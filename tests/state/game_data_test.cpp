@@ -34,12 +34,12 @@ TEST_F(GameDataTest, StaticDefaults) {
 
 TEST_F(GameDataTest, InitReadsTheTutorialFlag) {
   GameData::bOutOfTime = true;
-  game::Tutorial::TutorialPhase = 7;
+  game::Tutorial::TutorialPhase = game::TutorialStep::WaitMove;
   GameData::Init();  // fresh install: no key
   EXPECT_FALSE(GameData::bOutOfTime);
   EXPECT_EQ(GameData::TutorialShown, 0);
   EXPECT_TRUE(game::Tutorial::bTutorial);
-  EXPECT_EQ(game::Tutorial::TutorialPhase, 0);
+  EXPECT_EQ(game::Tutorial::TutorialPhase, game::TutorialStep::NotStarted);
   engine::Prefs::SetInt(game::prefs_keys::kTutorial, 1);
   GameData::Init();
   EXPECT_EQ(GameData::TutorialShown, 1);
