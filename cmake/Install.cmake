@@ -56,8 +56,8 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://github.com/tidyrooms/tidyrooms)
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "room-tidying puzzle game against the clock\n"
+# The long description; CPack puts the summary above it as the synopsis.
+string(CONCAT CPACK_DEBIAN_PACKAGE_DESCRIPTION
     "Eight rooms are the levels: drag things back where they belong, straighten\n"
     "crooked pictures, swap broken things for whole ones, throw rubbish away and\n"
     "wipe cobwebs, dirt and stains with a duster, a brush and a sponge, all before\n"
