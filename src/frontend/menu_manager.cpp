@@ -102,6 +102,8 @@ void Menu::DisableObject(std::string objectName) {
 
 // ---- MenuManager ----
 
+MenuManager::Statics MenuManager::statics;
+
 const engine::CallTable<MenuManager> MenuManager::calls = {
     {"ShowPopUpMenu", &MenuManager::ShowPopUpMenu},
     {"ClosePopUpMenu", &MenuManager::ClosePopUpMenu},

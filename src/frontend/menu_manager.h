@@ -41,7 +41,12 @@ class MenuManager : public engine::Component {
   static const engine::CallTable<MenuManager> calls;
   const engine::CallTableBase* Calls() const override { return &calls; }
 
-  static std::string activeMenu;
+  // The menu that is open, kept across scene loads ("" at program start); `statics = {}` clears it.
+  struct Statics {
+    std::string activeMenu;
+  };
+  static Statics statics;
+  static inline std::string& activeMenu = statics.activeMenu;
   std::vector<engine::Ref<engine::SceneObject>> disabledObjects;
 
   static constexpr const char* kMessagePath = "PopUps/PopUpMessage";

@@ -7,6 +7,7 @@
 #include "frontend/menu_manager.h"
 #include "room/room_scene.h"
 #include "state/game_data.h"
+#include "state/player_options.h"
 #include "state/prefs_keys.h"
 
 namespace game {
@@ -127,6 +128,7 @@ const engine::CallTable<MapScene> MapScene::calls = {
 
 void MapScene::Start() {
   FindBlockAllAndSetIcon();
+  PlayerOptions::RestoreUnlockedRooms();
   for (int room = 1; room <= GameData::kRooms; ++room) {
     engine::SceneObject* o = engine().Find("ButtonPlayRoom" + std::to_string(room));
     auto* b = o ? o->GetComponent<engine::Button>() : nullptr;
@@ -188,6 +190,8 @@ void MapScene::btnBackNo() {
 void MapScene::btnBackYes() {
   Click();
   GameData::LastLevel = 1;
+  // Starting over holds for the rest of the run, whatever rooms are kept unlocked.
+  PlayerOptions::EndRestoringForThisRun();
   if (BlockAll) BlockAll->blocksRaycasts = true;
   if (menuManager) menuManager->ClosePopUpMenu(PopUpAreYouSure.get());
   StartRoutine("Back", Back());

@@ -13,6 +13,7 @@
 #include "frontend/menu_manager.h"
 #include "room/cleaning_tool.h"
 #include "room/glow.h"
+#include "room/goal_outlines.h"
 #include "room/messages.h"
 #include "room/room_scene.h"
 #include "room/tutorial.h"
@@ -72,6 +73,8 @@ Glow* FindGlow(const engine::Engine& e) {
 }
 
 }  // namespace
+
+Item::Statics Item::statics;
 
 const engine::CallTable<Item> Item::calls = {
     {"FadeOut_CleaningTool", &Item::FadeOut_CleaningTool},
@@ -308,6 +311,7 @@ void Item::OnBeginDrag(const engine::PointerEvent& e) {
     sr->sortingLayerName = kDragSortingLayer;
   }
   SetGlow();
+  GoalOutlines::ShowFor(*this);
 }
 
 void Item::OnDrag(const engine::PointerEvent&) {

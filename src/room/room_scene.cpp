@@ -80,6 +80,8 @@ engine::Image* ImageOf(const Ref<engine::Button>& button) {
 
 }  // namespace
 
+RoomScene::Statics RoomScene::statics;
+
 const engine::CallTable<RoomScene> RoomScene::calls = {
     {"TaskCompleted", &RoomScene::TaskCompleted},
     {"OutOfTime", &RoomScene::OutOfTime},

@@ -39,6 +39,8 @@ const Vec3 kUnmirrored{1, 1, 1};
 
 }  // namespace
 
+Tutorial::Statics Tutorial::statics;
+
 const engine::CallTable<Tutorial> Tutorial::calls = {
     {"DestroyTut", &Tutorial::DestroyTut},
 };

@@ -40,10 +40,16 @@ class Tutorial : public engine::Component {
   static const engine::CallTable<Tutorial> calls;
   const engine::CallTableBase* Calls() const override { return &calls; }
 
-  // Shared flags.
-  static bool bTutorial;
-  static int32_t TutorialPhase;
-  static engine::Ref<Tutorial> Instance;
+  // Shared flags, with their values at program start: `statics = {}` puts them all back.
+  struct Statics {
+    bool bTutorial = false;
+    int32_t TutorialPhase = TutorialStep::NotStarted;
+    engine::Ref<Tutorial> Instance;
+  };
+  static Statics statics;
+  static inline bool& bTutorial = statics.bTutorial;
+  static inline int32_t& TutorialPhase = statics.TutorialPhase;
+  static inline engine::Ref<Tutorial>& Instance = statics.Instance;
   // Whether the tutorial is under way, so that it decides which input is open.
   static bool InProgress();
 

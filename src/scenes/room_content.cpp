@@ -18,6 +18,7 @@
 #include "engine/scene/engine.h"
 #include "engine/ui/ui.h"
 #include "room/cleaning_tool.h"
+#include "room/goal_outlines.h"
 #include "room/item.h"
 #include "scenes/asset_paths.h"
 #include "scenes/room_layout.h"
@@ -398,6 +399,7 @@ std::string RoomPicturePath(int room) { return "BGCompressed/Room" + std::to_str
 void RegisterRoomContent(engine::Engine& engine) {
   engine::Resources& resources = engine.resources();
   for (const ToolTemplate& tool : kTools) RegisterTool(resources, tool);
+  resources.RegisterSprite(game::GoalOutlines::kSpritePath, ArtSprite("art/ui/GoalOutline.svg", {1, 1}));
   for (int room = 1; room <= kRoomCount; ++room) {
     const RoomLayout& layout = RoomLayoutOf(room);
     if (!layout.background.empty())

@@ -26,6 +26,7 @@
 #include "scenes/room_content.h"
 #include "scenes/room_dump.h"
 #include "scenes/ui_kit.h"
+#include "state/player_options.h"
 
 namespace scenes {
 
@@ -256,6 +257,10 @@ void BuildClock(engine::Engine& e, SceneObject& hud, Built& b) {
   b.timer->animTimeLeft = clock.gameObject().GetComponent<engine::Animator>();
   MakeButton(e, hud, "btnAddTime", At(kTop, {140, -room_layout::kMargin - 50}, {96, 96}), ArtSprite("art/ui/PlusTime.svg"),
              Call(*b.timer, &game::GameTimer::TimeBtnClick));
+  // Relaxed play shows no clock and offers no extra time.
+  if (game::PlayerOptions::RelaxedMode())
+    for (const char* name : {"ClockBG", "ClockIcon", "txtTimeLeft", "btnAddTime"})
+      if (SceneObject* o = hud.Find(name)) o->SetActive(false);
 }
 
 // Right to left: the menu button with its slide-out menu, pause, hints.
@@ -391,7 +396,7 @@ engine::Text& Title(engine::Engine& e, SceneObject& holder, const std::string& t
 }
 
 void Body(engine::Engine& e, SceneObject& holder, const std::string& text) {
-  Label(e, holder, "Text", At(kCenter, {0, 30}, {kPanel.x - 120, 200}), text, kBodyFont, kHudText, engine::TextAlign::MiddleCenter, false);
+  BodyLabel(e, holder, "Text", At(kCenter, {0, 30}, {kPanel.x - 120, 200}), text, kBodyFont, kHudText, engine::TextAlign::MiddleCenter, false);
 }
 
 struct PopUpButton {
@@ -459,7 +464,7 @@ void BuildPopUps(engine::Engine& e, Built& b) {
     Label(e, header, "TextHeader", Fill(), "", kTitleFont);
     SceneObject& content = Node(e, body, "ContentHolder", At(kCenter, {0, 30}, {kPanel.x - 120, 180}));
     SceneObject& textBg = Node(e, content, "TextBG", Fill());
-    Label(e, textBg, "TextMessage", Fill(), "", kBodyFont, kHudText, engine::TextAlign::MiddleCenter, false);
+    BodyLabel(e, textBg, "TextMessage", Fill(), "", kBodyFont, kHudText, engine::TextAlign::MiddleCenter, false);
     Buttons(e, *p.holder, room, {{"btnClose", "Close", &R::btnClosePopUpVideoNotAvailable}});
     room.PopUpVideoNotAvailable = p.root;
   }

@@ -9,9 +9,9 @@
 #include "frontend/escape_button_manager.h"
 #include "frontend/menu_manager.h"
 #include "frontend/popup_animations.h"
-#include "room/shared_flags.h"
 #include "state/game_data.h"
 #include "support/harness.h"
+#include "support/fresh_statics.h"
 
 using namespace engine;
 using game::ButtonControll;
@@ -96,11 +96,7 @@ struct MenuFixture : ::testing::Test {
   Engine& e = h.engine();
 
   void SetUp() override {
-    game::ResetSharedFlags();
-    EscapeButtonManager::EscapeButonFunctionStack.clear();
-    SoundManager::soundOn = 1;
-    SoundManager::musicOn = 1;
-    game::GlobalVariables::firstTimeMainScene = false;
+    test::ResetGameStatics();
     BehindClicks() = 0;
     e.RegisterScene("Boot", BuildBoot);
     for (const char* name : {"Home", "Map", "Room"}) e.RegisterScene(name, BuildFrontEnd);

@@ -22,7 +22,6 @@
 #include "room/item.h"
 #include "room/particles_controller.h"
 #include "room/room_scene.h"
-#include "room/shared_flags.h"
 #include "room/tutorial.h"
 #include "state/game_data.h"
 #include "support/fresh_statics.h"

@@ -16,7 +16,6 @@
 #include "engine/ui/ui.h"
 #include "room/cleaning_tool.h"
 #include "room/room_scene.h"
-#include "room/shared_flags.h"
 #include "room/tutorial.h"
 #include "state/game_data.h"
 #include "support/fresh_statics.h"

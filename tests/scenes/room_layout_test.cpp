@@ -26,7 +26,6 @@
 #include "room/item.h"
 #include "room/particles_controller.h"
 #include "room/room_scene.h"
-#include "room/shared_flags.h"
 #include "room/tutorial.h"
 #include "scenes/room_layout.h"
 #include "state/game_data.h"
