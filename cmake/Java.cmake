@@ -43,6 +43,12 @@ if(TARGET tidyrooms_tests)
   add_jar(tr_host_test_jar SOURCES ${TR_JAVA_TEST_SRC} INCLUDE_JARS tr_host_jar OUTPUT_NAME tidyrooms-test-hosts)
   get_target_property(TR_HOST_TEST_JAR tr_host_test_jar JAR_FILE)
   target_link_libraries(tidyrooms_tests PRIVATE tr_platform_jni)
+  if(TR_SANITIZE)
+    # The leak checker walks each thread's thread-local blocks at exit, and clang 14's cannot walk
+    # those of a library opened with dlopen on this C library (it crashes in the VM's). Linked in,
+    # the VM's thread-locals are static ones it reads fine; dlopen then finds the VM already loaded.
+    target_link_libraries(tidyrooms_tests PRIVATE JNI::JVM)
+  endif()
   target_compile_definitions(tidyrooms_tests PRIVATE TR_JNI_TEST_CLASSPATH="${TR_HOST_JAR}:${TR_HOST_TEST_JAR}")
   add_dependencies(tidyrooms_tests tr_host_test_jar)
 endif()

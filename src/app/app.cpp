@@ -34,6 +34,7 @@
 #endif
 #if TR_HAVE_JNI
 #include "platform/jni/jni_host.h"
+#include "platform/jni/jvm_library.h"
 #endif
 
 namespace app {
@@ -93,6 +94,8 @@ bool ChooseHost(const Options& o, const engine::AdSimulation& ads) {
       std::cerr << "tidyrooms: the Java host could not start: " << error << '\n';
       return false;
     }
+    if (const engine::JvmLibrary* jvm = engine::JvmLibrary::Get(nullptr))
+      engine::Log::Info("Java host: started in the Java VM of " + jvm->path);
     game::myAdController::host = host;
 #else
     std::cerr << "tidyrooms: --host java: this build has no Java host (no JDK was found when it was configured)\n";

@@ -47,6 +47,18 @@ std::string RunOnTerminal(const std::string& env, const std::string& args) {
 
 int Lines(const std::string& text) { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
 
+// A shell command line, its stdout and stderr together.
+test::RunResult RunShell(const std::string& cmd) {
+  test::RunResult r;
+  FILE* p = popen((cmd + " 2>&1").c_str(), "r");
+  if (!p) return r;
+  char buf[4096];
+  for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) r.out.append(buf, n);
+  int status = pclose(p);
+  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
 }  // namespace
 
 TEST_F(ConventionsTest, UsageErrorsExit2WithOneLine) {
@@ -121,28 +133,27 @@ TEST_F(ConventionsTest, ColourOnlyOnATerminalAndNeverWithNoColor) {
 TEST_F(ConventionsTest, WithoutItsDataTheGameRefusesToStartWithOneLine) {
   // The program alone, away from any data folder.
   fs::copy_file(TR_TIDYROOMS_EXE, dir / "tidyrooms");
-  std::string cmd = "env -u TIDYROOMS_DATA_DIR " + (dir / "tidyrooms").string() + " --headless --exit-after 1 --prefs " +
-                    Prefs() + " 2>&1";
-  std::string out;
-  FILE* p = popen(cmd.c_str(), "r");
-  ASSERT_NE(p, nullptr);
-  char buf[4096];
-  for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
-  int status = pclose(p);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 1) << out;
-  EXPECT_EQ(Lines(out), 1) << out;
-  EXPECT_NE(out.find("data (rooms, pictures, sounds) was not found"), std::string::npos) << out;
-  EXPECT_NE(out.find(dir.string()), std::string::npos) << "names where it looked: " << out;
+  auto alone = RunShell("env -u TIDYROOMS_DATA_DIR " + (dir / "tidyrooms").string() + " --headless --exit-after 1 --prefs " + Prefs());
+  EXPECT_EQ(alone.status, 1) << alone.out;
+  EXPECT_EQ(Lines(alone.out), 1) << alone.out;
+  EXPECT_NE(alone.out.find("data (rooms, pictures, sounds) was not found"), std::string::npos) << alone.out;
+  EXPECT_NE(alone.out.find(dir.string()), std::string::npos) << "names where it looked: " << alone.out;
 
   // Given its data folder explicitly, the same program plays.
-  cmd = "TIDYROOMS_DATA_DIR=" + fs::path(TR_TIDYROOMS_EXE).parent_path().string() + "/" TR_DATA_SUBDIR " " +
-        (dir / "tidyrooms").string() + " --headless --exit-after 1 --prefs " + Prefs() + " 2>&1";
-  p = popen(cmd.c_str(), "r");
-  ASSERT_NE(p, nullptr);
-  out.clear();
-  for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
-  status = pclose(p);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << out;
-  EXPECT_EQ(out, "");
+  auto given = RunShell("TIDYROOMS_DATA_DIR=" + fs::path(TR_TIDYROOMS_EXE).parent_path().string() + "/" TR_DATA_SUBDIR " " +
+                   (dir / "tidyrooms").string() + " --headless --exit-after 1 --prefs " + Prefs());
+  EXPECT_EQ(given.status, 0) << given.out;
+  EXPECT_EQ(given.out, "");
 }
+
+#if TR_HAVE_JNI
+TEST_F(ConventionsTest, TheJavaHostOpensTheVmAtRunTime) {
+  // A sanitizer build's leak checker cannot walk a dlopen'ed VM's thread-locals at exit (see
+  // cmake/Java.cmake); leaks are not what this run is about.
+  auto r = RunShell("ASAN_OPTIONS=detect_leaks=0 " + std::string(TR_TIDYROOMS_EXE) + " --headless --host java --trace --exit-after 0.2 --prefs " +
+               Prefs());
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("log: Java host: started in the Java VM of /"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("libjvm.so\n"), std::string::npos) << r.out;
+}
+#endif
