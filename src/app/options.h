@@ -11,6 +11,7 @@ namespace app {
 struct Options {
   bool headless = false;
   uint64_t seed = 0;
+  std::string seedText;  // as given; Validate() reads it into `seed`
   bool seedGiven = false;
   std::string prefsPath;
   std::string scene;
@@ -20,7 +21,9 @@ struct Options {
   int fps = 60;
   bool trace = false;
   std::string scriptPath;
-  double exitAfter = 0;
+  static constexpr double kNoExitAfter = -1;
+  double exitAfter = kNoExitAfter;  // 0: right after the first frame is drawn
+  std::string frameLogPath;
   std::string recordPath;
   std::string screenshotPath;
   bool fullscreen = false;

@@ -1,6 +1,8 @@
 // Scene controllers of the intro, splash, home and map scenes.
 #include "frontend/scene_controllers.h"
 
+#include <limits>
+
 #include "audio/sound_manager.h"
 #include "engine/prefs/prefs_store.h"
 #include "engine/scene/engine.h"
@@ -27,10 +29,13 @@ void IntroLoading::LoadSpashScreen() { engine().LoadScene("Splash"); }
 void SplashScene::Start() {
   sceneToLoad = "Home";
   if (engine::SceneObject* bar = engine().Find("ProgressBar")) progressBar = bar->GetComponent<engine::Image>();
-  if (engine::Prefs::HasKey(prefs_keys::kAppStartedNumber))
-    appStartedNumber = engine::Prefs::GetInt(prefs_keys::kAppStartedNumber) + 1;
-  else
+  if (engine::Prefs::HasKey(prefs_keys::kAppStartedNumber)) {
+    // The count comes from a file a player can edit: at the largest value it stops counting.
+    const int stored = engine::Prefs::GetInt(prefs_keys::kAppStartedNumber);
+    appStartedNumber = stored < std::numeric_limits<int>::max() ? stored + 1 : stored;
+  } else {
     appStartedNumber = 1;
+  }
   engine::Prefs::SetInt(prefs_keys::kAppStartedNumber, appStartedNumber);
   StartRoutine("LoadScene", LoadScene());
 }

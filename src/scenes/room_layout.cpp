@@ -395,8 +395,8 @@ engine::Text& Title(engine::Engine& e, SceneObject& holder, const std::string& t
   return Label(e, holder, "Title", At(kTop, {0, -60}, {kPanel.x - 80, 90}), text, kTitleFont);
 }
 
-void Body(engine::Engine& e, SceneObject& holder, const std::string& text) {
-  BodyLabel(e, holder, "Text", At(kCenter, {0, 30}, {kPanel.x - 120, 200}), text, kBodyFont, kHudText, engine::TextAlign::MiddleCenter, false);
+engine::Text& Body(engine::Engine& e, SceneObject& holder, const std::string& text) {
+  return BodyLabel(e, holder, "Text", At(kCenter, {0, 30}, {kPanel.x - 120, 200}), text, kBodyFont, kHudText, engine::TextAlign::MiddleCenter, false);
 }
 
 struct PopUpButton {
@@ -447,6 +447,14 @@ void BuildPopUps(engine::Engine& e, Built& b) {
                                           {{"btnWatchVideo", "Video", &R::btnWatchVideoTime},
                                            {"btnNoThanks", "Close", &R::btnTimeNoThanksClick}});
 
+  {
+    // Shown instead of the room when its files cannot be read; the text names the room.
+    PopUp p = MakePopUp(e, popUps, "PopUpRoomError", kPanel, ArtSprite("art/ui/Panel.svg"));
+    Title(e, *p.holder, "Sorry!");
+    room.txtRoomError = &Body(e, *p.holder, "");
+    Buttons(e, *p.holder, room, {{"btnHome", "Home", &R::btnHomeClick}});
+    room.PopUpRoomError = p.root;
+  }
   {
     PopUp p = MakePopUp(e, popUps, "PopUpCrossPromotion", kPanel, ArtSprite("art/ui/Panel.svg"));
     Title(e, *p.holder, "More games");
@@ -509,6 +517,11 @@ void BuildRoomScene(engine::Engine& e) {
   for (const char* layer : kCollisionLayers) e.physics().DefineLayer(layer);
   Built b;
   BuildCamera(e, b);
+  // The room's layout file was read at start-up and its problems logged then; a room with any is
+  // not played.
+  if (const RoomLayout& layout = RoomLayoutOf(game::RoomScene::selectedRoom); !layout.errors.empty())
+    b.room->contentProblem = layout.errors.size() == 1 ? layout.errors.front()
+                                                       : layout.errors.front() + " (and " + std::to_string(layout.errors.size() - 1) + " more)";
   BuildRoomLayer(e, b);
   BuildHintLayer(e, b);
   BuildGlow(e);
