@@ -5,6 +5,10 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -66,6 +70,12 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(const SdlOptions& options, std:
     return nullptr;
   };
   if (gWindowOpen) return fail("a window is already open in this process");
+#ifdef __GLIBC__
+  // Pictures are megabytes each and are made on the workers: with a fixed threshold the C library
+  // hands such blocks back to the system when freed, instead of keeping them in each thread's heap
+  // (which grows by a window's worth of pictures with every resize).
+  mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
   SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
   SDL_SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2");
   // Touch and mouse each come once, as themselves.
