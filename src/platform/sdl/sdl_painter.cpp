@@ -32,8 +32,9 @@ constexpr const char* kFontFamily = "DejaVu Sans";
 constexpr Color kMissingPicture{1, 0, 1, 1};
 // A picture whose drawn size changed within this many passes counts as animating.
 constexpr uint64_t kSettlePasses = 12;
-// Another size of a picture drawn now goes when it has not been drawn for this many passes.
-constexpr uint64_t kSupersededPasses = 30;
+// Another size of a picture drawn now goes when it has not been drawn for this many passes: during
+// a resize, or a scale animation, no more than a couple of sizes of a picture are kept.
+constexpr uint64_t kSupersededPasses = 2;
 // A text not drawn for this many passes goes (a clock's old readings, a closed pop-up's lines).
 constexpr uint64_t kTextPasses = 120;
 constexpr uint64_t kTrackPasses = 120;
@@ -931,19 +932,33 @@ bool Painter::OffScreen(const ScreenPlacement& p) const {
   return cx + r < left || cx - r > right || cy + r < top || cy - r > bottom;
 }
 
-void Painter::DrawText(const DrawCommand& c) {
-  if (c.text.empty()) return;
+Vec2 Painter::TextExtent(const DrawCommand& c) {
+  TextKey key;
+  const Picture* text = TextPicture(c, key);
+  if (!text || text->tiles.empty()) return {};
+  Vec2 size{static_cast<float>(text->width), static_cast<float>(text->height)};
+  // A wrapped picture is as wide as the wrap; a text on one line is only as wide as its glyphs.
+  std::string plain = StripMarkup(c.text);
+  int w = 0, h = 0;
+  if (plain.find('\n') == std::string::npos)
+    if (TTF_Font* font = Font(key.pixels, key.bold); font && TTF_SizeUTF8(font, plain.c_str(), &w, &h) == 0)
+      size.x = std::min(size.x, static_cast<float>(w));
+  return size;
+}
+
+Painter::Picture* Painter::TextPicture(const DrawCommand& c, TextKey& key) {
+  if (c.text.empty()) return nullptr;
   ScreenPlacement box = PlaceOnScreen(c.toScreen, 0, 0, 1, 1);
   float boxW = box.dst.w, boxH = box.dst.h;
-  if (!(boxW > 0) || !(boxH > 0) || !std::isfinite(boxW) || !std::isfinite(boxH)) return;
+  if (!(boxW > 0) || !(boxH > 0) || !std::isfinite(boxW) || !std::isfinite(boxH)) return nullptr;
   int pixels = static_cast<int>(std::lround(c.fontSize));
-  if (pixels < 1) return;
+  if (pixels < 1) return nullptr;
   pixels = std::min(pixels, kMaxFontPixels);
-  TextKey key{c.text, pixels, c.bold, c.wrap ? std::max(1, static_cast<int>(std::floor(boxW))) : 0, HorizontalAlign(c.align)};
+  key = TextKey{c.text, pixels, c.bold, c.wrap ? std::max(1, static_cast<int>(std::floor(boxW))) : 0, HorizontalAlign(c.align)};
   Picture* text = texts_.Find(key);
   if (!text) {
     TTF_Font* font = Font(pixels, c.bold);
-    if (!font) return;
+    if (!font) return nullptr;
     TTF_SetFontWrappedAlign(font, key.align);
     // The text is drawn white and tinted, so one texture serves every colour.
     std::string plain = StripMarkup(c.text);
@@ -963,6 +978,15 @@ void Painter::DrawText(const DrawCommand& c) {
     size_t bytes = kTextEntryBytes + static_cast<size_t>(made.width) * static_cast<size_t>(made.height) * 4;
     text = &texts_.Insert(key, std::move(made), bytes);
   }
+  return text;
+}
+
+void Painter::DrawText(const DrawCommand& c) {
+  TextKey key;
+  Picture* text = TextPicture(c, key);
+  if (!text) return;
+  ScreenPlacement box = PlaceOnScreen(c.toScreen, 0, 0, 1, 1);
+  float boxW = box.dst.w, boxH = box.dst.h;
   text->lastDrawn = pass_;
   if (text->tiles.empty()) return;
   // The text's own rectangle inside its box, in the box's unit square (v up).
