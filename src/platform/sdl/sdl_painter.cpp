@@ -32,8 +32,9 @@ constexpr const char* kFontFamily = "DejaVu Sans";
 constexpr Color kMissingPicture{1, 0, 1, 1};
 // A picture whose drawn size changed within this many passes counts as animating.
 constexpr uint64_t kSettlePasses = 12;
-// Another size of a picture drawn now goes when it has not been drawn for this many passes.
-constexpr uint64_t kSupersededPasses = 30;
+// Another size of a picture drawn now goes when it has not been drawn for this many passes: during
+// a resize, or a scale animation, no more than a couple of sizes of a picture are kept.
+constexpr uint64_t kSupersededPasses = 2;
 // A text not drawn for this many passes goes (a clock's old readings, a closed pop-up's lines).
 constexpr uint64_t kTextPasses = 120;
 constexpr uint64_t kTrackPasses = 120;
