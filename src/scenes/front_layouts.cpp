@@ -394,8 +394,9 @@ void BuildMap(Engine& e, bool showFps) {
   snap.forwardButton = &fwd.gameObject();
 
   // The note a tap on a locked room shows for a moment.
-  SceneObject& note = ImageNode(e, ui, "LockedRoomNote", At(kCenter, {0, kListY - 150}, {760, 130}), ArtSprite("art/ui/Toast.svg"));
-  map.txtLockedRoom = &BodyLabel(e, note, "Text", Fill(20), "", 46, kInk, TextAlign::MiddleCenter, true);
+  // Under the cards, between the corner buttons (free on a 4:3 screen too).
+  SceneObject& note = ImageNode(e, ui, "LockedRoomNote", At(kBottom, {0, 72}, {720, 120}), ArtSprite("art/ui/Toast.svg"));
+  map.txtLockedRoom = &BodyLabel(e, note, "Text", Fill(16), "", 42, kInk, TextAlign::MiddleCenter, true);
   map.LockedRoomNote = &note;
   note.SetActive(false);
 
