@@ -181,7 +181,9 @@ class Engine {
   void RunStarts();
   void RunInvokes();
   void DestroyPending();
-  void DestroyNow(SceneObject* o);
+  void DestroyNow(SceneObject* o, bool detach);
+  void DestroyComponent(Component& c);
+  void DropFromFrameLists();
   void DestroyAllObjectsOf(Scene& s);
   Scene& SceneOf(SceneObject* root);
 
@@ -206,8 +208,13 @@ class Engine {
   std::vector<SceneListener> sceneListeners_;
 
   std::vector<PlatformEvent> injected_;
+  // The components whose frame hooks run, each list in the order they woke.
   std::vector<Component*> updaters_;
+  std::vector<Component*> lateUpdaters_;
   std::vector<Component*> tickers_;
+  size_t hookedDestroyed_ = 0;        // destroyed components still in those lists
+  std::vector<SceneObject*> freed_;   // destroyed this frame, freed at its end
+  std::vector<SceneObject*> swept_;   // live objects that lost a component this frame
   std::vector<Ref<Component>> startQueue_;
   std::vector<SceneObject*> awakePending_;
   std::vector<InvokeEntry> invokes_;
