@@ -77,14 +77,16 @@ void Engine::EndBuild() {
   if (--buildDepth_ > 0) return;
   std::vector<SceneObject*> pending;
   pending.swap(awakePending_);
-  std::vector<Ref<SceneObject>> refs(pending.begin(), pending.end());
-  for (auto& r : refs)
-    if (SceneObject* o = r.get()) o->awakePending_ = false;
-  for (auto& r : refs) {
+  for (SceneObject* o : pending) o->awakePending_ = false;
+  // Objects are freed only at the end of a frame or when a scene is emptied, so the list holds
+  // until a hook loads a scene at once; what was built then went with the old scene.
+  const uint64_t epoch = freeEpoch_;
+  for (SceneObject* o : pending) {
     // By index, without a copy of the list per object: a component added while another wakes is
     // woken as it is attached, and destroyed ones stay in the list until the frame's end.
-    for (size_t i = 0; r && r->activeInHierarchy_ && i < r->components_.size(); ++i)
-      if (Component* c = r->components_[i].get(); !c->awoken_ && !c->destroyed_) Wake(*c);
+    for (size_t i = 0; freeEpoch_ == epoch && o->activeInHierarchy_ && i < o->components_.size(); ++i)
+      if (Component* c = o->components_[i].get(); !c->awoken_ && !c->destroyed_) Wake(*c);
+    if (freeEpoch_ != epoch) break;
   }
 }
 
@@ -228,15 +230,16 @@ void Engine::Wake(Component& c) {
   if (m & hook::kUpdate) updaters_.push_back(&c);
   if (m & hook::kLateUpdate) lateUpdaters_.push_back(&c);
   if (m & hook::kEngineTick) tickers_.push_back(&c);
-  Ref<Component> ref(&c);
+  // A hook that loads a scene at once frees what was in the old one, this component perhaps.
+  const uint64_t epoch = freeEpoch_;
   c.Awake();
-  if (!ref || c.destroyed_) return;
+  if (freeEpoch_ != epoch || c.destroyed_) return;
   if (c.enabled_ && c.gameObject().activeInHierarchy_) {
     c.enabledCalled_ = true;
     c.OnEnable();
-    if (ref && !c.started_ && !c.startQueued_) {
+    if (freeEpoch_ == epoch && !c.destroyed_ && !c.started_ && !c.startQueued_) {
       c.startQueued_ = true;
-      startQueue_.push_back(ref);
+      startQueue_.push_back(&c);
     }
   }
 }
@@ -255,7 +258,7 @@ void Engine::OnActivated(SceneObject& o) {
       c->OnEnable();
       if (r && !c->started_ && !c->startQueued_) {
         c->startQueued_ = true;
-        startQueue_.push_back(r);
+        startQueue_.push_back(c);
       }
     }
   }
@@ -279,7 +282,7 @@ void Engine::OnComponentEnabled(Component& c, bool enabled) {
     c.OnEnable();
     if (!c.started_ && !c.startQueued_) {
       c.startQueued_ = true;
-      startQueue_.emplace_back(&c);
+      startQueue_.push_back(&c);
     }
   } else if (!enabled && c.enabledCalled_) {
     c.enabledCalled_ = false;
@@ -289,10 +292,11 @@ void Engine::OnComponentEnabled(Component& c, bool enabled) {
 
 void Engine::RunStarts() {
   while (!startQueue_.empty()) {
-    std::vector<Ref<Component>> batch;
-    batch.swap(startQueue_);
-    for (auto& r : batch) {
-      Component* c = r.get();
+    starting_.clear();
+    starting_.swap(startQueue_);
+    // By index: a scene emptied by a Start clears the entries of the components it frees.
+    for (size_t i = 0; i < starting_.size(); ++i) {
+      Component* c = starting_[i];
       if (!c) continue;
       c->startQueued_ = false;
       if (c->started_ || c->destroyed_) continue;
@@ -301,6 +305,7 @@ void Engine::RunStarts() {
       c->Start();
     }
   }
+  starting_.clear();
 }
 
 // ---- destruction ----
@@ -348,6 +353,13 @@ void Engine::DropFromFrameLists() {
   std::erase_if(tickers_, isGone);
 }
 
+// Before destroyed components are freed: the start queues keep raw pointers.
+void Engine::ForgetDestroyedStarts() {
+  std::erase_if(startQueue_, [](Component* c) { return c->destroyed_; });
+  for (Component*& c : starting_)
+    if (c && c->destroyed_) c = nullptr;
+}
+
 void Engine::DestroyPending() {
   if (destroyQueue_.empty() && componentDestroyQueue_.empty()) return;
   while (!componentDestroyQueue_.empty()) {
@@ -367,8 +379,9 @@ void Engine::DestroyPending() {
     for (SceneObject* o : q)
       if (!o->destroyed_) DestroyNow(o, true);
   }
-  // Components are about to be freed: drop them from the frame lists first.
+  // Components are about to be freed: drop them from the frame lists and start queues first.
   DropFromFrameLists();
+  ForgetDestroyedStarts();
   // Free what is gone: the objects destroyed, and the destroyed components of the others.
   for (SceneObject* o : swept_) {
     if (o->destroyed_) continue;
@@ -380,6 +393,7 @@ void Engine::DestroyPending() {
   swept_.clear();
   std::vector<SceneObject*> freed;
   freed.swap(freed_);
+  ++freeEpoch_;
   for (SceneObject* o : freed) {
     auto& objs = (o->persistent_ ? *kept_ : *active_).objects_;
     const size_t at = o->sceneIndex_;
@@ -398,11 +412,11 @@ void Engine::DestroyAllObjectsOf(Scene& s) {
   for (SceneObject* r : std::vector<SceneObject*>(s.roots_))
     if (!r->destroyed_) DestroyNow(r, false);
   DropFromFrameLists();
+  ForgetDestroyedStarts();
   std::erase_if(freed_, [&](SceneObject* o) { return (o->persistent_ ? kept_.get() : active_.get()) == &s; });
+  ++freeEpoch_;
   s.objects_.clear();
   s.roots_.clear();
-  // The emptied scene's components no longer wait for their first frame.
-  std::erase_if(startQueue_, [](const Ref<Component>& r) { return !r; });
 }
 
 // ---- scenes ----

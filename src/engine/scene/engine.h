@@ -184,6 +184,7 @@ class Engine {
   void DestroyNow(SceneObject* o, bool detach);
   void DestroyComponent(Component& c);
   void DropFromFrameLists();
+  void ForgetDestroyedStarts();
   void DestroyAllObjectsOf(Scene& s);
   Scene& SceneOf(SceneObject* root);
 
@@ -215,7 +216,9 @@ class Engine {
   size_t hookedDestroyed_ = 0;        // destroyed components still in those lists
   std::vector<SceneObject*> freed_;   // destroyed this frame, freed at its end
   std::vector<SceneObject*> swept_;   // live objects that lost a component this frame
-  std::vector<Ref<Component>> startQueue_;
+  uint64_t freeEpoch_ = 0;            // counts the times objects were freed
+  std::vector<Component*> startQueue_;  // woken, waiting for their first frame
+  std::vector<Component*> starting_;    // the batch RunStarts is going through
   std::vector<SceneObject*> awakePending_;
   std::vector<InvokeEntry> invokes_;
   std::vector<SceneObject*> destroyQueue_;
