@@ -328,7 +328,10 @@ void Engine::DestroyComponent(Component& c) {
 void Engine::DestroyNow(SceneObject* o, bool detach) {
   // Children first, then the object itself.
   o->destroyed_ = true;
-  for (SceneObject* c : std::vector<SceneObject*>(o->children_))
+  // The list is taken over, not copied: the children do not take themselves out of it.
+  std::vector<SceneObject*> children;
+  children.swap(o->children_);
+  for (SceneObject* c : children)
     if (!c->destroyed_) DestroyNow(c, false);
   for (auto& c : o->components_)
     if (!c->destroyed_) DestroyComponent(*c);
@@ -409,11 +412,15 @@ void Engine::DestroyPending() {
 }
 
 void Engine::DestroyAllObjectsOf(Scene& s) {
+  // Freed here with their scene, not at the end of the frame: what this adds to the frame's
+  // list goes again, as do any of the scene's objects already in it.
+  const size_t before = freed_.size();
   for (SceneObject* r : std::vector<SceneObject*>(s.roots_))
     if (!r->destroyed_) DestroyNow(r, false);
+  freed_.resize(before);
+  std::erase_if(freed_, [&](SceneObject* o) { return (o->persistent_ ? kept_.get() : active_.get()) == &s; });
   DropFromFrameLists();
   ForgetDestroyedStarts();
-  std::erase_if(freed_, [&](SceneObject* o) { return (o->persistent_ ? kept_.get() : active_.get()) == &s; });
   ++freeEpoch_;
   s.objects_.clear();
   s.roots_.clear();
@@ -553,18 +560,21 @@ void Engine::Frame(float dt) {
   events_->Process(events);
   RunStarts();
   for (size_t i = 0, n = updaters_.size(); i < n; ++i) {  // 4
+    if (i + kPrefetchAhead < n) Prefetch(updaters_[i + kPrefetchAhead]);
     Component* c = updaters_[i];
-    if (c->started_ && c->enabled_ && !c->destroyed_ && c->owner_->activeInHierarchy_) c->Update();
+    if (c->started_ && c->enabled_ && !c->destroyed_ && c->ownerActive_) c->Update();
   }
   scheduler_.ResumeUpdate();                 // 5
   RunInvokes();
   for (size_t i = 0, n = lateUpdaters_.size(); i < n; ++i) {  // 6
+    if (i + kPrefetchAhead < n) Prefetch(lateUpdaters_[i + kPrefetchAhead]);
     Component* c = lateUpdaters_[i];
-    if (c->started_ && c->enabled_ && !c->destroyed_ && c->owner_->activeInHierarchy_) c->LateUpdate();
+    if (c->started_ && c->enabled_ && !c->destroyed_ && c->ownerActive_) c->LateUpdate();
   }
   for (size_t i = 0, n = tickers_.size(); i < n; ++i) {  // 7
+    if (i + kPrefetchAhead < n) Prefetch(tickers_[i + kPrefetchAhead]);
     Component* c = tickers_[i];
-    if (c->enabled_ && !c->destroyed_ && c->owner_->activeInHierarchy_) c->EngineTick(dt);
+    if (c->enabled_ && !c->destroyed_ && c->ownerActive_) c->EngineTick(dt);
   }
   if (drawEnabled) {                         // 8
     renderer_->LayoutCanvases();

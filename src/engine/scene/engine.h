@@ -109,8 +109,18 @@ class Engine {
   // The roots without copying them: the active scene's, then the kept ones.
   template <class Fn>
   void ForEachRoot(Fn&& fn) const {
-    for (SceneObject* r : active_->roots()) fn(*r);
-    for (SceneObject* r : kept_->roots()) fn(*r);
+    for (const std::vector<SceneObject*>* roots : {&active_->roots(), &kept_->roots()})
+      for (size_t i = 0, n = roots->size(); i < n; ++i) {
+        if (i + kPrefetchAhead < n) Prefetch((*roots)[i + kPrefetchAhead]);
+        fn(*(*roots)[i]);
+      }
+  }
+  // Walks over many objects ask for the ones a few steps ahead: where a scene outgrows the
+  // caches, that hides most of the wait for memory.
+  static constexpr size_t kPrefetchAhead = 8;
+  static void Prefetch(const void* p) {
+    __builtin_prefetch(p);
+    __builtin_prefetch(static_cast<const char*>(p) + 48);
   }
   size_t ObjectCount() const;
 
