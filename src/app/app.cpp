@@ -12,15 +12,19 @@
 #include <sstream>
 #include <thread>
 
+#include "app/frame_log.h"
 #include "app/options.h"
 #include "app/recorder.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/core/text_checks.h"
 #include "engine/input/event_system.h"
 #include "engine/prefs/prefs_store.h"
 #include "engine/scene/engine.h"
 #include "platform/headless/headless_platform.h"
+#include "platform/headless/script.h"
 #include "platform/headless/script_runner.h"
+#include "scenes/asset_paths.h"
 #include "scenes/scenes.h"
 #include "ads/my_ad_controller.h"
 #include "ads/ads_manager.h"
@@ -33,18 +37,12 @@
 #endif
 #if TR_HAVE_JNI
 #include "platform/jni/jni_host.h"
+#include "platform/jni/jvm_library.h"
 #endif
 
 namespace app {
 
 namespace {
-
-std::filesystem::path DefaultPrefsPath() {
-  namespace fs = std::filesystem;
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return fs::path(xdg) / "tidyrooms" / "prefs.json";
-  if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home) / ".local/share/tidyrooms/prefs.json";
-  return {};
-}
 
 void SetUpLog(const Options& o) {
   using engine::StreamLogSink;
@@ -52,12 +50,17 @@ void SetUpLog(const Options& o) {
     engine::Log::AddSink(std::make_shared<StreamLogSink>(std::cout, StreamLogSink::Mode::Trace));
     return;
   }
-  bool tty = isatty(STDERR_FILENO) != 0;
-  engine::Log::AddSink(std::make_shared<StreamLogSink>(std::cerr, tty ? StreamLogSink::Mode::Colour : StreamLogSink::Mode::Plain));
+  // Without --trace only what a player should hear of: warnings and errors. Colour only on a
+  // terminal, and never when NO_COLOR is set to anything.
+  const char* noColour = std::getenv("NO_COLOR");
+  bool colour = isatty(STDERR_FILENO) != 0 && !(noColour && *noColour);
+  engine::Log::AddSink(std::make_shared<StreamLogSink>(std::cerr, colour ? StreamLogSink::Mode::Colour : StreamLogSink::Mode::Plain,
+                                                       engine::LogLevel::Warning));
 }
 
 void SetUpPrefs(const Options& o) {
-  std::filesystem::path path = o.prefsPath.empty() ? DefaultPrefsPath() : std::filesystem::path(o.prefsPath);
+  std::filesystem::path path = o.prefsPath.empty() ? DefaultPrefsPath(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"))
+                                                   : std::filesystem::path(o.prefsPath);
   if (path.empty()) {
     engine::Log::Warning("No home folder: preferences are kept in memory only");
     engine::Prefs::Use(nullptr);
@@ -77,13 +80,25 @@ bool ChooseHost(const Options& o, const engine::AdSimulation& ads) {
   } else if (o.host == "java") {
 #if TR_HAVE_JNI
     std::string error;
+    std::filesystem::path jar = scenes::DataDir() / "java" / "tidyrooms-host.jar";
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(jar, ec)) {
+      std::cerr << "tidyrooms: the Java host could not start: its jar " << jar.string() << " is missing\n";
+      return false;
+    }
+    if (jar.string().find(':') != std::string::npos) {  // the class path's separator
+      std::cerr << "tidyrooms: the Java host could not start: its jar's path " << jar.string() << " holds a ':'\n";
+      return false;
+    }
     // -Xrs leaves the process's signals (Ctrl-C, window close) to the game.
-    auto host = engine::JniHost::Start(TR_HOST_JAR, engine::JniHost::kDefaultPlayerClass,
+    auto host = engine::JniHost::Start(jar.string(), engine::JniHost::kDefaultPlayerClass,
                                        engine::JniHost::kDesktopActivityClass, {"-Xrs"}, &error);
     if (!host) {
       std::cerr << "tidyrooms: the Java host could not start: " << error << '\n';
       return false;
     }
+    if (const engine::JvmLibrary* jvm = engine::JvmLibrary::Get(nullptr))
+      engine::Log::Info("Java host: started in the Java VM of " + jvm->path);
     game::myAdController::host = host;
 #else
     std::cerr << "tidyrooms: --host java: this build has no Java host (no JDK was found when it was configured)\n";
@@ -91,6 +106,12 @@ bool ChooseHost(const Options& o, const engine::AdSimulation& ads) {
 #endif
   }
   return true;
+}
+
+// The script runner's limit: none, one frame, or that much game time.
+double ScriptTimeLimit(const Options& o) {
+  if (o.exitAfter < 0) return 0;
+  return o.exitAfter == 0 ? 1e-6 : o.exitAfter;
 }
 
 void StartGame(engine::Engine& engine, const Options& o, const engine::AdSimulation& ads) {
@@ -117,15 +138,26 @@ int RunHeadless(const Options& o, const std::vector<engine::ScriptCommand>& scri
   StartGame(engine, o, ads);
   if (!engine.HasScene(o.scene.empty() ? scenes::FirstScene() : o.scene)) {
     std::cerr << "tidyrooms: no scene named '" << o.scene << "'\n";
+    return 2;
+  }
+  std::unique_ptr<FrameLog> frameLog;
+  if (!o.frameLogPath.empty() && !(frameLog = std::make_unique<FrameLog>(o.frameLogPath, engine, nullptr))->ok()) {
+    std::cerr << "tidyrooms: cannot write the frame log to " << o.frameLogPath << '\n';
     return 1;
   }
   float dt = 1.0f / static_cast<float>(o.fps);
   int status = 0;
   if (!o.scriptPath.empty()) {
     engine::ScriptRunner runner(engine, dt, std::cout, std::cerr);
-    status = runner.Run(script, o.exitAfter);
+    runner.resize = [&](int w, int h) { platform.SetScreenSize(w, h); };
+    status = runner.Run(script, ScriptTimeLimit(o));
   } else {
-    while (!engine.QuitRequested() && (o.exitAfter <= 0 || engine.time.time < o.exitAfter - 1e-9)) engine.Frame(dt);
+    do engine.Frame(dt);
+    while (!engine.QuitRequested() && engine.failure().empty() && (o.exitAfter < 0 || engine.time.time < o.exitAfter - 1e-9));
+  }
+  if (!engine.failure().empty()) {
+    std::cerr << "tidyrooms: " << engine::PrintableText(engine.failure()) << '\n';
+    status = 1;
   }
   engine.Shutdown();
   engine::Prefs::Save();
@@ -138,6 +170,7 @@ int RunWindow(const Options& o, const engine::AdSimulation& ads, const std::vect
   so.width = o.width;
   so.height = o.height;
   so.fullscreen = o.fullscreen;
+  so.iconPath = (scenes::DataDir() / "icon" / "tidyrooms.svg").string();
   std::string error;
   auto platform = engine::SdlPlatform::Create(so, &error);
   if (!platform) {
@@ -154,13 +187,23 @@ int RunWindow(const Options& o, const engine::AdSimulation& ads, const std::vect
     }
     engine.events().recorder = [&](const engine::PlatformEvent& ev) { recorder->OnEvent(ev, engine.time.time, platform->ScreenHeight()); };
   }
+  std::unique_ptr<FrameLog> frameLog;
+  if (!o.frameLogPath.empty() &&
+      !(frameLog = std::make_unique<FrameLog>(o.frameLogPath, engine, [&] { return platform->lastPresentSeconds(); }))->ok()) {
+    std::cerr << "tidyrooms: cannot write the frame log to " << o.frameLogPath << '\n';
+    return 1;
+  }
   StartGame(engine, o, ads);
   if (!o.scriptPath.empty()) {
     // On the fixed clock, as headless, so that a script gives the same game in the window.
     engine::ScriptRunner runner(engine, 1.0f / static_cast<float>(o.fps), std::cout, std::cerr);
-    int status = runner.Run(script, o.exitAfter);
-    if (!o.screenshotPath.empty() && !platform->SaveScreenshot(o.screenshotPath))
-      std::cerr << "tidyrooms: could not save the screenshot to " << o.screenshotPath << '\n';
+    runner.resize = [&](int w, int h) { platform->SetWindowSize(w, h); };
+    int status = runner.Run(script, ScriptTimeLimit(o));
+    if (!engine.failure().empty() && status == 0) status = 1;
+    if (!o.screenshotPath.empty() && !platform->SaveScreenshot(o.screenshotPath)) {
+      std::cerr << "tidyrooms: could not save the screenshot to " << engine::PrintableText(o.screenshotPath) << '\n';
+      if (status == 0) status = 1;
+    }
     engine.Shutdown();
     engine::Prefs::Save();
     return status;
@@ -168,7 +211,13 @@ int RunWindow(const Options& o, const engine::AdSimulation& ads, const std::vect
   constexpr double kMaxFrame = 0.1;  // a long stall never becomes a jump in game time
   double last = platform->NowSeconds();
   double minFrame = o.fps > 0 ? 1.0 / o.fps : 0;
-  while (!engine.QuitRequested() && (o.exitAfter <= 0 || engine.time.time < o.exitAfter)) {
+  // --exit-after 0: quit once a frame has been shown (a new scene's first frame waits for its art).
+  auto done = [&] {
+    if (engine.QuitRequested()) return true;
+    if (o.exitAfter == 0) return engine.time.frameCount > 0 && !engine.WaitingForArt();
+    return o.exitAfter > 0 && engine.time.time >= o.exitAfter;
+  };
+  while (!done()) {
     if (platform->Hidden()) {
       // Hidden or minimised: sleep on the event queue instead of spinning, handle events, draw nothing.
       platform->WaitForEvents(100);
@@ -188,12 +237,14 @@ int RunWindow(const Options& o, const engine::AdSimulation& ads, const std::vect
     last = now;
     engine.Frame(static_cast<float>(dt));
   }
+  int status = 0;
   if (!o.screenshotPath.empty() && !platform->SaveScreenshot(o.screenshotPath)) {
-    std::cerr << "tidyrooms: could not save the screenshot to " << o.screenshotPath << '\n';
+    std::cerr << "tidyrooms: could not save the screenshot to " << engine::PrintableText(o.screenshotPath) << '\n';
+    status = 1;
   }
   engine.Shutdown();
   engine::Prefs::Save();
-  return 0;
+  return status;
 }
 #endif
 
@@ -206,26 +257,33 @@ int Main(int argc, char** argv) {
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
-    return cli.exit(e);
+    // --help and --version print and succeed; every other parse error is a usage error.
+    if (e.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) return cli.exit(e);
+    std::cerr << UsageErrorLine(e.what()) << '\n';
+    return 2;
   }
-  if (o.subcommand && o.subcommand())
-    return o.subcommandStatus;
   if (std::string err = Validate(o); !err.empty()) {
     std::cerr << "tidyrooms: " << err << '\n';
     return 2;
   }
+  std::string looked;
+  if (scenes::DataDir(&looked).empty()) {
+    std::cerr << "tidyrooms: the game's data (rooms, pictures, sounds) was not found; looked in "
+              << engine::PrintableText(looked) << "; reinstall the game, or set TIDYROOMS_DATA_DIR to its data folder\n";
+    return 1;
+  }
+  if (o.subcommand && o.subcommand())
+    return o.subcommandStatus;
   std::vector<engine::ScriptCommand> script;
   if (!o.scriptPath.empty()) {
-    std::ifstream in(o.scriptPath, std::ios::binary);
-    if (!in) {
-      std::cerr << "tidyrooms: cannot read the script " << o.scriptPath << '\n';
+    std::string text, error;
+    if (!engine::ReadScriptFile(o.scriptPath, text, error)) {
+      std::cerr << "tidyrooms: cannot read the script " << engine::PrintableText(o.scriptPath) << ": " << error << '\n';
       return 2;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    auto parsed = engine::ParseScript(ss.str());
+    auto parsed = engine::ParseScript(text);
     if (!parsed.ok()) {
-      std::cerr << "tidyrooms: " << o.scriptPath << ": " << parsed.error << '\n';
+      std::cerr << "tidyrooms: " << engine::PrintableText(o.scriptPath) << ": " << parsed.error << '\n';
       return 2;
     }
     script = std::move(parsed.commands);

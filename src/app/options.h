@@ -2,6 +2,7 @@
 #pragma once
 #include <CLI/CLI.hpp>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -10,6 +11,7 @@ namespace app {
 struct Options {
   bool headless = false;
   uint64_t seed = 0;
+  std::string seedText;  // as given; Validate() reads it into `seed`
   bool seedGiven = false;
   std::string prefsPath;
   std::string scene;
@@ -19,7 +21,9 @@ struct Options {
   int fps = 60;
   bool trace = false;
   std::string scriptPath;
-  double exitAfter = 0;
+  static constexpr double kNoExitAfter = -1;
+  double exitAfter = kNoExitAfter;  // 0: right after the first frame is drawn
+  std::string frameLogPath;
   std::string recordPath;
   std::string screenshotPath;
   bool fullscreen = false;
@@ -38,6 +42,11 @@ struct Options {
 };
 
 void AddOptions(CLI::App& cli, Options& o);
+// Where the preferences live when --prefs is not given: $XDG_DATA_HOME/tidyrooms/prefs.json when
+// XDG_DATA_HOME is an absolute path, else ~/.local/share/tidyrooms/prefs.json; empty with no home.
+std::filesystem::path DefaultPrefsPath(const char* xdgDataHome, const char* home);
+// A parser's error text as the one line a usage error prints on stderr.
+std::string UsageErrorLine(const std::string& what);
 // Checks what the parser cannot; "" when the options are good. Fills width and height.
 std::string Validate(Options& o);
 

@@ -8,7 +8,6 @@
 #include <string_view>
 #include <vector>
 
-#include "audio/sound_manager.h"
 #include "content/tool_set.h"
 #include "engine/core/log.h"
 #include "engine/physics/physics2d.h"
@@ -16,8 +15,10 @@
 #include "engine/render/sprite_renderer.h"
 #include "engine/scene/engine.h"
 #include "engine/ui/ui.h"
+#include "room/goal_outlines.h"
 #include "room/messages.h"
 #include "room/room_scene.h"
+#include "room/room_sounds.h"
 #include "room/tutorial.h"
 #include "state/game_data.h"
 
@@ -58,14 +59,6 @@ Vec3 CleaningSpotOffset(ToolType type) {
     case ToolType::brush: return {0, 0.3f, 0};
     default: return {};
   }
-}
-
-void PlayToolClick() {
-  if (SoundManager* sm = SoundManager::Instance()) sm->Play_ToolClick();
-}
-
-void PlayError() {
-  if (SoundManager* sm = SoundManager::Instance()) sm->Play_Error();
 }
 
 }  // namespace
@@ -150,6 +143,7 @@ void CleaningTool::OnBeginDrag(const engine::PointerEvent& e) {
   // Out of the slot, the tool is no longer clipped by its mask.
   if (ActiveToolParent) gameObject().SetParent(ActiveToolParent.get(), true);
   activeToolNo = ToolNo;
+  GoalOutlines::ShowFor(*this);
 }
 
 void CleaningTool::OnDrag(const engine::PointerEvent& e) {

@@ -4,7 +4,6 @@
 
 #include <bit>
 
-#include "audio/sound_manager.h"
 #include "content/item_key.h"
 #include "engine/physics/physics2d.h"
 #include "engine/render/renderer.h"
@@ -13,8 +12,10 @@
 #include "frontend/menu_manager.h"
 #include "room/cleaning_tool.h"
 #include "room/glow.h"
+#include "room/goal_outlines.h"
 #include "room/messages.h"
 #include "room/room_scene.h"
+#include "room/room_sounds.h"
 #include "room/tutorial.h"
 #include "state/game_data.h"
 
@@ -49,13 +50,6 @@ bool IsLastTask() { return GameData::CompletedTasks + 1 == GameData::TotalTasks;
 
 std::string TemplatePath(const std::string& name) {
   return "Items/Room" + std::to_string(RoomScene::selectedRoom) + "/" + name;
-}
-
-void PlayToolClick() {
-  if (SoundManager* s = SoundManager::Instance()) s->Play_ToolClick();
-}
-void PlayError() {
-  if (SoundManager* s = SoundManager::Instance()) s->Play_Error();
 }
 
 void ReportTask(Vec3 position) { SendRequired(MainCameraObject(), "TaskCompleted", position); }
@@ -179,6 +173,21 @@ engine::Routine Item::RotateSprite(float waitTime, float rotateTime) {
   co_await engine::Seconds(kSettleSeconds);
   bCleaning = false;
 }
+
+bool Item::HolderMayClose() const {
+  return itemActionType == ItemActionType::changeSprite ? DependentsContained() : DependentsAreChildren();
+}
+
+bool Item::GoalFree(const SceneObject* anchor) { return anchor && anchor->ChildCount() == 0; }
+
+SceneObject* Item::FreeGoal() const {
+  if (GoalFree(EndPosition.get())) return EndPosition.get();
+  for (const auto& alternative : alternativeEndPositions)
+    if (GoalFree(alternative.get())) return alternative.get();
+  return nullptr;
+}
+
+bool Item::HolderPresent() const { return itemHolder.empty() || engine().Find(itemHolder) != nullptr; }
 
 bool Item::DependentsContained() const {
   for (const std::string& entry : SplitList(DepnedentItemsList, true))
@@ -310,6 +319,7 @@ void Item::OnBeginDrag(const engine::PointerEvent& e) {
     sr->sortingLayerName = kDragSortingLayer;
   }
   SetGlow();
+  GoalOutlines::ShowFor(*this);
 }
 
 void Item::OnDrag(const engine::PointerEvent&) {
@@ -354,11 +364,11 @@ void Item::DropInTrash() {
 void Item::DropOnGoal() {
   const Vec3 here = transform().Position();
   auto freeAndNear = [&](const SceneObject* anchor) {
-    return anchor && anchor->ChildCount() == 0 && engine::Distance(here, anchor->transform().Position()) < SnapItemOffset;
+    return GoalFree(anchor) && engine::Distance(here, anchor->transform().Position()) < SnapItemOffset;
   };
 
   if (freeAndNear(EndPosition.get())) {
-    if (!itemHolder.empty() && !engine().Find(itemHolder)) {
+    if (!HolderPresent()) {
       RefuseDrop();
       return;
     }

@@ -15,6 +15,7 @@
 #include "frontend/fps_counter.h"
 #include "frontend/locked_look.h"
 #include "frontend/menu_manager.h"
+#include "frontend/player_option_views.h"
 #include "frontend/popup_animations.h"
 #include "frontend/rate.h"
 #include "frontend/scene_controllers.h"
@@ -38,12 +39,13 @@ const char* const kRoomNames[8] = {"The Nursery", "The Bathroom", "The Kitchen",
 
 const char* const kHelpText =
     "Tidy each room before the clock runs out.\n\n"
-    "Drag things to where they belong. Tap crooked pictures to straighten them, and tap broken or open "
-    "things to fix or close them. Drag rubbish into the bin.\n\n"
-    "Drag the duster, the brush or the sponge from the tool bar over cobwebs, dirt and stains: each "
-    "tool cleans its own kind of mess.\n\n"
-    "Drawers, doors and lids close only when everything that belongs inside is in.\n\n"
-    "Stuck? The light bulb shows the tidy room for a moment. Winning a room opens the next one.";
+    "Drag things to where they belong. Tap crooked pictures, and broken or open things, to put them "
+    "right. Drag rubbish into the bin. Drag the duster, the brush or the sponge over cobwebs, dirt "
+    "and stains: each tool cleans its own kind of mess. Drawers, doors and lids close only once "
+    "everything that belongs inside is in.\n\n"
+    "Stuck? The light bulb shows the tidy room for a moment. Winning a room opens the next one.\n\n"
+    "In Settings, Relaxed takes the clock away, Show where things go outlines the place of what you "
+    "hold, Keep unlocked rooms opens the rooms you reached before, and Larger text makes text bigger.";
 
 const char* const kPrivacyText =
     "Tidy Rooms keeps a few values on this computer only, in one small file "
@@ -89,7 +91,7 @@ void FinishCanvases(Engine& e, FrontCanvases& c) {
   Label(e, header, "TextHeader", Fill(), "", 54, kInk);
   SceneObject& content = Node(e, body, "ContentHolder", Fill(60));
   SceneObject& textBg = Node(e, content, "TextBG", Fill());
-  Label(e, textBg, "TextMessage", Fill(), "", 40, kInk, TextAlign::MiddleCenter, false);
+  BodyLabel(e, textBg, "TextMessage", Fill(), "", 40, kInk, TextAlign::MiddleCenter, false);
   MakeButton(e, *msg.holder, "btnCloseMessage", At(kTopRight, {-20, -20}, {100, 100}, kTopRight), ArtSprite("art/ui/Close.svg"),
              [root = Ref<SceneObject>(msg.root), menu = Ref<game::MenuManager>(c.menu)] {
                if (root && menu) menu->ClosePopUpMenu(root.get());
@@ -100,12 +102,14 @@ void FinishCanvases(Engine& e, FrontCanvases& c) {
 // A pop-up with a title, a body text and a close button.
 SceneObject* TextPopUp(Engine& e, FrontCanvases& c, const std::string& name, const std::string& title,
                        const std::string& text, std::function<void()> onClose) {
-  PopUp p = MakePopUp(e, *c.popUps, name, {1200, 800}, ArtSprite("art/ui/Panel.svg"));
-  Label(e, *p.holder, "Title", At(kTop, {0, -80}, {1000, 100}), title, 62, kInk);
-  Text& body = Label(e, *p.holder, "Text", Fill(), text, 34, kInk, TextAlign::UpperLeft, false);
+  // As wide as a 4:3 screen allows and nearly as tall as any: the help fits with larger text too.
+  PopUp p = MakePopUp(e, *c.popUps, name, {1360, 1000}, ArtSprite("art/ui/Panel.svg"));
+  Label(e, *p.holder, "Title", At(kTop, {0, -120}, {1000, 100}), title, 62, kInk);
+  Text& body = BodyLabel(e, *p.holder, "Text", Fill(), text, 30, kInk, TextAlign::UpperLeft, false);
+  // Inside the panel's inner frame, under the title.
   Place inner = Fill(0);
   inner.pos = {0, -40};
-  inner.size = {-160, -300};
+  inner.size = {-180, -280};
   Apply(body.gameObject(), inner);
   MakeButton(e, *p.holder, "btnClose", At(kTopRight, {-30, -30}, {110, 110}, kTopRight), ArtSprite("art/ui/Close.svg"),
              std::move(onClose));
@@ -214,20 +218,42 @@ void BuildHome(Engine& e, bool showFps) {
   home.PopUpPrivacy = TextPopUp(e, c, "PopUpPrivacy", "Privacy", kPrivacyText, Call(home, &game::HomeScene::btnClosePrivacyClick));
   CrossPromotion(e, c, home);
 
-  // Settings: the two switches of the sound settings panel.
-  PopUp settings = MakePopUp(e, *c.popUps, "PopUpSettings", {900, 620}, ArtSprite("art/ui/Panel.svg"));
-  Label(e, *settings.holder, "Title", At(kTop, {0, -80}, {800, 100}), "Settings", 62, kInk);
+  // Settings: the sound settings panel's two switches, then the player's options.
+  PopUp settings = MakePopUp(e, *c.popUps, "PopUpSettings", {1240, 1000}, ArtSprite("art/ui/Panel.svg"));
+  Label(e, *settings.holder, "Title", At(kTop, {0, -120}, {900, 100}), "Settings", 62, kInk);
   auto& soundSettings = settings.root->AddComponent<game::SoundSettings>();
   // Each switch carries the "off" mark the settings panel finds by name ("SoundOnOff", "MusicOnOff")
   // and shows while that switch is off.
-  auto switchRow = [&](const char* mark, const char* label, float y, void (game::SoundSettings::*fn)(), const char* icon) {
-    Label(e, *settings.holder, std::string(mark) + "Label", At(kCenter, {-120, y}, {420, 100}), label, 48, kInk, TextAlign::MiddleLeft);
-    Button& b = MakeButton(e, *settings.holder, std::string("btn") + mark, At(kCenter, {240, y}, kRoundButton), ArtSprite(icon),
+  auto soundSwitch = [&](const char* mark, const char* label, float x, void (game::SoundSettings::*fn)(), const char* icon) {
+    Label(e, *settings.holder, std::string(mark) + "Label", At(kTop, {x - 110, -250}, {260, 100}), label, 48, kInk, TextAlign::MiddleRight);
+    Button& b = MakeButton(e, *settings.holder, std::string("btn") + mark, At(kTop, {x + 100, -250}, kRoundButton), ArtSprite(icon),
                            Call(soundSettings, fn));
     ImageNode(e, b.gameObject(), mark, Fill(), ArtSprite("art/ui/OffMark.svg")).GetComponent<Image>()->SetEnabled(false);
   };
-  switchRow("SoundOnOff", "Sound", 40, &game::SoundSettings::SoundOnOff, "art/ui/SoundOn.svg");
-  switchRow("MusicOnOff", "Music", -120, &game::SoundSettings::MusicOnOff, "art/ui/MusicOn.svg");
+  soundSwitch("SoundOnOff", "Sound", -260, &game::SoundSettings::SoundOnOff, "art/ui/SoundOn.svg");
+  soundSwitch("MusicOnOff", "Music", 260, &game::SoundSettings::MusicOnOff, "art/ui/MusicOn.svg");
+  Label(e, *settings.holder, "OptionsTitle", At(kTop, {0, -390}, {900, 80}), "Options", 50, kInk);
+  struct OptionRow {
+    game::PlayerOption option;
+    const char* label;
+  };
+  const OptionRow rows[] = {{game::PlayerOption::RelaxedMode, "Relaxed: no clock"},
+                            {game::PlayerOption::ShowGoals, "Show where things go"},
+                            {game::PlayerOption::KeepUnlocked, "Keep unlocked rooms"},
+                            {game::PlayerOption::LargeText, "Larger text"}};
+  float y = -500;
+  for (const OptionRow& row : rows) {
+    const std::string key = game::PlayerOptions::Key(row.option);
+    BodyLabel(e, *settings.holder, key + "Label", At(kTop, {-120, y}, {760, 100}), row.label, 44, kInk, TextAlign::MiddleLeft);
+    Button& b = MakeButton(e, *settings.holder, "btn" + key, At(kTop, {400, y}, {200, 100}), nullptr, {});
+    auto& sw = b.gameObject().AddComponent<game::OptionSwitch>();
+    sw.option = row.option;
+    sw.onSprite = ArtSprite("art/ui/Switch_On.svg");
+    sw.offSprite = ArtSprite("art/ui/Switch_Off.svg");
+    sw.Show();
+    b.AddListener(Call(sw, &game::OptionSwitch::Toggle));
+    y -= 115;
+  }
   MakeButton(e, *settings.holder, "btnClose", At(kTopRight, {-30, -30}, {110, 110}, kTopRight), ArtSprite("art/ui/Close.svg"),
              [root = Ref<SceneObject>(settings.root), menu = Ref<game::MenuManager>(c.menu)] {
                if (auto* sm = game::SoundManager::Instance()) sm->Play_ButtonClick();
@@ -243,7 +269,7 @@ void BuildHome(Engine& e, bool showFps) {
   PopUp rate = MakePopUp(e, *c.popUps, game::Rate::kPopUpName, {1000, 640}, ArtSprite("art/ui/Panel.svg"));
   auto& rateComp = rate.root->AddComponent<game::Rate>();
   SceneObject& body = Node(e, *rate.holder, "Body", Fill());
-  Label(e, body, "Title", At(kTop, {0, -80}, {900, 100}), "Enjoying Tidy Rooms?", 58, kInk);
+  Label(e, body, "Title", At(kTop, {0, -100}, {900, 100}), "Enjoying Tidy Rooms?", 58, kInk);
   SceneObject& content = Node(e, body, "ContentHolder", Fill());
   SceneObject& stars = Node(e, content, "StarsHolder", At(kCenter, {0, 20}, {900, 170}));
   for (int k = 1; k <= game::Rate::kStarCount; ++k) {
@@ -267,16 +293,17 @@ void BuildHome(Engine& e, bool showFps) {
   // The daily-reward calendar: a panel that slides in on a new day.
   SceneObject& rewards = Node(e, *c.canvas, game::DailyRewards::kPanelName, Fill());
   rewards.AddComponent<Animator>().controller = DailyRewardController();
-  SceneObject& holder = Node(e, rewards, "AnimationHolder", At(kCenter, {0, -1400}, {1500, 760}));
+  // 1360 wide: inside a 4:3 screen (1440 reference units across) with room to spare.
+  SceneObject& holder = Node(e, rewards, "AnimationHolder", At(kCenter, {0, -1400}, {1360, 760}));
   AddImage(holder, ArtSprite("art/ui/Panel.svg"));
   SceneObject& rbody = Node(e, holder, "Body", Fill());
-  Label(e, rbody, "Title", At(kTop, {0, -70}, {1200, 100}), "Daily Reward", 60, kInk);
+  Label(e, rbody, "Title", At(kTop, {0, -105}, {1200, 100}), "Daily Reward", 60, kInk);
   for (int d = 1; d <= game::DailyRewards::kDays; ++d) {
-    SceneObject& cell = Node(e, rbody, "Day" + std::to_string(d), At(kCenter, {(d - 3.5f) * 215.0f, 40}, {190, 230}));
+    SceneObject& cell = Node(e, rbody, "Day" + std::to_string(d), At(kCenter, {(d - 3.5f) * 200.0f, 40}, {180, 230}));
     cell.AddComponent<Animator>().controller = DayCellController();
     ImageNode(e, cell, "Image", Fill(), ArtSprite("art/ui/DayCell.svg"), {1, 1, 1, 0.45f});
-    Label(e, cell, "Label", At(kTop, {0, -40}, {180, 60}), "Day " + std::to_string(d), 34, kInk);
-    Label(e, cell, "Amount", At(kBottom, {0, 40}, {180, 60}), std::to_string(game::DailyRewards::DailyRewardAmount[d]), 34, kInk);
+    Label(e, cell, "Label", At(kTop, {0, -40}, {170, 60}), "Day " + std::to_string(d), 34, kInk);
+    Label(e, cell, "Amount", At(kBottom, {0, 40}, {170, 60}), std::to_string(game::DailyRewards::DailyRewardAmount[d]), 34, kInk);
   }
   SceneObject& coins = Node(e, rbody, "CoinsHolder", At(kBottom, {-180, 110}, {420, 110}));
   ImageNode(e, coins, "Coins", At(kLeft, {60, 0}, {100, 100}), ArtSprite("art/ui/Coins.svg"));
@@ -341,6 +368,8 @@ void BuildMap(Engine& e, bool showFps) {
                                 if (ref) ref->btnPlayClick(room);
                               });
     Label(e, play.gameObject(), "Label", Fill(), "Play", 48, kCream);
+    // Sliding off an open room's button leaves it open: switched off, it would show the lock.
+    play.gameObject().GetComponent<game::ButtonControll>()->changeInteractable = false;
     // A locked room shows a lock over its card (the button's disabled look); a tap on the lock
     // says which room to tidy first.
     SceneObject& lock = ImageNode(e, card, "Lock", Fill(), ArtSprite("art/ui/Card_Locked.svg"), Color::White(), true);
@@ -366,15 +395,15 @@ void BuildMap(Engine& e, bool showFps) {
 
   // The note a tap on a locked room shows for a moment.
   SceneObject& note = ImageNode(e, ui, "LockedRoomNote", At(kCenter, {0, kListY - 150}, {760, 130}), ArtSprite("art/ui/Toast.svg"));
-  map.txtLockedRoom = &Label(e, note, "Text", Fill(20), "", 46, kInk);
+  map.txtLockedRoom = &BodyLabel(e, note, "Text", Fill(20), "", 46, kInk, TextAlign::MiddleCenter, true);
   map.LockedRoomNote = &note;
   note.SetActive(false);
 
   CrossPromotion(e, c, map);
   PopUp sure = MakePopUp(e, *c.popUps, "PopUpAreYouSure", {1000, 600}, ArtSprite("art/ui/Panel.svg"));
-  Label(e, *sure.holder, "Title", At(kTop, {0, -80}, {900, 100}), "Start Over?", 62, kInk);
-  Label(e, *sure.holder, "Text", At(kCenter, {0, 30}, {860, 200}), "Lock every room but the first again for this session?", 40,
-        kInk, TextAlign::MiddleCenter, false);
+  Label(e, *sure.holder, "Title", At(kTop, {0, -100}, {900, 100}), "Start Over?", 62, kInk);
+  BodyLabel(e, *sure.holder, "Text", At(kCenter, {0, 30}, {860, 200}), "Lock every room but the first again for this session?", 40,
+            kInk, TextAlign::MiddleCenter, false);
   Button& yes = MakeButton(e, *sure.holder, "btnYes", At(kBottom, {-220, 80}, {360, 120}), ArtSprite("art/ui/Button_Wide.svg"),
                            Call(map, &game::MapScene::btnBackYes));
   Label(e, yes.gameObject(), "Label", Fill(), "Yes", 46, kCream);

@@ -26,6 +26,7 @@
 #include "scenes/room_content.h"
 #include "scenes/room_dump.h"
 #include "scenes/ui_kit.h"
+#include "state/player_options.h"
 
 namespace scenes {
 
@@ -48,6 +49,7 @@ constexpr float kBodyFont = 40;
 constexpr Vec2 kHudButton{110, 110};
 constexpr Vec2 kPopUpButton{140, 140};
 constexpr Vec2 kPanel{820, 580};
+constexpr Vec2 kShortPanel{820, 400};
 constexpr float kMenuPitch = 120;
 constexpr float kMenuHiddenX = 220;  // the slide-out menu waits this far right of its place, off screen
 constexpr float kSlideSeconds = 0.25f;
@@ -233,17 +235,19 @@ SceneObject& BuildGlow(engine::Engine& e) {
 }
 
 void BuildTaskCounter(engine::Engine& e, SceneObject& hud, Built& b) {
-  ImageNode(e, hud, "TasksBG", At(kTopLeft, {room_layout::kMargin, -room_layout::kMargin}, {320, 100}, kTopLeft), ArtSprite("art/ui/Bar.svg"));
-  // The counter's centre is where the task particles land, so its pivot is the star's centre.
+  SceneObject& pill = ImageNode(e, hud, "TasksBG", At(kTopLeft, {room_layout::kMargin, -room_layout::kMargin}, {340, 100}, kTopLeft),
+                                ArtSprite("art/ui/Bar.svg"));
+  // The counter's centre is where the task particles land, so its pivot is the star's centre. Only
+  // the star pulses with a task: the numbers stay inside the pill at 39/39 too.
   SceneObject& tasks = Node(e, hud, "Tasks", At(kTopLeft, {room_layout::kMargin + 60, -room_layout::kMargin - 50}, {90, 90}));
   AddImage(tasks, ArtSprite("art/ui/TaskStar.svg"), kWhite, false);
   auto& anim = tasks.AddComponent<engine::Animator>();
   anim.controller = TasksController();
   b.room->animTasks = &anim;
-  b.room->txtCompletedTasks = &Label(e, tasks, "txtCompletedTasks", At(kCenter, {105, 0}, {100, 80}), "0", kHudFont, kHudText,
+  b.room->txtCompletedTasks = &Label(e, pill, "txtCompletedTasks", At(kLeft, {160, 0}, {100, 80}), "0", kHudFont, kHudText,
                                      engine::TextAlign::MiddleRight);
-  Label(e, tasks, "Slash", At(kCenter, {170, 0}, {30, 80}), "/", kHudFont, kHudText);
-  b.room->txtAllTasks = &Label(e, tasks, "txtAllTasks", At(kCenter, {235, 0}, {100, 80}), "0", kHudFont, kHudText,
+  Label(e, pill, "Slash", At(kLeft, {225, 0}, {30, 80}), "/", kHudFont, kHudText);
+  b.room->txtAllTasks = &Label(e, pill, "txtAllTasks", At(kLeft, {285, 0}, {90, 80}), "0", kHudFont, kHudText,
                                engine::TextAlign::MiddleLeft);
 }
 
@@ -256,6 +260,10 @@ void BuildClock(engine::Engine& e, SceneObject& hud, Built& b) {
   b.timer->animTimeLeft = clock.gameObject().GetComponent<engine::Animator>();
   MakeButton(e, hud, "btnAddTime", At(kTop, {140, -room_layout::kMargin - 50}, {96, 96}), ArtSprite("art/ui/PlusTime.svg"),
              Call(*b.timer, &game::GameTimer::TimeBtnClick));
+  // Relaxed play shows no clock and offers no extra time.
+  if (game::PlayerOptions::RelaxedMode())
+    for (const char* name : {"ClockBG", "ClockIcon", "txtTimeLeft", "btnAddTime"})
+      if (SceneObject* o = hud.Find(name)) o->SetActive(false);
 }
 
 // Right to left: the menu button with its slide-out menu, pause, hints.
@@ -387,11 +395,11 @@ void BuildHud(engine::Engine& e, Built& b) {
 // ---- pop-ups ----
 
 engine::Text& Title(engine::Engine& e, SceneObject& holder, const std::string& text) {
-  return Label(e, holder, "Title", At(kTop, {0, -60}, {kPanel.x - 80, 90}), text, kTitleFont);
+  return Label(e, holder, "Title", At(kTop, {0, -92}, {kPanel.x - 80, 90}), text, kTitleFont);
 }
 
-void Body(engine::Engine& e, SceneObject& holder, const std::string& text) {
-  Label(e, holder, "Text", At(kCenter, {0, 30}, {kPanel.x - 120, 200}), text, kBodyFont, kHudText, engine::TextAlign::MiddleCenter, false);
+engine::Text& Body(engine::Engine& e, SceneObject& holder, const std::string& text) {
+  return BodyLabel(e, holder, "Text", At(kCenter, {0, 30}, {kPanel.x - 120, 200}), text, kBodyFont, kHudText, engine::TextAlign::MiddleCenter, false);
 }
 
 struct PopUpButton {
@@ -413,7 +421,8 @@ void Buttons(engine::Engine& e, SceneObject& holder, game::RoomScene& room, std:
 
 engine::Ref<SceneObject> PopUpWith(engine::Engine& e, SceneObject& popUps, const std::string& name, const std::string& title,
                                    const std::string& body, game::RoomScene& room, std::initializer_list<PopUpButton> buttons) {
-  PopUp p = MakePopUp(e, popUps, name, kPanel, ArtSprite("art/ui/Panel.svg"));
+  // A pop-up with no body text is only as tall as its title and buttons.
+  PopUp p = MakePopUp(e, popUps, name, body.empty() ? kShortPanel : kPanel, ArtSprite("art/ui/Panel.svg"));
   Title(e, *p.holder, title);
   if (!body.empty()) Body(e, *p.holder, body);
   Buttons(e, *p.holder, room, buttons);
@@ -443,6 +452,14 @@ void BuildPopUps(engine::Engine& e, Built& b) {
                                            {"btnNoThanks", "Close", &R::btnTimeNoThanksClick}});
 
   {
+    // Shown instead of the room when its files cannot be read; the text names the room.
+    PopUp p = MakePopUp(e, popUps, "PopUpRoomError", kPanel, ArtSprite("art/ui/Panel.svg"));
+    Title(e, *p.holder, "Sorry!");
+    room.txtRoomError = &Body(e, *p.holder, "");
+    Buttons(e, *p.holder, room, {{"btnHome", "Home", &R::btnHomeClick}});
+    room.PopUpRoomError = p.root;
+  }
+  {
     PopUp p = MakePopUp(e, popUps, "PopUpCrossPromotion", kPanel, ArtSprite("art/ui/Panel.svg"));
     Title(e, *p.holder, "More games");
     for (int i = 0; i < 3; ++i)
@@ -459,7 +476,7 @@ void BuildPopUps(engine::Engine& e, Built& b) {
     Label(e, header, "TextHeader", Fill(), "", kTitleFont);
     SceneObject& content = Node(e, body, "ContentHolder", At(kCenter, {0, 30}, {kPanel.x - 120, 180}));
     SceneObject& textBg = Node(e, content, "TextBG", Fill());
-    Label(e, textBg, "TextMessage", Fill(), "", kBodyFont, kHudText, engine::TextAlign::MiddleCenter, false);
+    BodyLabel(e, textBg, "TextMessage", Fill(), "", kBodyFont, kHudText, engine::TextAlign::MiddleCenter, false);
     Buttons(e, *p.holder, room, {{"btnClose", "Close", &R::btnClosePopUpVideoNotAvailable}});
     room.PopUpVideoNotAvailable = p.root;
   }
@@ -504,6 +521,11 @@ void BuildRoomScene(engine::Engine& e) {
   for (const char* layer : kCollisionLayers) e.physics().DefineLayer(layer);
   Built b;
   BuildCamera(e, b);
+  // The room's layout file was read at start-up and its problems logged then; a room with any is
+  // not played.
+  if (const RoomLayout& layout = RoomLayoutOf(game::RoomScene::selectedRoom); !layout.errors.empty())
+    b.room->contentProblem = layout.errors.size() == 1 ? layout.errors.front()
+                                                       : layout.errors.front() + " (and " + std::to_string(layout.errors.size() - 1) + " more)";
   BuildRoomLayer(e, b);
   BuildHintLayer(e, b);
   BuildGlow(e);

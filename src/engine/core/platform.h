@@ -47,12 +47,15 @@ class Platform {
   // Appends the events that arrived since the last call.
   virtual void PollEvents(std::vector<PlatformEvent>& out) = 0;
   virtual void Present(const DrawList& list) = 0;
+  // Starts making what drawing the list needs (its pictures, at the sizes they are drawn) and
+  // says whether all of it is ready, so that a new scene is first shown whole. A backend that has
+  // nothing to make is always ready.
+  virtual bool PrepareFrame(const DrawList& /*list*/) { return true; }
   virtual AudioOutput& Audio() = 0;
   virtual void SetSleepTimeout(int /*value*/) {}
   virtual void SetMultiTouch(bool /*enabled*/) {}
   // Opens a link with the system's handler; false when nothing could open it.
   virtual bool OpenUrl(const std::string& url) = 0;
-  virtual bool Headless() const = 0;
 };
 
 }  // namespace engine

@@ -6,6 +6,9 @@
 #include <charconv>
 #include <system_error>
 
+#include "engine/core/file_read.h"
+#include "engine/core/text_checks.h"
+
 namespace engine {
 
 namespace {
@@ -21,7 +24,7 @@ struct CommandSpec {
   std::string_view usage;
 };
 
-constexpr std::array<CommandSpec, 11> kCommands = {{
+constexpr std::array<CommandSpec, 12> kCommands = {{
     {"wait", ScriptOp::Wait, 1, 1, "wait SECONDS"},
     {"frames", ScriptOp::Frames, 1, 1, "frames COUNT"},
     {"tap", ScriptOp::Tap, 1, 1, "tap TARGET"},
@@ -33,6 +36,7 @@ constexpr std::array<CommandSpec, 11> kCommands = {{
     {"dump", ScriptOp::Dump, 0, 0, "dump"},
     {kExpectLog, ScriptOp::ExpectLog, 1, 1, "expect-log TEXT"},
     {"quit", ScriptOp::Quit, 0, 0, "quit"},
+    {"size", ScriptOp::Size, 1, 1, "size WIDTHxHEIGHT"},
 }};
 
 const CommandSpec* FindCommand(std::string_view name) {
@@ -141,7 +145,7 @@ bool ParseTarget(std::string_view s, ScriptTarget& out, std::string& error) {
 // Everything wrong with a line is reported the same way, naming it.
 bool ParseLine(std::string_view line, int number, ScriptParseResult& result) {
   auto fail = [&](std::string_view what) {
-    result.error = "line " + std::to_string(number) + ": " + std::string(what) + ": " + std::string(line);
+    result.error = "line " + std::to_string(number) + ": " + PrintableText(what) + ": " + PrintableText(line);
     return false;
   };
 
@@ -211,6 +215,22 @@ bool ParseLine(std::string_view line, int number, ScriptParseResult& result) {
         error = "unknown key " + Quote(args[0]) + " (expected escape or back)";
       }
       break;
+    case ScriptOp::Size: {
+      std::string_view a = args[0];
+      size_t x = a.find('x');
+      auto side = [](std::string_view d, int& out) {
+        if (d.empty() || d.size() > 5) return false;
+        out = 0;
+        for (char ch : d) {
+          if (!IsDigit(ch)) return false;
+          out = out * 10 + (ch - '0');
+        }
+        return out >= 64 && out <= 16384;
+      };
+      ok = x != std::string_view::npos && side(a.substr(0, x), command.width) && side(a.substr(x + 1), command.height);
+      if (!ok) error = "expected WIDTHxHEIGHT, each from 64 to 16384, got " + Quote(a);
+      break;
+    }
     case ScriptOp::Dump:
     case ScriptOp::Quit:
     case ScriptOp::ExpectLog:
@@ -248,6 +268,11 @@ ScriptParseResult ParseScript(std::string_view text) {
     // Scripts written on other systems end lines with "\r\n".
     while (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     ++number;
+    if (line.size() > kMaxScriptLineBytes) {
+      result.error = "line " + std::to_string(number) + ": longer than " + std::to_string(kMaxScriptLineBytes) + " bytes";
+      result.commands.clear();
+      return result;
+    }
     if (!ParseLine(line, number, result)) {
       result.commands.clear();
       return result;
@@ -274,11 +299,17 @@ std::string FormatScriptCommand(const ScriptCommand& command) {
     case ScriptOp::Key:
     case ScriptOp::ExpectLog:
       return out + " " + command.text;
+    case ScriptOp::Size:
+      return out + " " + std::to_string(command.width) + "x" + std::to_string(command.height);
     case ScriptOp::Dump:
     case ScriptOp::Quit:
       return out;
   }
   return out;
+}
+
+bool ReadScriptFile(const std::string& path, std::string& text, std::string& error) {
+  return ReadRegularFile(path, kMaxScriptBytes, text, error);
 }
 
 }  // namespace engine

@@ -24,12 +24,17 @@ ScriptRunner::~ScriptRunner() { Log::RemoveSink(log_); }
 
 bool ScriptRunner::RunFrames(int n) {
   for (int i = 0; i < n; ++i) {
-    if (engine_.QuitRequested()) return false;
+    if (engine_.QuitRequested() || !engine_.failure().empty()) return false;
     if (exitAfter_ > 0 && engine_.time.time >= exitAfter_ - 1e-9) return false;
     if (beforeFrame) beforeFrame();
     engine_.Frame(dt_);
+    // A frame spent waiting for a new scene's pictures runs no game time: it is not one of the n.
+    while (engine_.WaitingForArt() && !engine_.QuitRequested()) {
+      if (beforeFrame) beforeFrame();
+      engine_.Frame(dt_);
+    }
   }
-  return !engine_.QuitRequested();
+  return !engine_.QuitRequested() && engine_.failure().empty();
 }
 
 int ScriptRunner::Fail(const ScriptCommand& c, const std::string& what) {
@@ -125,6 +130,11 @@ int ScriptRunner::Run(const std::vector<ScriptCommand>& commands, double exitAft
         break;
       }
       case ScriptOp::Quit: return 0;
+      case ScriptOp::Size:
+        if (!resize) return Fail(c, "size: this run cannot change the screen size");
+        resize(c.width, c.height);
+        if (!RunFrames(1)) return 0;
+        break;
     }
   }
   return 0;

@@ -3,6 +3,8 @@
 // reward entry points from the host's threads to the main thread.
 #include "platform/jni/jni_host.h"
 
+#include "platform/jni/jvm_library.h"
+
 #include <algorithm>
 #include <cctype>
 #include <iterator>
@@ -16,8 +18,6 @@ namespace {
 constexpr jint kJniVersion = JNI_VERSION_1_6;  // the newest every phone VM promises
 constexpr const char* kActivityField = "currentActivity";
 constexpr const char* kStartActivity = "startActivity";
-constexpr const char* kHintEntry = "AddHintCallback";
-constexpr const char* kTimeEntry = "AddTimeCallback";
 
 // Answers from any Java thread, waiting for the main thread. Never destroyed: a host thread may
 // still call in while the process is exiting.
@@ -54,8 +54,8 @@ void QueueAnswer(JNIEnv* env, const char* entry) noexcept {
   }
 }
 
-void JNICALL NativeAddHintCallback(JNIEnv* env, jclass) { QueueAnswer(env, kHintEntry); }
-void JNICALL NativeAddTimeCallback(JNIEnv* env, jclass) { QueueAnswer(env, kTimeEntry); }
+void JNICALL NativeAddHintCallback(JNIEnv* env, jclass) { QueueAnswer(env, host_names::kAddHintCallback); }
+void JNICALL NativeAddTimeCallback(JNIEnv* env, jclass) { QueueAnswer(env, host_names::kAddTimeCallback); }
 
 // Releases a local reference when it goes out of scope, so that no return path can leak one; a
 // thread attached from native code keeps its local references until it detaches.
@@ -195,9 +195,11 @@ JniHost::JniHost(JavaVM* vm, std::string playerClass, std::string activityFieldT
 std::shared_ptr<JniHost> JniHost::Start(const std::string& classPath, const std::string& playerClass,
                                         const std::string& activityClass, const std::vector<std::string>& vmOptions,
                                         std::string* error) {
+  const JvmLibrary* jvm = JvmLibrary::Get(error);
+  if (!jvm) return nullptr;
   JavaVM* running = nullptr;
   jsize count = 0;
-  if (JNI_GetCreatedJavaVMs(&running, 1, &count) == JNI_OK && count > 0) {
+  if (jvm->getCreatedJavaVMs(&running, 1, &count) == JNI_OK && count > 0) {
     Fail(error, "a Java VM already runs in this process, which can hold only one; attach to it instead");
     return nullptr;
   }
@@ -213,7 +215,7 @@ std::shared_ptr<JniHost> JniHost::Start(const std::string& classPath, const std:
 
   JavaVM* vm = nullptr;
   JNIEnv* env = nullptr;
-  jint rc = JNI_CreateJavaVM(&vm, EnvOut{&env}, &args);
+  jint rc = jvm->createJavaVM(&vm, EnvOut{&env}, &args);
   if (rc != JNI_OK) {
     std::string given;
     for (const auto& text : texts) given += " " + text;
