@@ -92,6 +92,7 @@ const engine::CallTable<RoomScene> RoomScene::calls = {
     {"btnReplayClick", &RoomScene::btnReplayClick},
     {"btnHomeClick", &RoomScene::btnHomeClick},
     {"ShowHint", &RoomScene::ShowHint},
+    {"AddHintCallback", &RoomScene::AddHintCallback},
     {"FinishWatchingVideo", &RoomScene::FinishWatchingVideo},
     {"FinishWatchingVideoError", &RoomScene::FinishWatchingVideoError},
     {"btnClosePopUpVideoNotAvailable", &RoomScene::btnClosePopUpVideoNotAvailable},

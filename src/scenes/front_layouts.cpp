@@ -20,6 +20,7 @@
 #include "frontend/rate.h"
 #include "frontend/scene_controllers.h"
 #include "frontend/scroll_rect_snap_controller.h"
+#include "room/room_scene.h"
 #include "scenes/kept_objects.h"
 #include "scenes/ui_kit.h"
 
@@ -325,6 +326,7 @@ void BuildHome(Engine& e, bool showFps) {
 void BuildMap(Engine& e, bool showFps) {
   SceneObject& cam = Camera(e);
   auto& map = cam.AddComponent<game::MapScene>();
+  map.selectRoom = [](int roomNo) { game::RoomScene::selectedRoom = roomNo; };
   FrontCanvases c = MakeCanvases(e, "art/ui/Map_BG.svg");
   map.menuManager = c.menu;
   SceneObject& ui = *c.content;
