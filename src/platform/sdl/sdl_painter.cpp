@@ -769,7 +769,8 @@ bool Painter::RasteriseInBands(const std::shared_ptr<Raster>& raster, WorkerPool
   bands->left = count;
   for (int i = 0; i < count; ++i) {
     int y0 = fullH * i / count, y1 = fullH * (i + 1) / count;
-    pool->Post([raster, bands, publish, y0, y1, width, height] {
+    // Ahead of the pictures not yet begun: this one is wanted as much, and half made is no use.
+    pool->PostFirst([raster, bands, publish, y0, y1, width, height] {
       std::string bandError;
       if (!raster->cancelled && !bands->failed &&
           !RasteriseBand(bands->frame, bands->pixelsPerUnit, bands->full->w, y0, y1, bands->full, bandError)) {

@@ -41,6 +41,14 @@ void WorkerPool::Post(Job job) {
   wake_.notify_one();
 }
 
+void WorkerPool::PostFirst(Job job) {
+  {
+    std::lock_guard lock(mutex_);
+    queue_.push_front(std::move(job));
+  }
+  wake_.notify_one();
+}
+
 bool WorkerPool::TakeJob(Job& out) {
   std::lock_guard lock(mutex_);
   if (queue_.empty()) return false;

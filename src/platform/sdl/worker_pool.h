@@ -29,6 +29,9 @@ class WorkerPool {
   static constexpr unsigned kMaxThreads = 8;
 
   void Post(Job job);
+  // Ahead of every job queued: the rest of a job already begun (a picture's bands), which is
+  // wanted as soon as the pictures not yet started.
+  void PostFirst(Job job);
   // Runs queued jobs on the calling thread: at least one when any is queued, then more until
   // `budgetSeconds` have passed on `clock`. Returns how many ran. With workers it helps them.
   size_t RunHere(double budgetSeconds, const Clock& clock);

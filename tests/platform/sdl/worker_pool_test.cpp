@@ -6,6 +6,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <string>
 
 namespace engine {
 namespace {
@@ -24,6 +25,17 @@ TEST(WorkerPoolTest, WithoutThreadsJobsRunOnTheCallerInSlicesOfTheBudget) {
   EXPECT_EQ(pool.Queued(), 1u);
   EXPECT_EQ(pool.RunHere(100, clock), 1u);
   EXPECT_EQ(pool.RunHere(100, clock), 0u);
+}
+
+TEST(WorkerPoolTest, JobsPostedFirstRunAheadOfThoseQueued) {
+  WorkerPool pool(0);
+  std::string order;
+  pool.Post([&] { order += 'a'; });
+  pool.Post([&] { order += 'b'; });
+  pool.PostFirst([&] { order += '1'; });
+  pool.PostFirst([&] { order += '2'; });
+  pool.RunHere(100, [] { return 0.0; });
+  EXPECT_EQ(order, "21ab");
 }
 
 TEST(WorkerPoolTest, ThreadsRunEveryJobAndTheCallerMayHelp) {
