@@ -13,6 +13,7 @@
 #include "platform/ads/ad_sdk.h"
 #include "room/room_scene.h"
 #include "state/game_data.h"
+#include "engine/core/charconv.h"
 
 namespace game {
 
@@ -52,7 +53,7 @@ namespace {
 // The reward amount as a plain number: 10, 2.5.
 std::string FormatAmount(double amount) {
   char buf[64];
-  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, amount);
+  auto [end, ec] = engine::ToChars(buf, buf + sizeof buf, amount);
   return ec == std::errc() ? std::string(buf, end) : std::to_string(amount);
 }
 

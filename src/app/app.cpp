@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "app/options.h"
+#include "app/start.h"
 #include "app/recorder.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
@@ -93,6 +94,8 @@ bool ChooseHost(const Options& o, const engine::AdSimulation& ads) {
   return true;
 }
 
+}  // namespace
+
 void StartGame(engine::Engine& engine, const Options& o, const engine::AdSimulation& ads) {
   // The two ad networks the ad manager uses: stand-ins that behave like real ones.
   auto network = engine::SimulatedAdNetwork::Create(engine, ads, scenes::AdOverlayPresenter());
@@ -107,6 +110,8 @@ void StartGame(engine::Engine& engine, const Options& o, const engine::AdSimulat
   scenes::CreateKeptObjects(engine, first);
   engine.LoadSceneNow(first);
 }
+
+namespace {
 
 int RunHeadless(const Options& o, const std::vector<engine::ScriptCommand>& script, const engine::AdSimulation& ads) {
   engine::HeadlessPlatform platform(o.width, o.height);
@@ -237,6 +242,12 @@ int Main(int argc, char** argv) {
     return 2;
   }
   SetUpLog(o);
+#if defined(__EMSCRIPTEN__)
+  // In the browser the preferences are read from IndexedDB, which answers later, and the page is
+  // the host: the web loop sets up both.
+  engine::Random::Seed(o.seed);
+  return RunWeb(o, ads);
+#endif
   SetUpPrefs(o);
   if (!ChooseHost(o, ads)) return 1;
   engine::Random::Seed(o.seed);

@@ -1,9 +1,11 @@
 // Drawing the draw list: geometry of each command, the picture and text caches, and the system
-// font looked up through fontconfig.
+// font looked up through fontconfig (the browser build brings its own font files instead).
 #include "platform/sdl/sdl_painter.h"
 
 #include <SDL_image.h>
+#if !defined(TR_FONT_DIR)
 #include <fontconfig/fontconfig.h>
+#endif
 
 #include <algorithm>
 #include <cctype>
@@ -48,6 +50,13 @@ struct FontFiles {
   std::string regular, bold;
 };
 
+#if defined(TR_FONT_DIR)
+// The bundled font files: there is no fontconfig to ask.
+const FontFiles& SystemFonts() {
+  static const FontFiles files{TR_FONT_DIR "/DejaVuSans.ttf", TR_FONT_DIR "/DejaVuSans-Bold.ttf"};
+  return files;
+}
+#else
 // The file of the sans font the system has for our family, regular or bold; "" when none.
 std::string MatchFont(bool bold) {
   FcPattern* pattern = FcPatternCreate();
@@ -81,6 +90,7 @@ const FontFiles& SystemFonts() {
   }();
   return files;
 }
+#endif
 
 int HorizontalAlign(TextAlign a) {
   switch (a) {

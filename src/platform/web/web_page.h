@@ -1,0 +1,39 @@
+// The browser build's ties to its page: saved preferences on an IndexedDB-backed folder, the
+// engine log on the browser console, and notices the page shows over the game.
+#pragma once
+#include <memory>
+#include <string>
+
+#include "engine/core/log.h"
+
+namespace engine::web {
+
+// The folder the preferences file lives in; its contents are kept in IndexedDB.
+inline constexpr const char* kSaveDir = "/save";
+
+enum class StorageState { Loading, Ready, Refused };
+
+// Mounts the save folder and starts reading it back from IndexedDB (the browser answers later).
+void StartLoadingStorage();
+StorageState Storage();
+// Why IndexedDB was refused, once Storage() says so.
+std::string StorageRefusal();
+
+// Starts writing the save folder to IndexedDB; Persisting() is true until the browser has it.
+void Persist();
+bool Persisting();
+
+// A line the page shows over the game (an error the player should know of); kind is "error",
+// "warning" or "info".
+void Notice(const std::string& kind, const std::string& text);
+// Tells the page that the game drew its first frame, or ended.
+void FirstFrameDrawn();
+void GameEnded();
+
+// Engine log lines on the browser console: info as log, warnings as warn, errors as error.
+class ConsoleLogSink : public LogSink {
+ public:
+  void Write(const LogLine& line) override;
+};
+
+}  // namespace engine::web
