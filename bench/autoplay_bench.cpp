@@ -17,11 +17,11 @@
 #include "platform/host/host_activity.h"
 #include "room/autoplayer.h"
 #include "room/room_scene.h"
-#include "room/shared_flags.h"
 #include "scenes/ad_overlay.h"
 #include "scenes/scenes.h"
 #include "state/game_data.h"
 #include "state/prefs_keys.h"
+#include "scenes/game_statics.h"
 
 namespace {
 
@@ -34,9 +34,7 @@ struct Run {
 };
 
 Run PlayEightRooms(bool draw, uint64_t seed) {
-  game::GameData::ResetToStaticDefaults();
-  game::ResetSharedFlags();
-  game::EscapeButtonManager::EscapeButonFunctionStack.clear();
+  scenes::ResetGameStatics();
   engine::Random::Seed(seed);
   engine::Prefs::Use(std::make_shared<engine::PrefsStore>());
   engine::Prefs::SetInt(game::prefs_keys::kTutorial, 1);

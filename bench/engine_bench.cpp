@@ -44,7 +44,7 @@ void BM_FramePerActiveObject(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert) ;
   state.SetItemsProcessed(state.iterations() * count);
 }
-BENCHMARK(BM_FramePerActiveObject)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FramePerActiveObject)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 void BM_MessageByName(benchmark::State& state) {
   HeadlessPlatform platform;
@@ -86,7 +86,7 @@ void BM_BuildAndDestroyScene(benchmark::State& state) {
     engine.LoadSceneNow("Empty");
   }
 }
-BENCHMARK(BM_BuildAndDestroyScene)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildAndDestroyScene)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -13,10 +13,10 @@
 #include "platform/headless/headless_platform.h"
 #include "platform/host/host_activity.h"
 #include "room/room_scene.h"
-#include "room/shared_flags.h"
 #include "scenes/scenes.h"
 #include "state/game_data.h"
 #include "state/prefs_keys.h"
+#include "scenes/game_statics.h"
 
 namespace {
 
@@ -26,9 +26,7 @@ struct RoomWorld {
   engine::HeadlessPlatform platform{1280, 720};
   std::unique_ptr<engine::Engine> e;
   explicit RoomWorld(bool draw) {
-    game::GameData::ResetToStaticDefaults();
-    game::ResetSharedFlags();
-    game::EscapeButtonManager::EscapeButonFunctionStack.clear();
+    scenes::ResetGameStatics();
     engine::Prefs::Use(std::make_shared<engine::PrefsStore>());
     engine::Prefs::SetInt(game::prefs_keys::kTutorial, 1);
     game::myAdController::host = std::make_shared<engine::RecordingHost>();

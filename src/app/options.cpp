@@ -22,7 +22,9 @@ void AddOptions(CLI::App& cli, Options& o) {
   cli.add_option("--record", o.recordPath, "Write what the player does in the window as an input script");
   cli.add_option("--screenshot", o.screenshotPath, "Save the last frame as PNG when the game exits");
   cli.add_flag("--fullscreen", o.fullscreen, "Start in fullscreen (F11 toggles)");
-  cli.add_option("--host", o.host, "Host app stand-in: none, desktop, simulated-ads or java")
+  cli.add_option("--host", o.host,
+                 "Host app stand-in: desktop (hint and extra-time videos granted at once; the video offered "
+                 "when time runs out is a 5 s test ad), simulated-ads (every video a test ad), none or java")
       ->check(CLI::IsMember({"none", "desktop", "simulated-ads", "java"}));
   cli.add_flag("--review-mode", o.reviewMode, "Review mode: no ads, rewards at once, back key quits");
   cli.add_flag("--autoplay", o.autoplay, "The game plays itself");

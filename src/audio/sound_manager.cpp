@@ -14,8 +14,7 @@ namespace game {
 using engine::AudioSource;
 using engine::Ref;
 
-int32_t SoundManager::musicOn = 1;
-int32_t SoundManager::soundOn = 1;
+SoundManager::Statics SoundManager::statics;
 Ref<SoundManager> SoundManager::instance;
 
 const engine::CallTable<SoundManager> SoundManager::calls = {

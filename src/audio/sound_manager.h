@@ -16,8 +16,14 @@ class SoundManager : public engine::Component {
   engine::Ref<engine::AudioSource> buttonClick, menuMusic, gameplayMusic, toolClick, taskCompleted, error,
       timeCountdown, levelCleared, levelFailed, popup;
 
-  static int32_t musicOn;
-  static int32_t soundOn;
+  // The switches (1 on, 0 off), with their values at program start: `statics = {}` puts them back.
+  struct Statics {
+    int32_t musicOn = 1;
+    int32_t soundOn = 1;
+  };
+  static Statics statics;
+  static inline int32_t& musicOn = statics.musicOn;
+  static inline int32_t& soundOn = statics.soundOn;
   static SoundManager* Instance();
 
   void Start() override;

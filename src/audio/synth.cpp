@@ -67,6 +67,8 @@ std::string_view SoundName(GameSound sound) {
   return {};
 }
 
+std::string SoundFileName(GameSound sound) { return std::string(SoundName(sound)) + (IsMusic(sound) ? ".ogg" : ".wav"); }
+
 bool IsMusic(GameSound sound) { return sound == GameSound::MenuMusic || sound == GameSound::GameplayMusic; }
 
 engine::AudioClip RenderSound(GameSound sound) {

@@ -34,6 +34,9 @@ inline constexpr int kSynthSampleRate = 44100;
 // unknown value.
 std::string_view SoundName(GameSound sound);
 
+// The file the build renders the sound into: Ogg Vorbis for the music, WAV for the effects.
+std::string SoundFileName(GameSound sound);
+
 // Music pieces are stereo and meant to loop (their last frame runs on into their first);
 // effects are mono one-shots.
 bool IsMusic(GameSound sound);

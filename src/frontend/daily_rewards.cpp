@@ -25,7 +25,7 @@ int ToInt(const std::string& text) {
 std::string DayCell(int day) { return "Day" + std::to_string(day); }
 }  // namespace
 
-int DailyRewards::LevelReward = 0;
+DailyRewards::Statics DailyRewards::statics;
 const int DailyRewards::DailyRewardAmount[kDays + 1] = {0, 100, 200, 300, 400, 500, 1000};
 
 const engine::CallTable<DailyRewards> DailyRewards::calls = {

@@ -26,7 +26,12 @@ class DailyRewards : public engine::Component {
   static constexpr const char* kDepartingState = "DailyRewardDeparting";
   static constexpr const char* kDayState = "DailyRewardDay";
 
-  static int LevelReward;
+  // Kept for the run of the app; `statics = {}` puts it back to its value at program start.
+  struct Statics {
+    int LevelReward = 0;
+  };
+  static Statics statics;
+  static inline int& LevelReward = statics.LevelReward;
   static const int DailyRewardAmount[kDays + 1];
 
   bool rewardCompleted = false;

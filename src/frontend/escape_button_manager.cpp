@@ -7,7 +7,7 @@
 
 namespace game {
 
-std::vector<std::string> EscapeButtonManager::EscapeButonFunctionStack;
+EscapeButtonManager::Statics EscapeButtonManager::statics;
 engine::Ref<EscapeButtonManager> EscapeButtonManager::instance;
 
 namespace {

@@ -13,7 +13,12 @@ class EscapeButtonManager : public engine::Component {
  public:
   std::string_view TypeName() const override { return "EscapeButtonManager"; }
 
-  static std::vector<std::string> EscapeButonFunctionStack;  // back() is the top
+  // The stack, empty at program start; `statics = {}` empties it.
+  struct Statics {
+    std::vector<std::string> EscapeButonFunctionStack;  // back() is the top
+  };
+  static Statics statics;
+  static inline std::vector<std::string>& EscapeButonFunctionStack = statics.EscapeButonFunctionStack;
   bool bDisableEsc = false;
   static constexpr float kLockSeconds = 2.0f;
 

@@ -102,6 +102,8 @@ void Menu::DisableObject(std::string objectName) {
 
 // ---- MenuManager ----
 
+MenuManager::Statics MenuManager::statics;
+
 const engine::CallTable<MenuManager> MenuManager::calls = {
     {"ShowPopUpMenu", &MenuManager::ShowPopUpMenu},
     {"ClosePopUpMenu", &MenuManager::ClosePopUpMenu},
@@ -261,8 +263,11 @@ void ButtonControll::Start() {
 
 void ButtonControll::OnPointerDown(const engine::PointerEvent&) {
   bool interactable = btn && btn->interactable;
+  // Only the switch-off this animation made itself is undone by a press.
+  if (btn && !interactable && !bDisabledByLeave) return;
   if (!((changeInteractable || interactable) && bPointerUp)) return;
   if (btn) btn->interactable = true;
+  bDisabledByLeave = false;
   bPointerIn = true;
   bPointerUp = false;
   if (anim) anim->SetBool(kPointerInFlag, true);
@@ -278,7 +283,10 @@ void ButtonControll::OnPointerExit(const engine::PointerEvent&) {
   bPointerIn = false;
   if (anim) anim->SetBool(kPointerInFlag, false);
   if (changeInteractable) {
-    if (btn) btn->interactable = false;
+    if (btn && btn->interactable) {
+      btn->interactable = false;
+      bDisabledByLeave = true;
+    }
     if (anim) anim->SetTrigger(kHighlightedTrigger);
   }
 }

@@ -41,7 +41,12 @@ class MenuManager : public engine::Component {
   static const engine::CallTable<MenuManager> calls;
   const engine::CallTableBase* Calls() const override { return &calls; }
 
-  static std::string activeMenu;
+  // The menu that is open, kept across scene loads ("" at program start); `statics = {}` clears it.
+  struct Statics {
+    std::string activeMenu;
+  };
+  static Statics statics;
+  static inline std::string& activeMenu = statics.activeMenu;
   std::vector<engine::Ref<engine::SceneObject>> disabledObjects;
 
   static constexpr const char* kMessagePath = "PopUps/PopUpMessage";
@@ -83,6 +88,10 @@ class ButtonControll : public engine::Component {
   bool bPointerUp = true;
   engine::Ref<engine::Animator> anim;
   engine::Ref<engine::Button> btn;
+  // Set while the button is off because this animation switched it off (the pointer left it while
+  // pressed); only then may the next press switch it on again. A button the game has switched off
+  // stays off whatever the pointer does.
+  bool bDisabledByLeave = false;
 
   void Start() override;
   void OnPointerDown(const engine::PointerEvent&) override;

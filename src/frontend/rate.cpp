@@ -16,7 +16,7 @@ constexpr const char* kCanvasName = "Canvas";
 constexpr const char* kOpenState = "Open";
 }  // namespace
 
-int Rate::alreadyRated = 0;
+Rate::Statics Rate::statics;
 
 const engine::CallTable<Rate> Rate::calls = {
     {"ShowRateMenu", &Rate::ShowRateMenu},

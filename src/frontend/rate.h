@@ -30,7 +30,12 @@ class Rate : public engine::Component {
   std::string rateURL;
   std::string rateUrlAndroid = kDefaultRateUrl;
   bool rateClicked = false;
-  static int alreadyRated;
+  // Kept for the run of the app; `statics = {}` puts it back to its value at program start.
+  struct Statics {
+    int alreadyRated = 0;
+  };
+  static Statics statics;
+  static inline int& alreadyRated = statics.alreadyRated;
 
   void Start() override;
   void OnDisable() override;

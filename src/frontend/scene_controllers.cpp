@@ -122,6 +122,7 @@ const engine::CallTable<MapScene> MapScene::calls = {
     {"btnMoreGamesClick", &MapScene::btnMoreGamesClick}, {"btnBackClick", &MapScene::btnBackClick},
     {"btnHeartClick", &MapScene::btnHeartClick}, {"btnBackNo", &MapScene::btnBackNo},
     {"btnBackYes", &MapScene::btnBackYes},       {"ClickSound", &MapScene::ClickSound},
+    {"btnLockedRoomClick", &MapScene::btnLockedRoomClick},
 };
 
 void MapScene::Start() {
@@ -143,6 +144,25 @@ void MapScene::btnPlayClick(int roomNo) {
   RoomScene::selectedRoom = roomNo;
   StartRoutine("PlayRoom", PlayRoom());
   if (BlockAll) BlockAll->blocksRaycasts = true;
+}
+
+void MapScene::btnLockedRoomClick(int roomNo) {
+  if (roomNo <= GameData::LastLevel) return;
+  if (auto* sm = SoundManager::Instance()) sm->Play_Error();
+  if (!LockedRoomNote || !txtLockedRoom) return;
+  txtLockedRoom->text = LockedRoomText();
+  LockedRoomNote->SetActive(true);
+  // A second tap while the note shows keeps it up for the full time again.
+  StopRoutine("HideLockedNote");
+  StartRoutine("HideLockedNote", HideLockedNote());
+}
+
+// The room whose win opens the next one is the highest one open.
+std::string MapScene::LockedRoomText() { return "Tidy room " + std::to_string(GameData::LastLevel) + " first"; }
+
+engine::Routine MapScene::HideLockedNote() {
+  co_await engine::Seconds(kLockedNoteSeconds);
+  if (LockedRoomNote) LockedRoomNote->SetActive(false);
 }
 
 engine::Routine MapScene::PlayRoom() {

@@ -73,9 +73,17 @@ class MapScene : public FrontSceneBase {
   static const engine::CallTable<MapScene> calls;
   const engine::CallTableBase* Calls() const override { return &calls; }
   engine::Ref<engine::SceneObject> PopUpAreYouSure;
+  // The short note a tap on a locked room shows ("Tidy room N first"), hidden after kLockedNoteSeconds.
+  engine::Ref<engine::SceneObject> LockedRoomNote;
+  engine::Ref<engine::Text> txtLockedRoom;
+  static constexpr float kLockedNoteSeconds = 2.0f;
 
   void Start() override;
   void btnPlayClick(int roomNo);
+  // A tap on a room that is still locked: the error sound and the note naming the room to tidy.
+  void btnLockedRoomClick(int roomNo);
+  static std::string LockedRoomText();
+  engine::Routine HideLockedNote();
   void btnBackClick();
   void btnHeartClick();
   void btnBackNo();

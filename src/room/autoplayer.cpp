@@ -35,12 +35,6 @@ namespace {
 constexpr const char* kLogPrefix = "autoplay: ";
 constexpr const char* kTrashLayer = "Trash";
 
-// The tutorial steps at which the player is asked to act.
-constexpr int kTutorialToolStep = 2;
-constexpr int kTutorialTapStep = 4;
-constexpr int kTutorialMoveStep = 7;
-constexpr int kTutorialHintStep = 9;
-
 // The tutorial's longest stretch without anything for the player to do is its move
 // demonstration (about 7 s); well past that, the player reports itself stuck.
 constexpr float kTutorialStuckSeconds = 20.0f;
@@ -58,8 +52,6 @@ constexpr uint32_t kDragHooks = engine::hook::kDragAny;
 void Say(const std::string& text) { engine::Log::Info(kLogPrefix + text); }
 
 bool IsOpen(const Ref<SceneObject>& popUp) { return popUp && popUp->ActiveInHierarchy(); }
-
-bool TutorialRunning() { return Tutorial::bTutorial && GameData::TutorialShown == 0; }
 
 std::string Lower(std::string s) {
   std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -140,7 +132,7 @@ void AutoPlayer::Update() {
   }
   if (now < nextActionAt_) return;
 
-  const bool tutorial = TutorialRunning();
+  const bool tutorial = Tutorial::InProgress();
   Action next;
   if (tutorial ? ChooseTutorialAction(next) : ChooseAction(next)) {
     idleSince_ = -1;
@@ -283,7 +275,7 @@ bool AutoPlayer::ChooseTutorialAction(Action& out) {
   Tutorial* tutorial = Tutorial::Instance.get();
   if (!tutorial) return false;
   switch (Tutorial::TutorialPhase) {
-    case kTutorialToolStep: {
+    case TutorialStep::WaitTool: {
       CleaningTool* tool = tutorial->ct1 ? tutorial->ct1.get() : ToolForSlot(1);
       if (!tool || !Resting(*tool)) return false;
       for (Item* it : engine().FindComponents<Item>())
@@ -292,13 +284,13 @@ bool AutoPlayer::ChooseTutorialAction(Action& out) {
           return PlanToolDrop(*tool, *it, out);
       return false;
     }
-    case kTutorialTapStep: {
+    case TutorialStep::WaitTap: {
       SceneObject* marker = tutorial->F2Start.get();
       SceneObject* o = marker && marker->ChildCount() > 0 ? marker->Child(0) : nullptr;
       Item* it = o ? o->GetComponent<Item>() : nullptr;
       return it && Live(*it) && !GivenUp(o) && PlanTap(*it, out, "tap " + o->name);
     }
-    case kTutorialMoveStep: {
+    case TutorialStep::WaitMove: {
       SceneObject* marker = tutorial->F3Start.get();
       SceneObject* o = marker && marker->ChildCount() == 1 ? marker->Child(0) : nullptr;
       Item* it = o ? o->GetComponent<Item>() : nullptr;
@@ -306,7 +298,7 @@ bool AutoPlayer::ChooseTutorialAction(Action& out) {
       SceneObject* goal = it->EndPosition ? it->EndPosition.get() : tutorial->F3End.get();
       return goal && PlanItemDrag(*it, goal->transform().Position(), goal->name, out);
     }
-    case kTutorialHintStep: {
+    case TutorialStep::WaitHint: {
       engine::Button* hints = tutorial->btnHints.get();
       if (!hints || !hints->IsInteractable() || GivenUp(&hints->gameObject())) return false;
       return PlanButtonTap(hints->gameObject(), "tap the hint button", out);

@@ -70,13 +70,14 @@ void PlayError() {
 
 }  // namespace
 
+CleaningTool::Statics CleaningTool::statics;
+
 const engine::CallTable<CleaningTool> CleaningTool::calls = {
     {"StartMoveBack", &CleaningTool::StartMoveBack},
 };
 
 std::array<ToolType, 3> CleaningTool::ReturnRoomTools(int room) { return game::ReturnRoomTools(room); }
 
-bool CleaningTool::TutorialRuns() { return Tutorial::bTutorial && GameData::TutorialShown == 0; }
 
 bool CleaningTool::PointerToWorld(engine::Vec2 screen, Vec3& world) const {
   engine::Camera* cam = engine().renderer().MainCamera();
@@ -134,12 +135,13 @@ void CleaningTool::Update() {
 void CleaningTool::OnBeginDrag(const engine::PointerEvent& e) {
   if (GameData::bOutOfTime) return;
   bCleaning = false;
-  if (TutorialRuns() && !(Tutorial::TutorialPhase == 2 && ToolNo == 1)) return;
+  if (Tutorial::InProgress() && !(Tutorial::TutorialPhase == TutorialStep::WaitTool && ToolNo == 1)) return;
   // A tool still gliding home (the tutorial sends its demonstration tool back while the slots are
   // already open) is not picked up: the glide would end by releasing the tool while it is held.
   if (bIskoriscen || bDrag || activeToolNo != 0 || bMovingBack) return;
+  // Held where the finger went down (see Item::OnBeginDrag).
   Vec3 pointer;
-  if (!PointerToWorld(e.position, pointer)) return;
+  if (!PointerToWorld(e.pressPosition, pointer)) return;
 
   PlayToolClick();
   bDrag = true;
@@ -203,7 +205,7 @@ void CleaningTool::OnEndDrag(const engine::PointerEvent& e) {
     if (engine::Animator* anim = CleaningAnimator()) anim->SetTrigger(trigger);
 
   StartRoutine("CleanAndMoveBack", CleanAndMoveBack(spot + CleaningSpotOffset(toolType)));
-  if (TutorialRuns() && Tutorial::TutorialPhase == 2) Tutorial::TutorialPhase = 3;
+  if (Tutorial::InProgress() && Tutorial::TutorialPhase == TutorialStep::WaitTool) Tutorial::TutorialPhase = TutorialStep::ToolUsed;
 }
 
 void CleaningTool::StartMoveBack() { StartRoutine("MoveBack", MoveBack()); }

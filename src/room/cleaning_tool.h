@@ -16,9 +16,14 @@ class CleaningTool : public engine::Component {
   static const engine::CallTable<CleaningTool> calls;
   const engine::CallTableBase* Calls() const override { return &calls; }
 
-  // Shared flags.
-  static int32_t activeToolNo;
-  static bool bCleaning;
+  // Shared flags, with their values at program start: `statics = {}` puts them all back.
+  struct Statics {
+    int32_t activeToolNo = 0;
+    bool bCleaning = false;
+  };
+  static Statics statics;
+  static inline int32_t& activeToolNo = statics.activeToolNo;
+  static inline bool& bCleaning = statics.bCleaning;
 
   ToolType toolType = ToolType::mop;
   engine::Vec3 StartPosition;
@@ -58,7 +63,6 @@ class CleaningTool : public engine::Component {
   void SetSlotGraphics(bool on);
   void ShowUsedUpMark();
   engine::Animator* CleaningAnimator() const;
-  static bool TutorialRuns();
 };
 
 }  // namespace game

@@ -44,13 +44,6 @@ constexpr const char* kRestSortingLayer = "Default";
 constexpr const char* kTrashLayer = "Trash";
 constexpr const char* kGlowObject = "GLOW";
 
-// Tutorial steps an item takes part in.
-constexpr int kTutorialTapStep = 4;
-constexpr int kTutorialTappedStep = 5;
-constexpr int kTutorialDragStep = 7;
-constexpr int kTutorialPlacedStep = 8;
-
-bool TutorialRunning() { return Tutorial::bTutorial && GameData::TutorialShown == 0; }
 bool IsLastTask() { return GameData::CompletedTasks + 1 == GameData::TotalTasks; }
 
 std::string TemplatePath(const std::string& name) {
@@ -79,6 +72,8 @@ Glow* FindGlow(const engine::Engine& e) {
 
 }  // namespace
 
+Item::Statics Item::statics;
+
 const engine::CallTable<Item> Item::calls = {
     {"FadeOut_CleaningTool", &Item::FadeOut_CleaningTool},
 };
@@ -103,7 +98,7 @@ bool Item::InputRefused(bool forTap) const {
       !MenuManager::activeMenu.empty())
     return true;
   // During the tutorial a tap is let through even after time is up.
-  return GameData::bOutOfTime && !(forTap && TutorialRunning());
+  return GameData::bOutOfTime && !(forTap && Tutorial::InProgress());
 }
 
 bool Item::IsTutorialTapItem() const {
@@ -133,10 +128,10 @@ std::optional<Vec3> Item::PointerWorld() const {
 
 void Item::OnPointerClick(const engine::PointerEvent&) {
   if (InputRefused(true)) return;
-  if (TutorialRunning()) {
-    if (Tutorial::TutorialPhase == kTutorialTapStep && itemActionType == ItemActionType::changeSprite &&
+  if (Tutorial::InProgress()) {
+    if (Tutorial::TutorialPhase == TutorialStep::WaitTap && itemActionType == ItemActionType::changeSprite &&
         IsTutorialTapItem()) {
-      Tutorial::TutorialPhase = kTutorialTappedStep;
+      Tutorial::TutorialPhase = TutorialStep::Tapped;
       ChangeSprite();
       PlayToolClick();
     }
@@ -291,20 +286,24 @@ engine::Routine Item::FadeOutSprite(float waitTime, float fadeTime) {
 
 // ---- drags ----
 
-void Item::OnBeginDrag(const engine::PointerEvent&) {
+void Item::OnBeginDrag(const engine::PointerEvent& e) {
   if (InputRefused(false) || bMovingBack) return;
-  if (TutorialRunning() && !(Tutorial::TutorialPhase == kTutorialDragStep && IsTutorialDragItem())) return;
+  if (Tutorial::InProgress() && !(Tutorial::TutorialPhase == TutorialStep::WaitMove && IsTutorialDragItem())) return;
   PlayToolClick();
   if (!IsDraggable()) return;
 
   bCleaning = false;
   bDrag = true;
   const engine::Vec2 pointer = engine().input.pointerPosition;
-  x = pointer.x;
-  y = pointer.y;
+  // The hold is taken where the finger went down, not where the drag was recognised: a quick first
+  // move would otherwise leave the item trailing the finger by that much for the whole drag.
+  x = e.pressPosition.x;
+  y = e.pressPosition.y;
   const std::optional<Vec3> world = PointerWorld();
   diffPos = world ? transform().Position() - *world : Vec3{};
   diffPos.z = 0;
+  x = pointer.x;
+  y = pointer.y;
   if (auto* sr = Sprite()) {
     sr->sortingOrder = kDragSortingOrder;
     sr->sortingLayerName = kDragSortingLayer;
@@ -363,7 +362,7 @@ void Item::DropOnGoal() {
       return;
     }
     StartRoutine("SnapToPosition", SnapToPosition());
-    if (Tutorial::TutorialPhase == kTutorialDragStep) Tutorial::TutorialPhase = kTutorialPlacedStep;
+    if (Tutorial::TutorialPhase == TutorialStep::WaitMove) Tutorial::TutorialPhase = TutorialStep::Moved;
     return;
   }
 

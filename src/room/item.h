@@ -22,10 +22,16 @@ class Item : public engine::Component {
   static const engine::CallTable<Item> calls;
   const engine::CallTableBase* Calls() const override { return &calls; }
 
-  // Shared flags.
-  static bool bCleaning;
-  static float TopBorder;
-  static float LeftBorder;
+  // Shared flags, with their values at program start: `statics = {}` puts them all back.
+  struct Statics {
+    bool bCleaning = false;
+    float TopBorder = 0;
+    float LeftBorder = 0;
+  };
+  static Statics statics;
+  static inline bool& bCleaning = statics.bCleaning;
+  static inline float& TopBorder = statics.TopBorder;
+  static inline float& LeftBorder = statics.LeftBorder;
 
   static constexpr float kDefaultSnapItemOffset = 1.13f;
   static constexpr float kTrashRadius = 0.5f;

@@ -80,6 +80,8 @@ engine::Image* ImageOf(const Ref<engine::Button>& button) {
 
 }  // namespace
 
+RoomScene::Statics RoomScene::statics;
+
 const engine::CallTable<RoomScene> RoomScene::calls = {
     {"TaskCompleted", &RoomScene::TaskCompleted},
     {"OutOfTime", &RoomScene::OutOfTime},
@@ -506,8 +508,8 @@ void RoomScene::ShowHint() {
   if (GameData::HintsLeft > 0 && !bHintActivated) {
     if (!Tutorial::bTutorial) {
       GameData::HintsLeft -= 1;
-    } else if (GameData::TutorialShown == 0 && Tutorial::TutorialPhase == 9) {
-      Tutorial::TutorialPhase = 10;
+    } else if (GameData::TutorialShown == 0 && Tutorial::TutorialPhase == TutorialStep::WaitHint) {
+      Tutorial::TutorialPhase = TutorialStep::HintPressed;
     }
     if (GameData::HintsLeft != 0) {
       if (txtHintsLeft) txtHintsLeft->text = std::to_string(GameData::HintsLeft);
@@ -545,7 +547,7 @@ engine::Routine RoomScene::FadeInHint() {
 
 engine::Routine RoomScene::FadeOutHint() {
   co_await engine::Seconds(kHintShowSeconds);
-  if (Tutorial::TutorialPhase == 10) co_await engine::Seconds(kTutorialHintExtra);
+  if (Tutorial::TutorialPhase == TutorialStep::HintPressed) co_await engine::Seconds(kTutorialHintExtra);
   if (bVideoBonusHintActivated) {
     co_await engine::Seconds(kVideoHintExtra);
     bVideoBonusHintActivated = false;
@@ -557,10 +559,10 @@ engine::Routine RoomScene::FadeOutHint() {
   if (HintBg) HintBg->gameObject().SetActive(false);
   bHintActivated = false;
   if (BlockAll) BlockAll->blocksRaycasts = false;
-  if (Tutorial::TutorialPhase == 10) {
+  if (Tutorial::TutorialPhase == TutorialStep::HintPressed) {
     Tutorial::bTutorial = false;
     GameData::TuturialOver();
-    Tutorial::TutorialPhase = 100;
+    Tutorial::TutorialPhase = TutorialStep::Over;
   }
 }
 

@@ -24,12 +24,21 @@ class RoomScene : public engine::Component {
   static const engine::CallTable<RoomScene> calls;
   const engine::CallTableBase* Calls() const override { return &calls; }
 
-  // Shared flags (static, kept across scene loads).
-  static bool bTaskAnim;
-  static bool bPause;
-  static bool bMoreOptionsMenu;
-  static int32_t selectedRoom;
-  static std::array<int32_t, 3> ToolActionsLeft;
+  // Shared flags, kept across scene loads, with their values at program start: `statics = {}`
+  // puts them all back.
+  struct Statics {
+    bool bTaskAnim = false;
+    bool bPause = true;
+    bool bMoreOptionsMenu = false;
+    int32_t selectedRoom = 1;
+    std::array<int32_t, 3> ToolActionsLeft = {0, 0, 0};
+  };
+  static Statics statics;
+  static inline bool& bTaskAnim = statics.bTaskAnim;
+  static inline bool& bPause = statics.bPause;
+  static inline bool& bMoreOptionsMenu = statics.bMoreOptionsMenu;
+  static inline int32_t& selectedRoom = statics.selectedRoom;
+  static inline std::array<int32_t, 3>& ToolActionsLeft = statics.ToolActionsLeft;
 
   // Set by the scene layout.
   engine::Ref<engine::SceneObject> PopUpCrossPromotion;

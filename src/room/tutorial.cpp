@@ -39,9 +39,13 @@ const Vec3 kUnmirrored{1, 1, 1};
 
 }  // namespace
 
+Tutorial::Statics Tutorial::statics;
+
 const engine::CallTable<Tutorial> Tutorial::calls = {
     {"DestroyTut", &Tutorial::DestroyTut},
 };
+
+bool Tutorial::InProgress() { return bTutorial && GameData::TutorialShown == 0; }
 
 void Tutorial::Start() {
   Instance = this;
@@ -50,7 +54,7 @@ void Tutorial::Start() {
   if (GameData::TutorialShown != 0 && !GameData::TestTutorial) return;
   if (GameData::TestTutorial) GameData::TutorialShown = 0;
   if (SceneObject* p = Pointer()) p->SetActive(true);
-  TutorialPhase = 1;
+  TutorialPhase = TutorialStep::ShowTool;
   StartRoutine(kProgressRoutine, TutorialProgress());
   if (btnHints) btnHints->interactable = false;
 }
@@ -65,11 +69,11 @@ void Tutorial::StartNextRun() { StartRoutine(kProgressRoutine, TutorialProgress(
 
 engine::Routine Tutorial::TutorialProgress() {
   int32_t phase = TutorialPhase;
-  if (phase <= 2) co_await ToolStep();
-  else if (phase <= 4) co_await ChangeStep();
-  else if (phase <= 7) co_await MoveStep();
-  else if (phase <= 9) co_await HintStep();
-  // Above 9 the tutorial is over and no run follows.
+  if (phase <= TutorialStep::WaitTool) co_await ToolStep();
+  else if (phase <= TutorialStep::WaitTap) co_await ChangeStep();
+  else if (phase <= TutorialStep::WaitMove) co_await MoveStep();
+  else if (phase <= TutorialStep::WaitHint) co_await HintStep();
+  // Past the hint step the tutorial is over and no run follows.
 }
 
 // ---- steps ----
@@ -103,7 +107,7 @@ engine::Routine Tutorial::ToolStep() {
   co_await engine::Seconds(0.5f);
 
   if (ct1) ct1->StartMoveBack();
-  TutorialPhase = 2;
+  TutorialPhase = TutorialStep::WaitTool;
   showAgainTime = 0;
   while (showAgainTime < kIdleReplay) {
     showAgainTime += engine().time.deltaTime;
@@ -112,12 +116,12 @@ engine::Routine Tutorial::ToolStep() {
       showAgainTime = 0;
       co_await engine::EndOfFrame();
     }
-    if (TutorialPhase == 3) showAgainTime = kIdleDone;
+    if (TutorialPhase == TutorialStep::ToolUsed) showAgainTime = kIdleDone;
   }
 
-  if (TutorialPhase == 2) {
-    TutorialPhase = 1;
-  } else if (TutorialPhase == 3) {
+  if (TutorialPhase == TutorialStep::WaitTool) {
+    TutorialPhase = TutorialStep::ShowTool;
+  } else if (TutorialPhase == TutorialStep::ToolUsed) {
     co_await engine::Seconds(kNextStepDelay);
   }
   StartNextRun();
@@ -128,17 +132,17 @@ engine::Routine Tutorial::ChangeStep() {
   co_await engine::Seconds(2);
 
   Fire(kStart);
-  TutorialPhase = 4;
-  while (TutorialPhase == 4) co_await engine::NextFrame();
+  TutorialPhase = TutorialStep::WaitTap;
+  while (TutorialPhase == TutorialStep::WaitTap) co_await engine::NextFrame();
 
   Clear(kStart);
   Fire(kFadeOut);
   co_await engine::Seconds(1);
 
   Clear(kFadeOut);
-  // The new run reads 5 on its first frame and begins the move step; 6 is written only after.
+  // The new run reads Tapped on its first frame and begins the move step; ShowMove is written only after.
   StartNextRun();
-  TutorialPhase = 6;
+  TutorialPhase = TutorialStep::ShowMove;
 }
 
 engine::Routine Tutorial::MoveStep() {
@@ -186,7 +190,7 @@ engine::Routine Tutorial::MoveStep() {
   Clear(kRelease);
   co_await engine::Seconds(0.5f);
 
-  TutorialPhase = 7;
+  TutorialPhase = TutorialStep::WaitMove;
   lerpTime = 0;
   while (lerpTime < kIdleReplay) {
     lerpTime += engine().time.deltaTime;
@@ -196,13 +200,13 @@ engine::Routine Tutorial::MoveStep() {
       lerpTime = 0;
       co_await engine::EndOfFrame();
     }
-    if (TutorialPhase == 8) lerpTime = kIdleDone;
+    if (TutorialPhase == TutorialStep::Moved) lerpTime = kIdleDone;
   }
 
   movedPos = {};
-  if (TutorialPhase == 7) {
-    TutorialPhase = 6;
-  } else if (TutorialPhase == 8) {
+  if (TutorialPhase == TutorialStep::WaitMove) {
+    TutorialPhase = TutorialStep::ShowMove;
+  } else if (TutorialPhase == TutorialStep::Moved) {
     co_await engine::Seconds(kNextStepDelay);
   }
   StartNextRun();
@@ -216,12 +220,12 @@ engine::Routine Tutorial::HintStep() {
   Fire(kStart);
   if (btnHints) btnHints->interactable = true;
   else ReportMissing("btnHints");
-  TutorialPhase = 9;
-  while (TutorialPhase == 9) co_await engine::NextFrame();
+  TutorialPhase = TutorialStep::WaitHint;
+  while (TutorialPhase == TutorialStep::WaitHint) co_await engine::NextFrame();
 
   Clear(kStart);
   Fire(kFadeOut);
-  TutorialPhase = 10;
+  TutorialPhase = TutorialStep::HintPressed;
   co_await engine::Seconds(1);
 
   Clear(kFadeOut);

@@ -341,11 +341,13 @@ void BuildMap(Engine& e, bool showFps) {
                                 if (ref) ref->btnPlayClick(room);
                               });
     Label(e, play.gameObject(), "Label", Fill(), "Play", 48, kCream);
-    // A locked room's button must stay locked: its press animation may not switch it back on.
-    play.gameObject().GetComponent<game::ButtonControll>()->changeInteractable = false;
-    // A locked room shows a lock over its card (the button's disabled look).
-    SceneObject& lock = ImageNode(e, card, "Lock", Fill(), ArtSprite("art/ui/Card_Locked.svg"));
+    // A locked room shows a lock over its card (the button's disabled look); a tap on the lock
+    // says which room to tidy first.
+    SceneObject& lock = ImageNode(e, card, "Lock", Fill(), ArtSprite("art/ui/Card_Locked.svg"), Color::White(), true);
     lock.AddComponent<game::LockedLook>().button = &play;
+    lock.AddComponent<Button>().AddListener([ref = Ref<game::MapScene>(&map), room] {
+      if (ref) ref->btnLockedRoomClick(room);
+    });
   }
   auto& snap = content.AddComponent<game::ScrollRectSnapController>();
   snap.cellSizeX = kCard.x;
@@ -361,6 +363,12 @@ void BuildMap(Engine& e, bool showFps) {
                            Call(snap, &game::ScrollRectSnapController::ForwardButtonPressed));
   snap.backwardButton = &back.gameObject();
   snap.forwardButton = &fwd.gameObject();
+
+  // The note a tap on a locked room shows for a moment.
+  SceneObject& note = ImageNode(e, ui, "LockedRoomNote", At(kCenter, {0, kListY - 150}, {760, 130}), ArtSprite("art/ui/Toast.svg"));
+  map.txtLockedRoom = &Label(e, note, "Text", Fill(20), "", 46, kInk);
+  map.LockedRoomNote = &note;
+  note.SetActive(false);
 
   CrossPromotion(e, c, map);
   PopUp sure = MakePopUp(e, *c.popUps, "PopUpAreYouSure", {1000, 600}, ArtSprite("art/ui/Panel.svg"));

@@ -5,7 +5,8 @@
 #include "ads/my_ad_controller.h"
 #include "audio/sound_manager.h"
 #include "audio/synth.h"
-#include "engine/audio/wav.h"
+#include "engine/audio/sound_file.h"
+#include "engine/core/log.h"
 #include "engine/scene/engine.h"
 #include "frontend/escape_button_manager.h"
 #include "scenes/asset_paths.h"
@@ -15,15 +16,6 @@ namespace scenes {
 
 namespace {
 
-// The rendered file, or the synthesiser when the file is missing (a checkout built without it).
-engine::AudioClipPtr LoadSound(game::GameSound s) {
-  std::string name(game::SoundName(s));
-  std::string error;
-  if (auto clip = engine::LoadWav((SoundDir() / (name + ".wav")).string(), &error)) return clip;
-  engine::Log::Warning("Sound '" + name + "' is rendered now (" + error + ")");
-  return game::SynthesizeSound(s);
-}
-
 struct SourceSpec {
   game::GameSound sound;
   engine::Ref<engine::AudioSource> game::SoundManager::*field;
@@ -31,6 +23,13 @@ struct SourceSpec {
 };
 
 }  // namespace
+
+engine::AudioClipPtr LoadSound(const std::filesystem::path& file, std::string_view name) {
+  engine::SoundFileInfo info = engine::OpenSoundFile(file.string());
+  if (!info.clip) engine::Log::Warning("Sound '" + std::string(name) + "' is silent: " + info.problem);
+  else if (!info.problem.empty()) engine::Log::Warning("Sound '" + std::string(name) + "': " + info.problem);
+  return info.clip;
+}
 
 engine::SceneObject& CreateSoundManager(engine::Engine& e) {
   using game::GameSound;
@@ -53,7 +52,7 @@ engine::SceneObject& CreateSoundManager(engine::Engine& e) {
   for (const SourceSpec& spec : kSources) {
     engine::SceneObject& child = e.CreateObject(std::string(game::SoundName(spec.sound)), &root);
     auto& src = child.AddComponent<engine::AudioSource>();
-    src.clip = LoadSound(spec.sound);
+    src.clip = LoadSound(SoundDir() / game::SoundFileName(spec.sound), game::SoundName(spec.sound));
     src.loop = game::IsMusic(spec.sound);
     src.SetVolume(spec.volume);
     sm.*spec.field = engine::Ref<engine::AudioSource>(&src);

@@ -1,5 +1,9 @@
 // The objects the intro scene creates once and keeps across every scene load.
 #pragma once
+#include <filesystem>
+#include <string_view>
+
+#include "engine/audio/audio_clip.h"
 
 namespace engine {
 class Engine;
@@ -7,6 +11,11 @@ class SceneObject;
 }  // namespace engine
 
 namespace scenes {
+
+// The clip of the sound `name` in `file`, known by the file's header (the samples are read only
+// when it plays). A file that is missing or cannot be played gives null, a file cut short a
+// shorter clip; either says so in one warning.
+engine::AudioClipPtr LoadSound(const std::filesystem::path& file, std::string_view name);
 
 // The sound manager with its ten audio sources, each with its clip.
 engine::SceneObject& CreateSoundManager(engine::Engine& engine);

@@ -13,6 +13,7 @@
 #include "scenes/ad_overlay.h"
 #include "state/game_data.h"
 #include "support/harness.h"
+#include "support/fresh_statics.h"
 
 using engine::AdSimulation;
 using engine::SceneObject;
@@ -92,7 +93,7 @@ class AdsManagerTest : public ::testing::Test {
   void SetUp() override { Fresh(); }
   void TearDown() override { AdsManager::sdks = {}; }
   void Fresh() {
-    GameData::ResetToStaticDefaults();
+    test::ResetGameStatics();
     AdsManager::sdks = {};
   }
   // A new engine for each boot, so that table cases share nothing.

@@ -97,3 +97,13 @@ TEST_F(CliTest, ExitAfterEndsAHeadlessRun) {
   Result r = RunGame(Common() + " --exit-after 0.5");
   EXPECT_EQ(r.status, 0) << r.out;
 }
+
+TEST_F(CliTest, WithNoDisplayTheWindowIsRefusedUnlessTheOffscreenDriverIsAskedFor) {
+  const std::string noDisplay = "-u DISPLAY -u WAYLAND_DISPLAY";
+  const std::string run = "--seed 3 --scene Demo --exit-after 0.2 --prefs " + (dir / "prefs.json").string();
+  Result fellBack = RunGame(run, noDisplay + " -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy");
+  EXPECT_EQ(fellBack.status, 1) << fellBack.out;
+  EXPECT_NE(fellBack.out.find("run with --headless"), std::string::npos) << fellBack.out;
+  Result asked = RunGame(run, noDisplay + " SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy");
+  EXPECT_EQ(asked.status, 0) << asked.out;
+}

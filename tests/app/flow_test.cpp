@@ -64,3 +64,16 @@ TEST_F(FlowTest, TheBackKeyInEachScene) {
   EXPECT_EQ(s[2]["scene"], "Map");
   EXPECT_EQ(s[3]["scene"], "Home");
 }
+
+TEST_F(FlowTest, TheTutorialsLockedHintButtonStaysLockedWhenPressed) {
+  std::ofstream(dir / "prefs.json") << "{}";
+  auto s = Play(
+      "wait 3.8\ntap @RoomScene.btnHintsLeft\nwait 0.3\ndump\n"
+      "tap @RoomScene.btnHintsLeft\nwait 0.3\ndump\nquit\n",
+      "--scene Room --room 1");
+  ASSERT_EQ(s.size(), 2u);
+  for (const auto& state : s) {
+    EXPECT_EQ(state["Tutorial.TutorialPhase"], 2);
+    EXPECT_EQ(state["RoomScene.bHintActivated"], false);
+  }
+}

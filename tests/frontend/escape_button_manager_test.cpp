@@ -8,8 +8,8 @@
 #include "frontend/escape_button_manager.h"
 #include "frontend/menu_manager.h"
 #include "frontend/popup_animations.h"
-#include "room/shared_flags.h"
 #include "support/harness.h"
+#include "support/fresh_statics.h"
 
 using namespace engine;
 using game::EscapeButtonManager;
@@ -71,8 +71,7 @@ struct EscapeFixture : ::testing::Test {
   Engine& e = h.engine();
 
   void SetUp() override {
-    game::ResetSharedFlags();
-    EscapeButtonManager::EscapeButonFunctionStack.clear();
+    test::ResetGameStatics();
     Received().clear();
     e.RegisterScene("Intro", [](Engine& en) { en.CreateObject("BackKey").AddComponent<EscapeButtonManager>(); });
     for (const char* name : {"Home", "Map", "Room"}) e.RegisterScene(name, BuildScene);

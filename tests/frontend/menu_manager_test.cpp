@@ -9,9 +9,9 @@
 #include "frontend/escape_button_manager.h"
 #include "frontend/menu_manager.h"
 #include "frontend/popup_animations.h"
-#include "room/shared_flags.h"
 #include "state/game_data.h"
 #include "support/harness.h"
+#include "support/fresh_statics.h"
 
 using namespace engine;
 using game::ButtonControll;
@@ -96,11 +96,7 @@ struct MenuFixture : ::testing::Test {
   Engine& e = h.engine();
 
   void SetUp() override {
-    game::ResetSharedFlags();
-    EscapeButtonManager::EscapeButonFunctionStack.clear();
-    SoundManager::soundOn = 1;
-    SoundManager::musicOn = 1;
-    game::GlobalVariables::firstTimeMainScene = false;
+    test::ResetGameStatics();
     BehindClicks() = 0;
     e.RegisterScene("Boot", BuildBoot);
     for (const char* name : {"Home", "Map", "Room"}) e.RegisterScene(name, BuildFrontEnd);
@@ -364,13 +360,23 @@ TEST_P(ButtonControllTest, PressLeaveAndPressAgain) {
   EXPECT_EQ(anim.CurrentStateName(), c.stateAfterLeaving);
   control.OnPointerUp({});
 
-  // The next press makes a button it disabled interactable again; a button disabled by anything
-  // else stays disabled when it does not manage the flag itself.
-  button.interactable = false;
+  // The next press makes a button its leave disabled interactable again.
   control.OnPointerDown({});
-  EXPECT_EQ(button.interactable, c.changeInteractable);
-  EXPECT_EQ(control.bPointerIn, c.changeInteractable);
-  EXPECT_EQ(anim.GetBool("bPointerIn"), c.changeInteractable);
+  EXPECT_TRUE(button.interactable);
+  EXPECT_TRUE(control.bPointerIn);
+  control.OnPointerUp({});
+
+  // A button the game switched off stays off: pressed, released, left and pressed again.
+  button.interactable = false;
+  h.Press(at);
+  EXPECT_FALSE(button.interactable);
+  EXPECT_FALSE(control.bPointerIn);
+  EXPECT_FALSE(anim.GetBool("bPointerIn"));
+  control.OnPointerExit({});
+  h.Release(at);
+  control.OnPointerDown({});
+  EXPECT_FALSE(button.interactable);
+  EXPECT_EQ(clicks, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Menus, ButtonControllTest,

@@ -9,9 +9,9 @@
 #include "frontend/menu_manager.h"
 #include "frontend/popup_animations.h"
 #include "frontend/rate.h"
-#include "room/shared_flags.h"
 #include "state/prefs_keys.h"
 #include "support/harness.h"
+#include "support/fresh_statics.h"
 
 using namespace engine;
 using game::EscapeButtonManager;
@@ -53,7 +53,7 @@ struct RateFixture : ::testing::Test {
   Rate* rate = nullptr;
 
   void SetUp() override {
-    game::ResetSharedFlags();
+    test::ResetGameStatics();
     EscapeButtonManager::EscapeButonFunctionStack = {"ExitGame"};
     Rate::alreadyRated = 0;
     e.RegisterScene("Home", BuildHome);

@@ -3,10 +3,10 @@
 
 #include "frontend/scene_controllers.h"
 #include "room/room_scene.h"
-#include "room/shared_flags.h"
 #include "state/game_data.h"
 #include "state/prefs_keys.h"
 #include "support/harness.h"
+#include "support/fresh_statics.h"
 
 using namespace engine;
 using game::GameData;
@@ -17,8 +17,7 @@ struct FlowFixture : ::testing::Test {
   test::Harness h;
   Engine& e = h.engine();
   void SetUp() override {
-    GameData::ResetToStaticDefaults();
-    game::ResetSharedFlags();
+    test::ResetGameStatics();
     auto blockAll = [](Engine& en) {
       SceneObject& canvas = en.CreateUIObject("Canvas");
       canvas.AddComponent<Canvas>();

@@ -90,7 +90,7 @@ TEST(AutoPlay, FollowsTheTutorialStepByStepAndThenWinsTheRoom) {
 
     p.Play(kRoomLimit);
     ExpectWon(p, 1);
-    EXPECT_EQ(game::Tutorial::TutorialPhase, 100);
+    EXPECT_EQ(game::Tutorial::TutorialPhase, game::TutorialStep::Over);
     EXPECT_FALSE(game::Tutorial::bTutorial);
     EXPECT_EQ(engine::Prefs::GetInt(game::prefs_keys::kTutorial, 0), 1);
     // The four steps in their order, each the one the tutorial asked for, before anything else.

@@ -18,7 +18,6 @@
 #include "platform/host/host_activity.h"
 #include "room/autoplayer.h"
 #include "room/room_scene.h"
-#include "room/shared_flags.h"
 #include "room/tutorial.h"
 #include "scenes/ad_overlay.h"
 #include "scenes/scenes.h"

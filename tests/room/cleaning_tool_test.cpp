@@ -8,6 +8,7 @@ using game::CleaningTool;
 using game::GameData;
 using game::RoomScene;
 using game::Tutorial;
+using game::TutorialStep;
 using namespace tooltest;
 
 namespace {
@@ -208,8 +209,10 @@ TEST_F(ToolRoomTest, TutorialOpensOnlyTheFirstToolAtItsToolStep) {
     bool accepted;
   };
   const Case cases[] = {
-      {true, 0, 2, 0, true},   {true, 0, 2, 1, false}, {true, 0, 2, 2, false}, {true, 0, 1, 0, false},
-      {true, 0, 4, 0, false},  {true, 1, 0, 1, true},  {false, 0, 0, 2, true},
+      {true, 0, TutorialStep::WaitTool, 0, true},   {true, 0, TutorialStep::WaitTool, 1, false},
+      {true, 0, TutorialStep::WaitTool, 2, false},  {true, 0, TutorialStep::ShowTool, 0, false},
+      {true, 0, TutorialStep::WaitTap, 0, false},   {true, 1, TutorialStep::NotStarted, 1, true},
+      {false, 0, TutorialStep::NotStarted, 2, true},
   };
   Boot();
   for (const Case& c : cases) {
@@ -233,15 +236,15 @@ TEST_F(ToolRoomTest, TutorialAdvancesOnlyOnACleaningDrop) {
   Boot();
   Tutorial::bTutorial = true;
   GameData::TutorialShown = 0;
-  Tutorial::TutorialPhase = 2;
+  Tutorial::TutorialPhase = TutorialStep::WaitTool;
 
   Drop(0, {-2, 1, 0});
   EXPECT_EQ(Played("error"), 1);
-  EXPECT_EQ(Tutorial::TutorialPhase, 2);
+  EXPECT_EQ(Tutorial::TutorialPhase, TutorialStep::WaitTool);
   h.Frames(30);
 
   Drop(0, {2, 1, 0});
-  EXPECT_EQ(Tutorial::TutorialPhase, 3);
+  EXPECT_EQ(Tutorial::TutorialPhase, TutorialStep::ToolUsed);
 }
 
 TEST_F(ToolRoomTest, ToolGlidingHomeCannotBePickedUp) {
@@ -250,7 +253,7 @@ TEST_F(ToolRoomTest, ToolGlidingHomeCannotBePickedUp) {
   Boot();
   Tutorial::bTutorial = true;
   GameData::TutorialShown = 0;
-  Tutorial::TutorialPhase = 2;
+  Tutorial::TutorialPhase = TutorialStep::WaitTool;
   Vec3 home = Tool(0).StartPosition;
   ToolObject(0).SetParent(activeTool, true);
   ToolObject(0).transform().SetPosition({0, 0, 0});
@@ -282,4 +285,16 @@ TEST_F(ToolRoomTest, WithoutActiveToolOrAnimationTheToolStillCleansAndReturns) {
   h.Frames(kHomeFrame);
   ExpectNear(ToolObject(0).transform().Position(), home, 1e-5f);
   EXPECT_EQ(CleaningTool::activeToolNo, 0);
+}
+
+TEST_F(ToolRoomTest, TheHoldIsTakenAtThePressNotWhereTheDragBegins) {
+  Boot();
+  const Vec2 centre = ScreenOf(ToolObject(0).transform().Position());
+  const Vec2 press = centre + Vec2{-11, 8};
+  h.Press(press);
+  h.Move(press + Vec2{130, 0});
+  ASSERT_TRUE(Tool(0).bDrag);
+  const Vec2 now = ScreenOf(ToolObject(0).transform().Position());
+  EXPECT_NEAR(now.x, press.x + 130 + 11, 0.5f);
+  EXPECT_NEAR(now.y, press.y - 8, 0.5f);
 }

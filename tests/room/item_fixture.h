@@ -22,7 +22,6 @@
 #include "room/item.h"
 #include "room/particles_controller.h"
 #include "room/room_scene.h"
-#include "room/shared_flags.h"
 #include "room/tutorial.h"
 #include "state/game_data.h"
 #include "support/fresh_statics.h"
@@ -201,7 +200,8 @@ class ItemRoomTest : public ::testing::Test {
   // Top-left pixels of a world point, as the harness's pointer helpers take them.
   Vec2 ScreenOf(Vec3 world) { return E().renderer().WorldToScreen().Apply(world.xy()); }
 
-  // Grabs an item past the drag threshold; the drag has begun and the item has not moved.
+  // Grabs an item at its centre and moves past the drag threshold; the drag has begun and the item,
+  // held where the finger went down, has followed the finger.
   static constexpr Vec2 kNudge{20, 0};
   void Grab(Item& it) {
     grabbedAt = ScreenOf(it.transform().Position());
@@ -209,8 +209,8 @@ class ItemRoomTest : public ::testing::Test {
     h.Move(grabbedAt + kNudge);
   }
   // Carries the grabbed item so that its centre lies on `world`.
-  void CarryTo(Vec3 world) { h.Move(ScreenOf(world) + kNudge); }
-  void LetGo(Vec3 world) { h.Release(ScreenOf(world) + kNudge); }
+  void CarryTo(Vec3 world) { h.Move(ScreenOf(world)); }
+  void LetGo(Vec3 world) { h.Release(ScreenOf(world)); }
   void DragTo(Item& it, Vec3 world) {
     Grab(it);
     CarryTo(world);

@@ -127,6 +127,22 @@ TEST_F(ItemTest, DragIsBoundedOnlyAtTheLeftAndTop) {
   ExpectNear(pillow.transform().Position(), pillow.StartPosition, 1e-5f);
 }
 
+TEST_F(ItemTest, TheHoldIsTakenAtThePressNotWhereTheDragBegins) {
+  // Pressed off centre, then a quick first move of 130 px: the item keeps the hold of the press.
+  Item& pillow = Place("Pillow", {.start = "A1", .goal = "E1"});
+  Boot();
+  const Vec2 centre = ScreenOf(pillow.transform().Position());
+  const Vec2 press = centre + Vec2{14, -9};
+  h.Press(press);
+  for (Vec2 to : {press + Vec2{130, 0}, press + Vec2{260, 70}}) {
+    h.Move(to);
+    const Vec2 now = ScreenOf(pillow.transform().Position());
+    EXPECT_NEAR(now.x, to.x - 14, 0.5f);
+    EXPECT_NEAR(now.y, to.y + 9, 0.5f);
+  }
+  h.Release(press + Vec2{260, 70});
+}
+
 TEST_F(ItemTest, RotateTappedTwiceTurnsOnceInAboutAQuarterSecond) {
   Item& picture = Place("Picture", {.action = ItemActionType::rotate, .start = "A4", .startRot = -20, .endRot = 0});
   Boot();
@@ -449,7 +465,7 @@ TEST_F(ItemTest, TutorialOpensOnlyTheItemOfItsCurrentStep) {
   game::Tutorial::Instance = &tutorial;
   game::Tutorial::bTutorial = true;
   GameData::TutorialShown = 0;
-  game::Tutorial::TutorialPhase = 4;
+  game::Tutorial::TutorialPhase = game::TutorialStep::WaitTap;
   Boot();
 
   Tap(window);
@@ -462,13 +478,13 @@ TEST_F(ItemTest, TutorialOpensOnlyTheItemOfItsCurrentStep) {
   ExpectNear(bear.transform().Position(), bear.StartPosition, 1e-5f);
 
   Tap(door);
-  EXPECT_EQ(game::Tutorial::TutorialPhase, 5);
+  EXPECT_EQ(game::Tutorial::TutorialPhase, game::TutorialStep::Tapped);
   ASSERT_EQ(tasks->reports.size(), 1u);
   EXPECT_EQ(anchors["E4"]->Child(0)->name, "Door_B");
   EXPECT_EQ(Played("toolClick"), 1);
   EXPECT_EQ(Played("error"), 0);
 
-  game::Tutorial::TutorialPhase = 7;
+  game::Tutorial::TutorialPhase = game::TutorialStep::WaitMove;
   DragTo(ball, At("E2"));
   Tap(window);
   h.Seconds(0.5f);
@@ -483,7 +499,7 @@ TEST_F(ItemTest, TutorialOpensOnlyTheItemOfItsCurrentStep) {
   h.Frames(1);
 
   DropAt(bear, At("E1"));
-  EXPECT_EQ(game::Tutorial::TutorialPhase, 8);
+  EXPECT_EQ(game::Tutorial::TutorialPhase, game::TutorialStep::Moved);
   h.Seconds(0.5f);
   EXPECT_EQ(tasks->reports.size(), 2u);
   EXPECT_EQ(bear.gameObject().parent(), anchors["E1"]);

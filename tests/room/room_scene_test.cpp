@@ -526,10 +526,10 @@ TEST_F(RoomSceneTest, TutorialHintIsFreeShowsFourSecondsAndEndsTheTutorial) {
   w().PastStartPause();
   game::Tutorial::bTutorial = true;
   GameData::TutorialShown = 0;
-  game::Tutorial::TutorialPhase = 9;
+  game::Tutorial::TutorialPhase = game::TutorialStep::WaitHint;
   room().ShowHint();
   EXPECT_EQ(GameData::HintsLeft, 1);
-  EXPECT_EQ(game::Tutorial::TutorialPhase, 10);
+  EXPECT_EQ(game::Tutorial::TutorialPhase, game::TutorialStep::HintPressed);
   h().Seconds(3.9f);
   EXPECT_TRUE(HintShown());
   h().Seconds(0.2f);
@@ -537,7 +537,7 @@ TEST_F(RoomSceneTest, TutorialHintIsFreeShowsFourSecondsAndEndsTheTutorial) {
   EXPECT_TRUE(game::Tutorial::bTutorial);
   h().Seconds(0.5f);
   EXPECT_FALSE(game::Tutorial::bTutorial);
-  EXPECT_EQ(game::Tutorial::TutorialPhase, 100);
+  EXPECT_EQ(game::Tutorial::TutorialPhase, game::TutorialStep::Over);
   EXPECT_EQ(GameData::TutorialShown, 1);
   EXPECT_EQ(engine::Prefs::GetInt(game::prefs_keys::kTutorial), 1);
 }

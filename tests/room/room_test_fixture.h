@@ -28,7 +28,6 @@
 #include "room/item.h"
 #include "room/particles_controller.h"
 #include "room/room_scene.h"
-#include "room/shared_flags.h"
 #include "room/tutorial.h"
 #include "state/game_data.h"
 #include "state/prefs_keys.h"

@@ -16,7 +16,6 @@
 #include "engine/ui/ui.h"
 #include "room/cleaning_tool.h"
 #include "room/room_scene.h"
-#include "room/shared_flags.h"
 #include "room/tutorial.h"
 #include "state/game_data.h"
 #include "support/fresh_statics.h"
@@ -156,16 +155,19 @@ class ToolRoomTest : public ::testing::Test {
 
   Vec2 ScreenOf(Vec3 world) { return E().renderer().WorldToScreen().Apply(world.xy()); }
 
-  // Presses on the tool and moves past the drag threshold: the drag has begun.
+  // Presses on the tool and moves past the drag threshold: the drag has begun, and the tool is held
+  // where the finger went down.
   static constexpr Vec2 kNudge{12, 0};
   void Grab(int k) {
-    grabbedAt = h.ScreenPointOf(tools[static_cast<size_t>(k)]->gameObject());
+    SceneObject& o = tools[static_cast<size_t>(k)]->gameObject();
+    grabbedAt = h.ScreenPointOf(o);
+    hold = grabbedAt - ScreenOf(o.transform().Position());
     h.Press(grabbedAt);
     h.Move(grabbedAt + kNudge);
   }
   // Carries a grabbed tool so that its centre lies on `world`, and lets go there.
-  void MoveGrabbedTo(Vec3 world) { h.Move(ScreenOf(world) + kNudge); }
-  void ReleaseGrabbed(Vec3 world) { h.Release(ScreenOf(world) + kNudge); }
+  void MoveGrabbedTo(Vec3 world) { h.Move(ScreenOf(world) + hold); }
+  void ReleaseGrabbed(Vec3 world) { h.Release(ScreenOf(world) + hold); }
   void Drop(int k, Vec3 world) {
     Grab(k);
     MoveGrabbedTo(world);
@@ -189,6 +191,7 @@ class ToolRoomTest : public ::testing::Test {
   std::array<SceneObject*, 3> holders{}, slots{}, inactive{};
   std::array<game::CleaningTool*, 3> tools{};
   Vec2 grabbedAt;
+  Vec2 hold;
 };
 
 inline void ExpectNear(Vec3 a, Vec3 b, float eps = 1e-3f) {

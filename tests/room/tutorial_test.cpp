@@ -8,6 +8,7 @@
 using game::CleaningTool;
 using game::GameData;
 using game::Tutorial;
+using game::TutorialStep;
 using namespace tooltest;
 
 namespace {
@@ -64,12 +65,12 @@ class TutorialTest : public ToolRoomTest {
     return m;
   }
 
-  // Begins the move demonstration as the change step does: a new run that reads 5, then 6.
+  // Begins the move demonstration as the change step does: a new run that reads Tapped, then ShowMove.
   void StartMoveStep() {
     tut->StopAllRoutines();
-    Tutorial::TutorialPhase = 5;
+    Tutorial::TutorialPhase = TutorialStep::Tapped;
     tut->StartRoutine("TutorialProgress", tut->TutorialProgress());
-    Tutorial::TutorialPhase = 6;
+    Tutorial::TutorialPhase = TutorialStep::ShowMove;
   }
 
   SceneObject& Hand() { return tut->animPointer->gameObject(); }
@@ -94,7 +95,7 @@ TEST_F(TutorialTest, NotDueItLeavesTheHintButtonAndShowsNoPointer) {
   EXPECT_TRUE(hints->interactable);
   EXPECT_FALSE(Hand().ActiveSelf());
   EXPECT_FALSE(tut->IsRoutineRunning("TutorialProgress"));
-  EXPECT_EQ(Tutorial::TutorialPhase, 0);
+  EXPECT_EQ(Tutorial::TutorialPhase, TutorialStep::NotStarted);
 }
 
 TEST_F(TutorialTest, DestroyTutRemovesTheOverlayAndStopsTheSteps) {
@@ -108,13 +109,13 @@ TEST_F(TutorialTest, DestroyTutRemovesTheOverlayAndStopsTheSteps) {
   EXPECT_FALSE(tut->enabled());
   EXPECT_FALSE(tut->IsRoutineRunning("TutorialProgress"));
   h.Seconds(6);
-  EXPECT_EQ(Tutorial::TutorialPhase, 1);
+  EXPECT_EQ(Tutorial::TutorialPhase, TutorialStep::ShowTool);
   EXPECT_EQ(ToolObject(0).parent(), slots[0]);
 }
 
 TEST_F(TutorialTest, ToolDemonstrationCarriesTheToolAndReplaysAfterFiveIdleSeconds) {
   Boot();
-  EXPECT_EQ(Tutorial::TutorialPhase, 1);
+  EXPECT_EQ(Tutorial::TutorialPhase, TutorialStep::ShowTool);
   EXPECT_FALSE(hints->interactable);
   EXPECT_TRUE(Hand().ActiveSelf());
   ExpectNear(HandAt(), At(holders[0]));
@@ -142,10 +143,10 @@ TEST_F(TutorialTest, ToolDemonstrationCarriesTheToolAndReplaysAfterFiveIdleSecon
   ExpectNear(HandAt(), At(f1End));
   EXPECT_TRUE(Trigger("tRelease"));
   EXPECT_FALSE(Trigger("tDrag"));
-  EXPECT_EQ(Tutorial::TutorialPhase, 1);
+  EXPECT_EQ(Tutorial::TutorialPhase, TutorialStep::ShowTool);
 
   h.Seconds(0.5f);  // 3.2 s: the tool flies home and the step opens
-  EXPECT_EQ(Tutorial::TutorialPhase, 2);
+  EXPECT_EQ(Tutorial::TutorialPhase, TutorialStep::WaitTool);
   h.Seconds(0.3f);
   EXPECT_EQ(ToolObject(0).parent(), slots[0]);
   ExpectNear(ToolObject(0).transform().Position(), Tool(0).StartPosition, 1e-5f);
@@ -154,15 +155,15 @@ TEST_F(TutorialTest, ToolDemonstrationCarriesTheToolAndReplaysAfterFiveIdleSecon
   Grab(0);
   ASSERT_TRUE(Tool(0).bDrag);
   h.Seconds(7);
-  EXPECT_EQ(Tutorial::TutorialPhase, 2);
+  EXPECT_EQ(Tutorial::TutorialPhase, TutorialStep::WaitTool);
   h.Release(grabbedAt + kNudge);  // nowhere near dirt: refused, the step stays
-  EXPECT_EQ(Tutorial::TutorialPhase, 2);
+  EXPECT_EQ(Tutorial::TutorialPhase, TutorialStep::WaitTool);
 
   // Five seconds without holding or cleaning: the demonstration starts over.
   h.Seconds(4.8f);
-  EXPECT_EQ(Tutorial::TutorialPhase, 2);
+  EXPECT_EQ(Tutorial::TutorialPhase, TutorialStep::WaitTool);
   h.Seconds(0.3f);
-  EXPECT_EQ(Tutorial::TutorialPhase, 1);
+  EXPECT_EQ(Tutorial::TutorialPhase, TutorialStep::ShowTool);
   ExpectNear(HandAt(), At(holders[0]));
   EXPECT_TRUE(Mirrored());
 }
@@ -172,31 +173,31 @@ TEST_F(TutorialTest, CleaningDropLeadsToTheChangeStepWhichWaitsForTheTap) {
   AddDirt("Cobweb", 1, {2, 1, 0});
   Boot();
   h.Seconds(3.5f);
-  ASSERT_EQ(Tutorial::TutorialPhase, 2);
+  ASSERT_EQ(Tutorial::TutorialPhase, TutorialStep::WaitTool);
 
   Drop(0, {2, 1, 0});
-  EXPECT_EQ(Tutorial::TutorialPhase, 3);
+  EXPECT_EQ(Tutorial::TutorialPhase, TutorialStep::ToolUsed);
   h.Seconds(1.4f);
   ExpectNear(HandAt(), At(f1End));
   h.Seconds(0.2f);
   ExpectNear(HandAt(), At(f2Start));
   h.Seconds(1.8f);
-  EXPECT_EQ(Tutorial::TutorialPhase, 3);
+  EXPECT_EQ(Tutorial::TutorialPhase, TutorialStep::ToolUsed);
   h.Seconds(0.3f);
-  EXPECT_EQ(Tutorial::TutorialPhase, 4);
+  EXPECT_EQ(Tutorial::TutorialPhase, TutorialStep::WaitTap);
   EXPECT_TRUE(Trigger("tStart"));
 
   h.Seconds(20);
-  EXPECT_EQ(Tutorial::TutorialPhase, 4);
+  EXPECT_EQ(Tutorial::TutorialPhase, TutorialStep::WaitTap);
   EXPECT_FALSE(Trigger("tFadeOut"));
 
-  Tutorial::TutorialPhase = 5;  // the change item was tapped
+  Tutorial::TutorialPhase = TutorialStep::Tapped;  // the change item was tapped
   h.Frames(1);
   EXPECT_FALSE(Trigger("tStart"));
   EXPECT_TRUE(Trigger("tFadeOut"));
   h.Seconds(1.05f);
   EXPECT_FALSE(Trigger("tFadeOut"));
-  EXPECT_EQ(Tutorial::TutorialPhase, 6);
+  EXPECT_EQ(Tutorial::TutorialPhase, TutorialStep::ShowMove);
   ExpectNear(HandAt(), At(f3Start));  // the move demonstration has begun
   EXPECT_TRUE(tut->IsRoutineRunning("TutorialProgress"));
 }
@@ -226,22 +227,22 @@ TEST_F(TutorialTest, MoveDemonstrationCarriesTheItemToItsGoalAndSlidesItBack) {
   h.Seconds(0.6f);  // slid back onto its anchor
   ExpectNear(moveItem->transform().LocalPosition(), {0, 0, 0}, 1e-5f);
   EXPECT_EQ(moveItem->parent(), f3Start);
-  EXPECT_EQ(Tutorial::TutorialPhase, 6);
+  EXPECT_EQ(Tutorial::TutorialPhase, TutorialStep::ShowMove);
 
   h.Seconds(0.5f);
   EXPECT_FALSE(Trigger("tRelease"));
-  EXPECT_EQ(Tutorial::TutorialPhase, 7);
+  EXPECT_EQ(Tutorial::TutorialPhase, TutorialStep::WaitMove);
 
   // Holding the item keeps the step waiting; five idle seconds after it replay the demonstration.
   auto* item = moveItem->GetComponent<game::Item>();
   item->bDrag = true;
   h.Seconds(7);
-  EXPECT_EQ(Tutorial::TutorialPhase, 7);
+  EXPECT_EQ(Tutorial::TutorialPhase, TutorialStep::WaitMove);
   item->bDrag = false;
   h.Seconds(4.8f);
-  EXPECT_EQ(Tutorial::TutorialPhase, 7);
+  EXPECT_EQ(Tutorial::TutorialPhase, TutorialStep::WaitMove);
   h.Seconds(0.3f);
-  EXPECT_EQ(Tutorial::TutorialPhase, 6);
+  EXPECT_EQ(Tutorial::TutorialPhase, TutorialStep::ShowMove);
   ExpectNear(HandAt(), At(f3Start));
 }
 
@@ -249,9 +250,9 @@ TEST_F(TutorialTest, PlacingTheItemLeadsToTheHintStepWhichEndsTheTutorialRuns) {
   Boot();
   StartMoveStep();
   h.Seconds(7);
-  ASSERT_EQ(Tutorial::TutorialPhase, 7);
+  ASSERT_EQ(Tutorial::TutorialPhase, TutorialStep::WaitMove);
 
-  Tutorial::TutorialPhase = 8;  // the move item was placed
+  Tutorial::TutorialPhase = TutorialStep::Moved;  // the move item was placed
   h.Seconds(1.4f);
   EXPECT_FALSE(hints->interactable);
   h.Seconds(0.2f);
@@ -262,18 +263,18 @@ TEST_F(TutorialTest, PlacingTheItemLeadsToTheHintStepWhichEndsTheTutorialRuns) {
   h.Seconds(0.3f);
   EXPECT_TRUE(hints->interactable);
   EXPECT_TRUE(Trigger("tStart"));
-  EXPECT_EQ(Tutorial::TutorialPhase, 9);
+  EXPECT_EQ(Tutorial::TutorialPhase, TutorialStep::WaitHint);
 
   h.Seconds(20);
-  EXPECT_EQ(Tutorial::TutorialPhase, 9);
+  EXPECT_EQ(Tutorial::TutorialPhase, TutorialStep::WaitHint);
 
-  Tutorial::TutorialPhase = 10;  // the hint button was pressed
+  Tutorial::TutorialPhase = TutorialStep::HintPressed;  // the hint button was pressed
   h.Frames(1);
   EXPECT_TRUE(Trigger("tFadeOut"));
   EXPECT_FALSE(Trigger("tStart"));
   h.Seconds(1.05f);
   EXPECT_FALSE(Trigger("tFadeOut"));
-  EXPECT_EQ(Tutorial::TutorialPhase, 10);
+  EXPECT_EQ(Tutorial::TutorialPhase, TutorialStep::HintPressed);
   EXPECT_FALSE(tut->IsRoutineRunning("TutorialProgress"));
 }
 
@@ -283,19 +284,19 @@ TEST_F(TutorialTest, MissingMarkersAreReportedOnceAndTheStepsGoOn) {
   tut->F2Start = nullptr;
   Boot();
   h.Seconds(3.5f);
-  EXPECT_EQ(Tutorial::TutorialPhase, 2);
+  EXPECT_EQ(Tutorial::TutorialPhase, TutorialStep::WaitTool);
   EXPECT_EQ(h.log->Count("Tutorial: F1Start not found"), 1);
   EXPECT_EQ(h.log->Count("Tutorial: F1Start/Tool01Mask tool not found"), 1);
   h.Seconds(5.5f);  // the demonstration replays, without a new report
-  EXPECT_EQ(Tutorial::TutorialPhase, 1);
+  EXPECT_EQ(Tutorial::TutorialPhase, TutorialStep::ShowTool);
   EXPECT_EQ(h.log->Count("Tutorial: F1Start not found"), 1);
   h.Seconds(2.5f);
-  ASSERT_EQ(Tutorial::TutorialPhase, 2);
+  ASSERT_EQ(Tutorial::TutorialPhase, TutorialStep::WaitTool);
 
-  Tutorial::TutorialPhase = 3;  // as a cleaning drop does
+  Tutorial::TutorialPhase = TutorialStep::ToolUsed;  // as a cleaning drop does
   h.Seconds(1.6f);  // the tool step notices at its next frame and waits 1.5 s
   h.Seconds(2.1f);
-  EXPECT_EQ(Tutorial::TutorialPhase, 4);
+  EXPECT_EQ(Tutorial::TutorialPhase, TutorialStep::WaitTap);
   EXPECT_TRUE(h.Logged("Tutorial: F2Start not found"));
 }
 
@@ -305,5 +306,5 @@ TEST_F(TutorialTest, MoveItemRemovedDuringTheDemonstrationDoesNotStopIt) {
   h.Seconds(4.5f);  // in the carry
   E().Destroy(moveItem);
   h.Seconds(3);
-  EXPECT_EQ(Tutorial::TutorialPhase, 7);
+  EXPECT_EQ(Tutorial::TutorialPhase, TutorialStep::WaitMove);
 }

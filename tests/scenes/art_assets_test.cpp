@@ -11,11 +11,11 @@
 #include "engine/render/sprite_renderer.h"
 #include "engine/ui/ui.h"
 #include "room/room_scene.h"
-#include "room/shared_flags.h"
 #include "scenes/kept_objects.h"
 #include "scenes/scenes.h"
 #include "state/game_data.h"
 #include "support/harness.h"
+#include "support/fresh_statics.h"
 
 namespace {
 
@@ -51,8 +51,7 @@ TEST(ArtAssets, EverySceneDrawsOnlyAuthoredPictures) {
   for (const std::string scene : {"Intro", "Splash", "Home", "Map", "Room"}) {
     for (int room = 1; room <= (scene == "Room" ? 8 : 1); ++room) {
       test::Harness h;
-      game::GameData::ResetToStaticDefaults();
-      game::ResetSharedFlags();
+      test::ResetGameStatics();
       scenes::GameOptions options;
       options.room = room;
       scenes::RegisterAll(h.engine(), options);
@@ -86,8 +85,7 @@ TEST(ArtAssets, EverySceneDrawsOnlyAuthoredPictures) {
 
 TEST(ArtAssets, EveryAnimationTheGameFiresHasItsState) {
   test::Harness h;
-  game::GameData::ResetToStaticDefaults();
-  game::ResetSharedFlags();
+  test::ResetGameStatics();
   engine::Prefs::SetInt("TUTORIAL", 0);
   scenes::GameOptions options;
   scenes::RegisterAll(h.engine(), options);

@@ -21,6 +21,7 @@
 #include "scenes/room_layout.h"
 #include "state/game_data.h"
 #include "support/harness.h"
+#include "support/fresh_statics.h"
 
 namespace {
 
@@ -66,7 +67,7 @@ std::vector<std::string> TemplatesOf(const std::string& key, const ItemData& d) 
 class RoomContent : public ::testing::TestWithParam<int> {
  protected:
   void SetUp() override {
-    game::GameData::ResetToStaticDefaults();
+    test::ResetGameStatics();
     room = GetParam();
     game::RoomScene::selectedRoom = room;
     game::ItemsData::Init(room);

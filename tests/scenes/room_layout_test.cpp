@@ -26,7 +26,6 @@
 #include "room/item.h"
 #include "room/particles_controller.h"
 #include "room/room_scene.h"
-#include "room/shared_flags.h"
 #include "room/tutorial.h"
 #include "scenes/room_layout.h"
 #include "state/game_data.h"
@@ -364,7 +363,7 @@ TEST_F(RoomLayoutTest, TutorialRunsOnTheLaidOutRoom) {
   EXPECT_FALSE(t.btnHints->interactable);
   // The demonstration carries the duster to the cobweb on F1End and hands over to the player.
   h->Seconds(3.3f);
-  EXPECT_EQ(game::Tutorial::TutorialPhase, 2);
+  EXPECT_EQ(game::Tutorial::TutorialPhase, game::TutorialStep::WaitTool);
   EXPECT_FALSE(h->log->Contains("not found"));
 }
 

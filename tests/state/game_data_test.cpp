@@ -4,42 +4,63 @@
 
 #include <filesystem>
 
-#include "room/shared_flags.h"
 #include "room/tutorial.h"
 #include "state/game_data.h"
 #include "state/prefs_keys.h"
 #include "support/harness.h"
+#include "support/fresh_statics.h"
 
 using game::GameData;
 
 namespace {
 struct GameDataTest : ::testing::Test {
   void SetUp() override {
-    GameData::ResetToStaticDefaults();
-    game::ResetSharedFlags();
+    test::ResetGameStatics();
   }
   test::Harness h;
 };
 }  // namespace
 
+// The program starts its statics from a default GameData::Statics, so these are the values at program
+// start whatever earlier tests changed; the reset puts back exactly those.
 TEST_F(GameDataTest, StaticDefaults) {
-  EXPECT_EQ(GameData::CurrentLevel, 1);
-  EXPECT_EQ(GameData::LastLevel, 1);
-  EXPECT_EQ(GameData::TimeLeft, 285);
-  EXPECT_EQ(GameData::TotalTasks, 24);
-  EXPECT_EQ(GameData::VideoBonusTime, 30);
-  EXPECT_EQ(GameData::VideoHints, 3);
-  EXPECT_FLOAT_EQ(GameData::AnimationInactiveTime, 3.0f);
+  const GameData::Statics start;
+  EXPECT_EQ(start.CurrentLevel, 1);
+  EXPECT_EQ(start.LastLevel, 1);
+  EXPECT_EQ(start.TimeLeft, 285);
+  EXPECT_FALSE(start.bOutOfTime);
+  EXPECT_EQ(start.VideoBonusTime, 30);
+  EXPECT_EQ(start.CompletedTasks, 0);
+  EXPECT_EQ(start.TotalTasks, 24);
+  EXPECT_EQ(start.HintsLeft, 1);
+  EXPECT_EQ(start.VideoHints, 3);
+  EXPECT_FALSE(start.bWatchVideoReady);
+  EXPECT_FALSE(start.bWatchVideoStart);
+  EXPECT_FLOAT_EQ(start.AnimationInactiveTime, 3.0f);
+  EXPECT_FALSE(start.TestTutorial);
+  EXPECT_EQ(start.TutorialShown, 0);
+
+  GameData::CurrentLevel = 5;
+  GameData::TimeLeft = 12;
+  GameData::bWatchVideoStart = true;
+  GameData::TutorialShown = 1;
+  test::ResetGameStatics();
+  EXPECT_EQ(GameData::CurrentLevel, start.CurrentLevel);
+  EXPECT_EQ(GameData::TimeLeft, start.TimeLeft);
+  EXPECT_EQ(GameData::bWatchVideoStart, start.bWatchVideoStart);
+  EXPECT_EQ(GameData::TutorialShown, start.TutorialShown);
+  // The names the game uses are the struct's fields, not copies of them.
+  EXPECT_EQ(&GameData::CurrentLevel, &GameData::statics.CurrentLevel);
 }
 
 TEST_F(GameDataTest, InitReadsTheTutorialFlag) {
   GameData::bOutOfTime = true;
-  game::Tutorial::TutorialPhase = 7;
+  game::Tutorial::TutorialPhase = game::TutorialStep::WaitMove;
   GameData::Init();  // fresh install: no key
   EXPECT_FALSE(GameData::bOutOfTime);
   EXPECT_EQ(GameData::TutorialShown, 0);
   EXPECT_TRUE(game::Tutorial::bTutorial);
-  EXPECT_EQ(game::Tutorial::TutorialPhase, 0);
+  EXPECT_EQ(game::Tutorial::TutorialPhase, game::TutorialStep::NotStarted);
   engine::Prefs::SetInt(game::prefs_keys::kTutorial, 1);
   GameData::Init();
   EXPECT_EQ(GameData::TutorialShown, 1);
@@ -102,7 +123,7 @@ TEST_F(GameDataTest, TutorialOverIsStoredAndReadBackFromTheFile) {
     EXPECT_EQ(GameData::TutorialShown, 1);
     ASSERT_TRUE(engine::Prefs::Save());
   }
-  GameData::ResetToStaticDefaults();
+  test::ResetGameStatics();
   engine::Prefs::Use(engine::PrefsStore::OpenFile(dir / "prefs.json"));  // the next run of the app
   GameData::Init();
   EXPECT_EQ(GameData::TutorialShown, 1);

@@ -15,8 +15,9 @@ struct RunResult {
   std::string out;  // stdout and stderr together
 };
 
-inline RunResult RunGame(const std::string& args) {
-  std::string cmd = std::string(TR_TIDYROOMS_EXE) + " " + args + " 2>&1";
+// `env` goes before the program as `env` takes it ("-u DISPLAY SDL_AUDIODRIVER=dummy").
+inline RunResult RunGame(const std::string& args, const std::string& env = "") {
+  std::string cmd = (env.empty() ? "" : "env " + env + " ") + std::string(TR_TIDYROOMS_EXE) + " " + args + " 2>&1";
   RunResult r;
   FILE* p = popen(cmd.c_str(), "r");
   if (!p) return r;

@@ -2,20 +2,11 @@
 // that holds a FreshStatics (before its engine) starts from the values of a fresh program start.
 #pragma once
 
-#include "audio/sound_manager.h"
-#include "frontend/escape_button_manager.h"
-#include "room/shared_flags.h"
-#include "state/game_data.h"
+#include "scenes/game_statics.h"
 
 namespace test {
 
-inline void ResetGameStatics() {
-  game::GameData::ResetToStaticDefaults();
-  game::ResetSharedFlags();
-  game::SoundManager::soundOn = 1;
-  game::SoundManager::musicOn = 1;
-  game::EscapeButtonManager::EscapeButonFunctionStack.clear();
-}
+inline void ResetGameStatics() { scenes::ResetGameStatics(); }
 
 struct FreshStatics {
   FreshStatics() { ResetGameStatics(); }

@@ -1,5 +1,6 @@
-// A sound held in memory as 16-bit samples, interleaved when there are two channels: the form
-// sound files and mixers use, and half the memory of floats for minutes of music.
+// A sound: either held in memory as 16-bit samples (interleaved when there are two channels), or
+// kept in its file, known by its format and length from the file's header, with the samples read
+// by the platform's mixer only when it plays (and streamed as it plays, for music).
 #pragma once
 #include <algorithm>
 #include <cmath>
@@ -14,9 +15,16 @@ struct AudioClip {
   std::string name;
   int sampleRate = 44100;
   int channels = 1;
-  std::vector<std::int16_t> samples;  // interleaved by channel
+  std::vector<std::int16_t> samples;  // interleaved by channel; empty for a clip kept in its file
 
-  int FrameCount() const { return channels > 0 ? static_cast<int>(samples.size()) / channels : 0; }
+  std::string path;         // the file the samples are in, for a clip kept in its file
+  bool streamed = false;    // decoded from the file as it plays, never held whole (music)
+  std::int64_t frames = 0;  // the file's length in frames, as its header gives it
+
+  std::int64_t FrameCount() const {
+    if (samples.empty()) return frames;
+    return channels > 0 ? static_cast<std::int64_t>(samples.size()) / channels : 0;
+  }
   float Length() const { return sampleRate > 0 ? static_cast<float>(FrameCount()) / sampleRate : 0.0f; }
 };
 

@@ -2,10 +2,13 @@
 #include "engine/audio/wav.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
+#include <memory>
 #include <vector>
+
+#include "engine/audio/sound_file.h"
 
 namespace engine {
 
@@ -72,14 +75,13 @@ std::shared_ptr<AudioClip> Parse(std::string_view bytes, const std::string& labe
 AudioClipPtr ParseWav(std::string_view bytes, const std::string& name, std::string* error) { return Parse(bytes, name, error); }
 
 AudioClipPtr LoadWav(const std::string& path, std::string* error) {
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
-  if (!in) return Fail(error, "cannot open " + path);
-  // Music runs to megabytes: read it in one go rather than byte by byte.
-  const std::streamoff size = in.tellg();
-  if (size < 0) return Fail(error, "cannot read " + path);
-  std::string bytes(static_cast<size_t>(size), '\0');
-  in.seekg(0);
-  if (!in.read(bytes.data(), size)) return Fail(error, "cannot read " + path);
+  std::string why;
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(OpenRegularFile(path, &why), &std::fclose);
+  if (!f) return Fail(error, why);
+  std::string bytes;
+  char block[1 << 16];
+  for (size_t got; (got = std::fread(block, 1, sizeof block, f.get())) > 0;) bytes.append(block, got);
+  if (std::ferror(f.get())) return Fail(error, "cannot read " + path);
   std::shared_ptr<AudioClip> clip = Parse(bytes, path, error);
   if (clip) clip->name = std::filesystem::path(path).stem().string();
   return clip;

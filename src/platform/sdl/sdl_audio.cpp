@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "engine/audio/sound_file.h"
 #include "engine/core/log.h"
 
 namespace engine {
@@ -44,6 +45,8 @@ MixerAudioOutput::MixerAudioOutput() {
     return;
   }
   open_ = true;
+  // The Ogg decoder for the music; without it the music is silent, said when it first plays.
+  Mix_Init(MIX_INIT_OGG);
   Mix_AllocateChannels(kInitialChannels);
   channelVoice_.assign(kInitialChannels, -1);
   channelPart_.assign(kInitialChannels, nullptr);
@@ -54,10 +57,65 @@ MixerAudioOutput::~MixerAudioOutput() {
   Mix_HaltChannel(-1);
   for (Mix_Chunk* part : channelPart_)
     if (part) Mix_FreeChunk(part);
-  for (auto& [clip, c] : converted_) Mix_FreeChunk(c->chunk);
+  StopMusic();
+  for (auto& [clip, c] : converted_)
+    if (c->chunk) Mix_FreeChunk(c->chunk);
   converted_.clear();
   Mix_CloseAudio();
+  Mix_Quit();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void MixerAudioOutput::WarnOnce(const AudioClip& clip, const std::string& why) {
+  if (warned_.insert(clip.path.empty() ? clip.name : clip.path).second) Log::Warning("Sound '" + clip.name + "' is silent: " + why);
+}
+
+// The clip's file, opened for the mixer to read: regular files only, so that a pipe put in its
+// place cannot stop the game.
+SDL_RWops* MixerAudioOutput::OpenFile(const AudioClip& clip) {
+  std::string error;
+  std::FILE* f = OpenRegularFile(clip.path, &error);
+  if (!f) {
+    WarnOnce(clip, error);
+    return nullptr;
+  }
+  SDL_RWops* rw = SDL_RWFromFP(f, SDL_TRUE);
+  if (!rw) {
+    std::fclose(f);
+    WarnOnce(clip, SdlError());
+  }
+  return rw;
+}
+
+// A clip held in memory, converted to the device's format into `data`.
+Mix_Chunk* MixerAudioOutput::Convert(const AudioClip& clip, std::vector<Uint8>& data) {
+  if (clip.channels < 1 || clip.channels > 8 || clip.sampleRate <= 0) {
+    Log::Error("Sound '" + clip.name + "' has " + std::to_string(clip.channels) + " channels at " +
+               std::to_string(clip.sampleRate) + " Hz and cannot be played");
+    return nullptr;
+  }
+  size_t frames = clip.samples.size() / static_cast<size_t>(clip.channels);
+  if (frames == 0) return nullptr;
+  SDL_AudioStream* stream = SDL_NewAudioStream(AUDIO_S16SYS, static_cast<Uint8>(clip.channels), clip.sampleRate, format_,
+                                               static_cast<Uint8>(channels_), frequency_);
+  if (!stream) {
+    Log::Error("Sound '" + clip.name + "' cannot be converted: " + SdlError());
+    return nullptr;
+  }
+  int bytes = static_cast<int>(frames * static_cast<size_t>(clip.channels) * sizeof(clip.samples[0]));
+  bool ok = SDL_AudioStreamPut(stream, clip.samples.data(), bytes) == 0 && SDL_AudioStreamFlush(stream) == 0;
+  int available = ok ? SDL_AudioStreamAvailable(stream) : 0;
+  if (available > 0) {
+    data.resize(static_cast<size_t>(available));
+    int got = SDL_AudioStreamGet(stream, data.data(), available);
+    data.resize(static_cast<size_t>(std::max(0, got)) / static_cast<size_t>(frameBytes_) * static_cast<size_t>(frameBytes_));
+  }
+  SDL_FreeAudioStream(stream);
+  if (data.empty()) {
+    Log::Error("Sound '" + clip.name + "' cannot be converted: " + (ok ? std::string("no samples came out") : SdlError()));
+    return nullptr;
+  }
+  return Mix_QuickLoad_RAW(data.data(), static_cast<Uint32>(data.size()));
 }
 
 Mix_Chunk* MixerAudioOutput::ChunkFor(const AudioClipPtr& clip) {
@@ -65,42 +123,24 @@ Mix_Chunk* MixerAudioOutput::ChunkFor(const AudioClipPtr& clip) {
   if (it != converted_.end()) {
     // The same address may belong to a newer clip once the old one is gone.
     if (!it->second->clip.expired()) return it->second->chunk;
-    Mix_FreeChunk(it->second->chunk);
+    if (it->second->chunk) Mix_FreeChunk(it->second->chunk);
     converted_.erase(it);
   }
-  if (clip->channels < 1 || clip->channels > 8 || clip->sampleRate <= 0) {
-    Log::Error("Sound '" + clip->name + "' has " + std::to_string(clip->channels) + " channels at " +
-               std::to_string(clip->sampleRate) + " Hz and cannot be played");
-    return nullptr;
+  auto entry = std::make_unique<Converted>();
+  entry->clip = clip;
+  if (clip->samples.empty() && !clip->path.empty()) {
+    // Read and converted to the device's format by the mixer; a file that fails stays silent
+    // without being tried again.
+    if (SDL_RWops* rw = OpenFile(*clip)) {
+      entry->chunk = Mix_LoadWAV_RW(rw, 1);
+      if (!entry->chunk) WarnOnce(*clip, Mix_GetError());
+    }
+  } else {
+    entry->chunk = Convert(*clip, entry->data);
   }
-  size_t frames = clip->samples.size() / static_cast<size_t>(clip->channels);
-  if (frames == 0) return nullptr;
-  SDL_AudioStream* stream = SDL_NewAudioStream(AUDIO_S16SYS, static_cast<Uint8>(clip->channels), clip->sampleRate, format_,
-                                               static_cast<Uint8>(channels_), frequency_);
-  if (!stream) {
-    Log::Error("Sound '" + clip->name + "' cannot be converted: " + SdlError());
-    return nullptr;
-  }
-  auto converted = std::make_unique<Converted>();
-  int bytes = static_cast<int>(frames * static_cast<size_t>(clip->channels) * sizeof(clip->samples[0]));
-  bool ok = SDL_AudioStreamPut(stream, clip->samples.data(), bytes) == 0 && SDL_AudioStreamFlush(stream) == 0;
-  int available = ok ? SDL_AudioStreamAvailable(stream) : 0;
-  if (available > 0) {
-    converted->data.resize(static_cast<size_t>(available));
-    int got = SDL_AudioStreamGet(stream, converted->data.data(), available);
-    converted->data.resize(static_cast<size_t>(std::max(0, got)) / static_cast<size_t>(frameBytes_) * static_cast<size_t>(frameBytes_));
-  }
-  SDL_FreeAudioStream(stream);
-  if (converted->data.empty()) {
-    Log::Error("Sound '" + clip->name + "' cannot be converted: " + (ok ? std::string("no samples came out") : SdlError()));
-    return nullptr;
-  }
-  converted->chunk = Mix_QuickLoad_RAW(converted->data.data(), static_cast<Uint32>(converted->data.size()));
-  if (!converted->chunk) return nullptr;
-  converted->clip = clip;
-  ++conversions_;
-  Mix_Chunk* chunk = converted->chunk;
-  converted_.emplace(clip.get(), std::move(converted));
+  if (entry->chunk) ++conversions_;
+  Mix_Chunk* chunk = entry->chunk;
+  converted_.emplace(clip.get(), std::move(entry));
   if (converted_.size() >= sweepAt_) DropExpiredClips();
   return chunk;
 }
@@ -109,7 +149,7 @@ Mix_Chunk* MixerAudioOutput::ChunkFor(const AudioClipPtr& clip) {
 void MixerAudioOutput::DropExpiredClips() {
   for (auto it = converted_.begin(); it != converted_.end();) {
     if (it->second->clip.expired()) {
-      Mix_FreeChunk(it->second->chunk);
+      if (it->second->chunk) Mix_FreeChunk(it->second->chunk);
       it = converted_.erase(it);
     } else {
       ++it;
@@ -142,9 +182,42 @@ int MixerAudioOutput::FreeChannel() {
   return count;
 }
 
+void MixerAudioOutput::PlayMusic(int voice, const AudioClipPtr& clip, bool loop, float gain, float startTime) {
+  StopMusic();
+  SDL_RWops* rw = OpenFile(*clip);
+  if (!rw) return;
+  music_ = Mix_LoadMUSType_RW(rw, MUS_OGG, 1);
+  if (!music_) {
+    WarnOnce(*clip, Mix_GetError());
+    return;
+  }
+  Mix_VolumeMusic(MixerVolume(gain));
+  if (Mix_PlayMusic(music_, loop ? -1 : 0) < 0) {
+    WarnOnce(*clip, Mix_GetError());
+    StopMusic();
+    return;
+  }
+  if (startTime > 0 && std::isfinite(startTime)) Mix_SetMusicPosition(startTime);
+  musicVoice_ = voice;
+}
+
+void MixerAudioOutput::StopMusic() {
+  if (!music_) return;
+  Mix_HaltMusic();
+  Mix_FreeMusic(music_);
+  music_ = nullptr;
+  musicVoice_ = -1;
+}
+
+int MixerAudioOutput::MusicVoice() const { return music_ && Mix_PlayingMusic() ? musicVoice_ : -1; }
+
 void MixerAudioOutput::Play(int voice, const AudioClipPtr& clip, bool loop, float gain, float startTime) {
   if (!open_ || !clip) return;
   Stop(voice);
+  if (clip->streamed) {
+    PlayMusic(voice, clip, loop, gain, startTime);
+    return;
+  }
   Mix_Chunk* chunk = ChunkFor(clip);
   if (!chunk) return;
   Mix_Chunk* part = nullptr;
@@ -173,6 +246,7 @@ void MixerAudioOutput::Play(int voice, const AudioClipPtr& clip, bool loop, floa
 }
 
 void MixerAudioOutput::Stop(int voice) {
+  if (voice == musicVoice_) StopMusic();
   auto it = voiceChannel_.find(voice);
   if (it == voiceChannel_.end()) return;
   int ch = it->second;
@@ -181,6 +255,7 @@ void MixerAudioOutput::Stop(int voice) {
 }
 
 void MixerAudioOutput::SetGain(int voice, float gain) {
+  if (voice == musicVoice_) Mix_VolumeMusic(MixerVolume(gain));
   int ch = ChannelOf(voice);
   if (ch >= 0) Mix_Volume(ch, MixerVolume(gain));
 }

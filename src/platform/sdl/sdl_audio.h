@@ -1,11 +1,16 @@
-// Sound through SDL_mixer: each playing voice of the engine holds a mixer channel, and each clip is
-// converted once to the device's format. Without a sound device it stays silent and says so once.
+// Sound through SDL_mixer. Effects: each playing voice of the engine holds a mixer channel, and
+// each clip is read from its file (or converted from memory) once, in the device's format, when it
+// first plays. Music: streamed from its file through the mixer's one music stream, so one music
+// plays at a time and only a small decoding buffer is held. A file that cannot be played is
+// silent, said once. Without a sound device it stays silent and says so once.
 #pragma once
 #include <SDL.h>
 #include <SDL_mixer.h>
 
 #include <cstdint>
 #include <memory>
+#include <set>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -32,14 +37,21 @@ class MixerAudioOutput : public AudioOutput {
   int ChannelOf(int voice) const;
   int channelCount() const { return static_cast<int>(channelVoice_.size()); }
   size_t conversions() const { return conversions_; }
+  // The voice whose music is streaming now, or -1.
+  int MusicVoice() const;
 
  private:
   struct Converted {
     std::weak_ptr<const AudioClip> clip;
-    std::vector<Uint8> data;
-    Mix_Chunk* chunk = nullptr;  // over `data`, which it does not own
+    std::vector<Uint8> data;     // a clip from memory, converted; empty for one read from its file
+    Mix_Chunk* chunk = nullptr;  // over `data` (not owning it), or the mixer's own for a file
   };
   Mix_Chunk* ChunkFor(const AudioClipPtr& clip);
+  Mix_Chunk* Convert(const AudioClip& clip, std::vector<Uint8>& data);
+  SDL_RWops* OpenFile(const AudioClip& clip);
+  void PlayMusic(int voice, const AudioClipPtr& clip, bool loop, float gain, float startTime);
+  void StopMusic();
+  void WarnOnce(const AudioClip& clip, const std::string& why);
   void DropExpiredClips();
   int FreeChannel();
   void Release(int channel);
@@ -55,6 +67,9 @@ class MixerAudioOutput : public AudioOutput {
   std::vector<Mix_Chunk*> channelPart_;  // a chunk that starts part-way into a clip, owned here
   size_t conversions_ = 0;
   bool reportedFull_ = false;
+  Mix_Music* music_ = nullptr;
+  int musicVoice_ = -1;
+  std::set<std::string> warned_;  // the files already said to be silent
 };
 
 }  // namespace engine

@@ -50,6 +50,16 @@ Color FrameImage::At(int x, int y) const {
   return Color::Rgba8(rgba[i], rgba[i + 1], rgba[i + 2], rgba[i + 3]);
 }
 
+namespace {
+// True when SDL chose its offscreen driver without the user naming it in SDL_VIDEODRIVER.
+bool FellBackToOffscreen() {
+  const char* current = SDL_GetCurrentVideoDriver();
+  if (!current || SDL_strcasecmp(current, "offscreen") != 0) return false;
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  return !asked || !SDL_strcasestr(asked, "offscreen");
+}
+}  // namespace
+
 std::unique_ptr<SdlPlatform> SdlPlatform::Create(const SdlOptions& options, std::string* error) {
   auto fail = [&](const std::string& what) {
     if (error) *error = what;
@@ -68,6 +78,12 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(const SdlOptions& options, std:
     std::string why = SdlError();
     SDL_Quit();
     return fail("cannot open a window (" + why + "); with no display, run with --headless");
+  }
+  // With no display SDL falls back to its offscreen driver, and the game would run unseen for ever.
+  // Only a user who asked for that driver by name gets it.
+  if (FellBackToOffscreen()) {
+    SDL_Quit();
+    return fail("cannot open a window (no display); with no display, run with --headless");
   }
   std::unique_ptr<SdlPlatform> p(new SdlPlatform());
   gWindowOpen = true;

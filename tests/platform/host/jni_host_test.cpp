@@ -15,9 +15,9 @@
 #include "platform/jni/jni_host.h"
 #include "room/game_timer.h"
 #include "room/room_scene.h"
-#include "room/shared_flags.h"
 #include "state/game_data.h"
 #include "support/harness.h"
+#include "support/fresh_statics.h"
 
 #if defined(__SANITIZE_THREAD__)
 #define TR_TEST_UNDER_TSAN 1
@@ -376,8 +376,7 @@ TEST_F(JniHostTest, TheDesktopHostGrantsHintsAndTimeFromItsOwnThread) {
 // bridge's frame on the main thread, one hint or 60 s per answer.
 TEST_F(JniHostTest, HostAnswersReachTheRoomThroughTheBridgeOneGrantEach) {
   using game::GameData;
-  GameData::ResetToStaticDefaults();
-  game::ResetSharedFlags();
+  test::ResetGameStatics();
   GameData::TutorialShown = 1;
   struct RestoreHost {
     std::shared_ptr<engine::HostActivity> previous = game::myAdController::host;

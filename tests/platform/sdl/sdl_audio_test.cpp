@@ -1,9 +1,15 @@
 // Sound through SDL_mixer on the dummy driver: voices on channels, gain, stop, clips converted
-// once, more voices than channels, and silence (said once) when there is no device.
+// once, more voices than channels, music streamed from its file one at a time, effects read from
+// their files, silence said once for a file that cannot be played or when there is no device.
 #if TR_HAVE_SDL
 #include "platform/sdl/sdl_audio.h"
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "engine/audio/sound_file.h"
 
 #include "platform/sdl/sdl_fixture.h"
 
@@ -66,6 +72,83 @@ TEST_F(SdlAudioTest, MoreVoicesThanChannelsGetMoreChannels) {
   for (int v = 1; v <= kVoices; ++v) out.Play(v, clip, false, 1, 0);
   EXPECT_EQ(Mix_Playing(-1), kVoices);
   EXPECT_GE(out.channelCount(), kVoices);
+}
+
+AudioClipPtr Baked(const char* file) {
+  SoundFileInfo info = OpenSoundFile((std::filesystem::path(TR_SOUND_DIR) / file).string());
+  EXPECT_NE(info.clip, nullptr) << info.problem;
+  return info.clip;
+}
+
+TEST_F(SdlAudioTest, MusicStreamsFromItsFileOneAtATime) {
+  MixerAudioOutput out;
+  ASSERT_TRUE(out.open());
+  AudioClipPtr game = Baked("gameplayMusic.ogg"), menu = Baked("menuMusic.ogg");
+  ASSERT_TRUE(game && menu);
+  out.Play(1, game, true, 0.5f, 0);
+  ASSERT_EQ(out.MusicVoice(), 1) << (log->lines.empty() ? "" : log->lines[0].text);
+  EXPECT_EQ(Mix_PlayingMusic(), 1);
+  EXPECT_EQ(Mix_VolumeMusic(-1), MIX_MAX_VOLUME / 2);
+  EXPECT_EQ(out.ChannelOf(1), -1) << "music takes no effect channel";
+  EXPECT_EQ(out.conversions(), 0u) << "nothing is decoded ahead";
+  out.SetGain(1, 0);  // muted: still playing, silently
+  EXPECT_EQ(Mix_VolumeMusic(-1), 0);
+  EXPECT_EQ(out.MusicVoice(), 1);
+  out.SetGain(1, 1);
+  EXPECT_EQ(Mix_VolumeMusic(-1), MIX_MAX_VOLUME);
+  // A second music takes over the one stream; stopping the first then leaves it playing.
+  out.Play(2, menu, true, 1, 0);
+  EXPECT_EQ(out.MusicVoice(), 2);
+  out.Stop(1);
+  out.SetGain(1, 0.25f);
+  EXPECT_EQ(out.MusicVoice(), 2);
+  EXPECT_EQ(Mix_VolumeMusic(-1), MIX_MAX_VOLUME);
+  out.Stop(2);
+  EXPECT_EQ(out.MusicVoice(), -1);
+  EXPECT_EQ(Mix_PlayingMusic(), 0);
+  EXPECT_EQ(log->lines.size(), 0u);
+}
+
+TEST_F(SdlAudioTest, EffectsAreReadFromTheirFilesOnceWhenFirstPlayed) {
+  MixerAudioOutput out;
+  ASSERT_TRUE(out.open());
+  AudioClipPtr click = Baked("buttonClick.wav");
+  ASSERT_TRUE(click);
+  EXPECT_EQ(out.conversions(), 0u);
+  out.Play(1, click, false, 1, 0);
+  EXPECT_GE(out.ChannelOf(1), 0);
+  out.Play(2, click, false, 1, 0);
+  EXPECT_EQ(out.conversions(), 1u);
+  EXPECT_EQ(log->lines.size(), 0u);
+}
+
+TEST_F(SdlAudioTest, AFileSpoiltAfterItsHeaderWasReadIsSilentWithOneWarning) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::path(::testing::TempDir()) / "sdl_audio_test";
+  fs::create_directories(dir);
+  const fs::path music = dir / "music.ogg", effect = dir / "effect.wav";
+  fs::copy_file(fs::path(TR_SOUND_DIR) / "menuMusic.ogg", music, fs::copy_options::overwrite_existing);
+  fs::copy_file(fs::path(TR_SOUND_DIR) / "error.wav", effect, fs::copy_options::overwrite_existing);
+  AudioClipPtr m = OpenSoundFile(music.string()).clip, e = OpenSoundFile(effect.string()).clip;
+  ASSERT_TRUE(m && e);
+  // Replaced after the game read their headers: a folder where the music was, noise for the effect.
+  fs::remove(music);
+  fs::create_directory(music);
+  std::ofstream(effect, std::ios::binary | std::ios::trunc) << "not a sound at all";
+  MixerAudioOutput out;
+  ASSERT_TRUE(out.open());
+  for (int i = 0; i < 3; ++i) {
+    out.Play(1, m, true, 1, 0);
+    out.Play(2, e, false, 1, 0);
+  }
+  EXPECT_EQ(out.MusicVoice(), -1);
+  EXPECT_EQ(out.ChannelOf(2), -1);
+  ASSERT_EQ(log->lines.size(), 2u);
+  for (const auto& line : log->lines) {
+    EXPECT_EQ(line.level, LogLevel::Warning);
+    EXPECT_NE(line.text.find("is silent"), std::string::npos) << line.text;
+  }
+  fs::remove_all(dir);
 }
 
 TEST_F(SdlAudioTest, WithoutADeviceItIsSilentAndSaysSoOnce) {
