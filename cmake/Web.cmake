@@ -94,7 +94,7 @@ target_link_libraries(tr_app PUBLIC tr_game tr_platform tr_platform_sdl CLI11::C
 
 add_executable(tidyrooms src/main.cpp)
 target_link_libraries(tidyrooms PRIVATE tr_app tr_warnings ${TR_VORBISFILE} ${TR_VORBIS} ${TR_OGG} Freetype::Freetype)
-set(TR_WEB_EXPORTS _main _malloc _free _tr_grant_hint _tr_grant_time _tr_state_dump _tr_locate _tr_storage_ready
+set(TR_WEB_EXPORTS _main _malloc _free _tr_grant_hint _tr_grant_time _tr_state_dump _tr_locate _tr_frames _tr_storage_ready
     _tr_storage_persisted)
 string(REPLACE ";" "," TR_WEB_EXPORTS "${TR_WEB_EXPORTS}")
 set(TR_WEB_DATA

@@ -144,6 +144,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* tr_state_dump() {
   return g->dump.c_str();
 }
 
+// How many engine frames have run: the page's measure of the frame rate.
+extern "C" EMSCRIPTEN_KEEPALIVE double tr_frames() {
+  app::WebGame* g = app::gGame;
+  return g && g->started ? static_cast<double>(g->engine->time.frameCount) : 0.0;
+}
+
 // Where a scene object (path or name, or "Owner.field") is on the canvas, as "x,y" in CSS pixels
 // from the top-left corner; "" when it is not there.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* tr_locate(const char* target) {
