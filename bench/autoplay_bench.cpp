@@ -14,7 +14,7 @@
 #include "frontend/escape_button_manager.h"
 #include "platform/ads/simulated_ad_network.h"
 #include "platform/headless/headless_platform.h"
-#include "platform/host/host_activity.h"
+#include "engine/ports/host_activity.h"
 #include "room/autoplayer.h"
 #include "room/room_scene.h"
 #include "scenes/ad_overlay.h"

@@ -11,7 +11,7 @@
 #include "engine/scene/engine.h"
 #include "frontend/escape_button_manager.h"
 #include "platform/headless/headless_platform.h"
-#include "platform/host/host_activity.h"
+#include "engine/ports/host_activity.h"
 #include "room/room_scene.h"
 #include "scenes/scenes.h"
 #include "state/game_data.h"

@@ -10,7 +10,7 @@
 
 #include "engine/core/log.h"
 #include "engine/scene/engine.h"
-#include "platform/ads/ad_sdk.h"
+#include "engine/ports/ad_sdk.h"
 #include "room/room_scene.h"
 #include "state/game_data.h"
 #include "engine/core/charconv.h"

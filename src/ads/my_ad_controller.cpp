@@ -31,10 +31,10 @@ void myAdController::Update() {
 }
 
 void myAdController::DeliverAnswer(const std::string& entryPoint) {
-  if (entryPoint == "AddHintCallback") {
+  if (entryPoint == engine::host_names::kAddHintCallback) {
     if (auto* room = engine().FindComponent<RoomScene>()) room->AddHintCallback();
     else engine::Log::Warning("The host granted a hint, but no room is loaded; it is dropped");
-  } else if (entryPoint == "AddTimeCallback") {
+  } else if (entryPoint == engine::host_names::kAddTimeCallback) {
     if (auto* timer = engine().FindComponent<GameTimer>()) timer->AddTimeCallback();
     else engine::Log::Warning("The host granted extra time, but no room is loaded; it is dropped");
   } else {
@@ -53,13 +53,13 @@ void myAdController::HostCall(const std::string& method) {
 
 void myAdController::ShowAD() {
   print("ShowAD");
-  if (!pingce) HostCall("ShowAD");
+  if (!pingce) HostCall(engine::host_names::kShowAd);
 }
 
 void myAdController::GetTips() {
   print("GetTips");
   if (!pingce) {
-    HostCall("GetTips");
+    HostCall(engine::host_names::kGetTips);
   } else if (auto* room = engine().FindComponent<RoomScene>()) {
     room->AddHintCallback();
   }
@@ -68,7 +68,7 @@ void myAdController::GetTips() {
 void myAdController::AddTimes() {
   print("AddTimes");
   if (!pingce) {
-    HostCall("AddTimes");
+    HostCall(engine::host_names::kAddTimes);
   } else if (auto* timer = engine().FindComponent<GameTimer>()) {
     timer->AddTimeCallback();
   }
@@ -76,7 +76,7 @@ void myAdController::AddTimes() {
 
 void myAdController::exit() {
   print("exit");
-  if (!pingce) HostCall("exit");
+  if (!pingce) HostCall(engine::host_names::kExit);
   else engine().Quit();
 }
 

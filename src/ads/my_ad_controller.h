@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/scene/component.h"
-#include "platform/host/host_activity.h"
+#include "engine/ports/host_activity.h"
 
 namespace game {
 

@@ -17,10 +17,12 @@
 #include "app/recorder.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/core/text_checks.h"
 #include "engine/input/event_system.h"
 #include "engine/prefs/prefs_store.h"
 #include "engine/scene/engine.h"
 #include "platform/headless/headless_platform.h"
+#include "platform/headless/script.h"
 #include "platform/headless/script_runner.h"
 #include "scenes/scenes.h"
 #include "ads/my_ad_controller.h"
@@ -130,7 +132,12 @@ int RunHeadless(const Options& o, const std::vector<engine::ScriptCommand>& scri
     engine::ScriptRunner runner(engine, dt, std::cout, std::cerr);
     status = runner.Run(script, o.exitAfter);
   } else {
-    while (!engine.QuitRequested() && (o.exitAfter <= 0 || engine.time.time < o.exitAfter - 1e-9)) engine.Frame(dt);
+    while (!engine.QuitRequested() && engine.failure().empty() && (o.exitAfter <= 0 || engine.time.time < o.exitAfter - 1e-9))
+      engine.Frame(dt);
+  }
+  if (!engine.failure().empty()) {
+    std::cerr << "tidyrooms: " << engine::PrintableText(engine.failure()) << '\n';
+    status = 1;
   }
   engine.Shutdown();
   engine::Prefs::Save();
@@ -164,8 +171,11 @@ int RunWindow(const Options& o, const engine::AdSimulation& ads, const std::vect
     // On the fixed clock, as headless, so that a script gives the same game in the window.
     engine::ScriptRunner runner(engine, 1.0f / static_cast<float>(o.fps), std::cout, std::cerr);
     int status = runner.Run(script, o.exitAfter);
-    if (!o.screenshotPath.empty() && !platform->SaveScreenshot(o.screenshotPath))
-      std::cerr << "tidyrooms: could not save the screenshot to " << o.screenshotPath << '\n';
+    if (!engine.failure().empty() && status == 0) status = 1;
+    if (!o.screenshotPath.empty() && !platform->SaveScreenshot(o.screenshotPath)) {
+      std::cerr << "tidyrooms: could not save the screenshot to " << engine::PrintableText(o.screenshotPath) << '\n';
+      if (status == 0) status = 1;
+    }
     engine.Shutdown();
     engine::Prefs::Save();
     return status;
@@ -193,12 +203,14 @@ int RunWindow(const Options& o, const engine::AdSimulation& ads, const std::vect
     last = now;
     engine.Frame(static_cast<float>(dt));
   }
+  int status = 0;
   if (!o.screenshotPath.empty() && !platform->SaveScreenshot(o.screenshotPath)) {
-    std::cerr << "tidyrooms: could not save the screenshot to " << o.screenshotPath << '\n';
+    std::cerr << "tidyrooms: could not save the screenshot to " << engine::PrintableText(o.screenshotPath) << '\n';
+    status = 1;
   }
   engine.Shutdown();
   engine::Prefs::Save();
-  return 0;
+  return status;
 }
 #endif
 
@@ -221,16 +233,14 @@ int Main(int argc, char** argv) {
   }
   std::vector<engine::ScriptCommand> script;
   if (!o.scriptPath.empty()) {
-    std::ifstream in(o.scriptPath, std::ios::binary);
-    if (!in) {
-      std::cerr << "tidyrooms: cannot read the script " << o.scriptPath << '\n';
+    std::string text, error;
+    if (!engine::ReadScriptFile(o.scriptPath, text, error)) {
+      std::cerr << "tidyrooms: cannot read the script " << engine::PrintableText(o.scriptPath) << ": " << error << '\n';
       return 2;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    auto parsed = engine::ParseScript(ss.str());
+    auto parsed = engine::ParseScript(text);
     if (!parsed.ok()) {
-      std::cerr << "tidyrooms: " << o.scriptPath << ": " << parsed.error << '\n';
+      std::cerr << "tidyrooms: " << engine::PrintableText(o.scriptPath) << ": " << parsed.error << '\n';
       return 2;
     }
     script = std::move(parsed.commands);

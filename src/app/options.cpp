@@ -1,6 +1,11 @@
 // Command-line options.
 #include "app/options.h"
 
+#include <unistd.h>
+
+#include <charconv>
+#include <cmath>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 
@@ -10,7 +15,7 @@ namespace app {
 
 void AddOptions(CLI::App& cli, Options& o) {
   cli.add_flag("--headless", o.headless, "Run without a window, on a fixed clock");
-  cli.add_option("--seed", o.seed, "Seed of the random generator (item start spots)");
+  cli.add_option("--seed", o.seedText, "Seed of the random generator (item start spots), 0 to 18446744073709551615");
   cli.add_option("--prefs", o.prefsPath, "Preferences file (default: $XDG_DATA_HOME/tidyrooms/prefs.json)");
   cli.add_option("--scene", o.scene, "Start in this scene (after creating what earlier scenes keep)");
   cli.add_option("--room", o.room, "The room the room scene builds (1 to 8)")->check(CLI::Range(1, 8));
@@ -58,6 +63,25 @@ std::string Validate(Options& o) {
     return "--size must be WIDTHxHEIGHT, each from 64 to 16384 (got '" + o.size + "')";
   o.width = w;
   o.height = h;
+  if (!o.seedText.empty()) {
+    // Digits only: no sign (a "-1" would wrap round), no blanks, nothing past 64 bits.
+    const char* first = o.seedText.data();
+    const char* last = first + o.seedText.size();
+    auto [end, ec] = std::from_chars(first, last, o.seed);
+    if (ec != std::errc() || end != last || o.seedText.front() == '-' || o.seedText.front() == '+')
+      return "--seed must be a whole number from 0 to 18446744073709551615 (got '" + o.seedText + "')";
+    o.seedGiven = true;
+  }
+  if (!std::isfinite(o.exitAfter) || o.exitAfter < 0)
+    return "--exit-after must be a number of seconds, 0 or more (got " + std::to_string(o.exitAfter) + ")";
+  if (!o.screenshotPath.empty()) {
+    // Found out now, not after the whole run.
+    std::filesystem::path folder = std::filesystem::path(o.screenshotPath).parent_path();
+    if (folder.empty()) folder = ".";
+    std::error_code ec;
+    if (!std::filesystem::is_directory(folder, ec) || ::access(folder.c_str(), W_OK) != 0)
+      return "--screenshot: cannot write to the folder '" + folder.string() + "'";
+  }
   if (!o.recordPath.empty() && o.headless) return "--record records a player in the window; it cannot be used with --headless";
   return {};
 }

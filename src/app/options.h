@@ -10,6 +10,7 @@ namespace app {
 struct Options {
   bool headless = false;
   uint64_t seed = 0;
+  std::string seedText;  // as given; Validate() reads it into `seed`
   bool seedGiven = false;
   std::string prefsPath;
   std::string scene;

@@ -40,6 +40,9 @@ void SoundManager::Start() {
   } else {
     SetSound(true);
   }
+  // The music switch as the player left it: otherwise music switched off would play on every start
+  // while the settings panel shows it off.
+  if (engine::Prefs::HasKey(prefs_keys::kMusicOn)) musicOn = engine::Prefs::GetInt(prefs_keys::kMusicOn, 1) == 0 ? 0 : 1;
   Play_GameplayMusic();
   engine().SetSleepTimeout(engine::Screen::kNeverSleep);
 }
@@ -133,7 +136,8 @@ void ShowOffMark(engine::Engine& e, const char* name, bool show) {
 
 void SoundSettings::InitialiseSoundSettings() {
   if (engine::Prefs::HasKey(prefs_keys::kSoundOn)) {
-    SoundManager::musicOn = engine::Prefs::GetInt(prefs_keys::kMusicOn, 0);
+    // No stored music switch (a fresh install) means the music is on, as it is playing.
+    SoundManager::musicOn = engine::Prefs::GetInt(prefs_keys::kMusicOn, SoundManager::musicOn);
     SoundManager::soundOn = engine::Prefs::GetInt(prefs_keys::kSoundOn, 0);
   }
   if (SoundManager::soundOn == 0) ShowOffMark(engine(), "SoundOnOff", true);
@@ -154,12 +158,17 @@ void SoundSettings::SoundOnOff() {
 }
 
 void SoundSettings::MusicOnOff() {
+  SoundManager* sm = SoundManager::Instance();
   if (SoundManager::musicOn == 1) {
+    // Stopped while the switch still lets the stop through.
+    if (sm) sm->Stop_MenuMusic();
+    if (sm && sm->gameplayMusic) sm->gameplayMusic->Stop();
     SoundManager::musicOn = 0;
     ShowOffMark(engine(), "MusicOnOff", true);
   } else {
     SoundManager::musicOn = 1;
     ShowOffMark(engine(), "MusicOnOff", false);
+    if (sm) sm->Play_GameplayMusic();
   }
   engine::Prefs::SetInt(prefs_keys::kSoundOn, SoundManager::soundOn);
   engine::Prefs::SetInt(prefs_keys::kMusicOn, SoundManager::musicOn);

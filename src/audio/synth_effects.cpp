@@ -18,6 +18,9 @@ constexpr float kEffectPeak = 0.8f;
 constexpr float kClickPeak = 0.65f;
 constexpr float kTickPeak = 0.75f;
 constexpr float kSwishPeak = 0.7f;
+// The error's two notes are dense and sustained: at the others' peak it came out about 4.5 dB
+// louder than every other sound, on every missed drop. This peak brings its level to theirs.
+constexpr float kErrorPeak = 0.48f;
 
 Mono Finish(Mono buf, double fadeIn, double fadeOut, float peak) {
   RemoveDc(buf);
@@ -105,7 +108,7 @@ Mono RenderError() {
   }
   SoftClip(out, 1.8f);
   LowPass(out, 1500.0);
-  return Finish(std::move(out), 0.001, 0.03, kEffectPeak);
+  return Finish(std::move(out), 0.001, 0.03, kErrorPeak);
 }
 
 Mono RenderTimeCountdown() {

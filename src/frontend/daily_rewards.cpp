@@ -111,7 +111,10 @@ void DailyRewards::Start() {
   PlayOn(panel, kArrivalState);
   image->color = engine::Color::White();
   PlayOn(cell, kDayState);
+  // The day reached and the moment it was reached are saved together: a game killed before the
+  // player leaves (which stores the moment again) finds today already counted on its next start.
   engine::Prefs::SetInt(prefs_keys::kLevelReward, LevelReward);
+  engine::Prefs::SetString(prefs_keys::kVremeQuit, engine::FormatDateTime(now));
   engine::Prefs::Save();
 }
 

@@ -1,12 +1,15 @@
 // Scene controllers of the intro, splash, home and map scenes.
 #include "frontend/scene_controllers.h"
 
+#include <limits>
+
 #include "audio/sound_manager.h"
 #include "engine/prefs/prefs_store.h"
 #include "engine/scene/engine.h"
 #include "frontend/menu_manager.h"
 #include "room/room_scene.h"
 #include "state/game_data.h"
+#include "state/player_options.h"
 #include "state/prefs_keys.h"
 
 namespace game {
@@ -26,10 +29,13 @@ void IntroLoading::LoadSpashScreen() { engine().LoadScene("Splash"); }
 void SplashScene::Start() {
   sceneToLoad = "Home";
   if (engine::SceneObject* bar = engine().Find("ProgressBar")) progressBar = bar->GetComponent<engine::Image>();
-  if (engine::Prefs::HasKey(prefs_keys::kAppStartedNumber))
-    appStartedNumber = engine::Prefs::GetInt(prefs_keys::kAppStartedNumber) + 1;
-  else
+  if (engine::Prefs::HasKey(prefs_keys::kAppStartedNumber)) {
+    // The count comes from a file a player can edit: at the largest value it stops counting.
+    const int stored = engine::Prefs::GetInt(prefs_keys::kAppStartedNumber);
+    appStartedNumber = stored < std::numeric_limits<int>::max() ? stored + 1 : stored;
+  } else {
     appStartedNumber = 1;
+  }
   engine::Prefs::SetInt(prefs_keys::kAppStartedNumber, appStartedNumber);
   StartRoutine("LoadScene", LoadScene());
 }
@@ -127,6 +133,7 @@ const engine::CallTable<MapScene> MapScene::calls = {
 
 void MapScene::Start() {
   FindBlockAllAndSetIcon();
+  PlayerOptions::RestoreUnlockedRooms();
   for (int room = 1; room <= GameData::kRooms; ++room) {
     engine::SceneObject* o = engine().Find("ButtonPlayRoom" + std::to_string(room));
     auto* b = o ? o->GetComponent<engine::Button>() : nullptr;
@@ -188,6 +195,8 @@ void MapScene::btnBackNo() {
 void MapScene::btnBackYes() {
   Click();
   GameData::LastLevel = 1;
+  // Starting over holds for the rest of the run, whatever rooms are kept unlocked.
+  PlayerOptions::EndRestoringForThisRun();
   if (BlockAll) BlockAll->blocksRaycasts = true;
   if (menuManager) menuManager->ClosePopUpMenu(PopUpAreYouSure.get());
   StartRoutine("Back", Back());

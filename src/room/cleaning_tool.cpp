@@ -16,6 +16,7 @@
 #include "engine/render/sprite_renderer.h"
 #include "engine/scene/engine.h"
 #include "engine/ui/ui.h"
+#include "room/goal_outlines.h"
 #include "room/messages.h"
 #include "room/room_scene.h"
 #include "room/tutorial.h"
@@ -150,6 +151,7 @@ void CleaningTool::OnBeginDrag(const engine::PointerEvent& e) {
   // Out of the slot, the tool is no longer clipped by its mask.
   if (ActiveToolParent) gameObject().SetParent(ActiveToolParent.get(), true);
   activeToolNo = ToolNo;
+  GoalOutlines::ShowFor(*this);
 }
 
 void CleaningTool::OnDrag(const engine::PointerEvent& e) {

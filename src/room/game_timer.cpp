@@ -13,6 +13,7 @@
 #include "room/room_scene.h"
 #include "room/tutorial.h"
 #include "state/game_data.h"
+#include "state/player_options.h"
 
 namespace game {
 
@@ -31,7 +32,6 @@ const engine::CallTable<GameTimer> GameTimer::calls = {
     {"TimerTick", &GameTimer::TimerTick},
     {"StopTimer", &GameTimer::StopTimer},
     {"TimeBtnClick", &GameTimer::TimeBtnClick},
-    {"AddTimeCallback", &GameTimer::AddTimeCallback},
 };
 
 std::string GameTimer::ClockText(int timeLeft) {
@@ -46,6 +46,11 @@ void GameTimer::Start() {
 }
 
 void GameTimer::TimerTick() {
+  // Relaxed play has no clock: the time stays as the room began, nothing blinks, ticks or runs out.
+  if (PlayerOptions::RelaxedMode()) {
+    if (txtTimeLeft) txtTimeLeft->text = ClockText(GameData::TimeLeft);
+    return;
+  }
   if (!RoomScene::bPause) {
     if (!Tutorial::bTutorial) GameData::TimeLeft -= 1;
     if (GameData::TimeLeft <= 0) {

@@ -12,6 +12,7 @@
 #include "frontend/menu_manager.h"
 #include "room/cleaning_tool.h"
 #include "room/glow.h"
+#include "room/goal_outlines.h"
 #include "room/messages.h"
 #include "room/room_scene.h"
 #include "room/tutorial.h"
@@ -309,6 +310,7 @@ void Item::OnBeginDrag(const engine::PointerEvent& e) {
     sr->sortingLayerName = kDragSortingLayer;
   }
   SetGlow();
+  GoalOutlines::ShowFor(*this);
 }
 
 void Item::OnDrag(const engine::PointerEvent&) {

@@ -47,6 +47,8 @@ constexpr const char* kChandelierChild = "Chandelier";
 constexpr const char* kVideoForHint = "HintsButton";
 constexpr const char* kVideoForTime = "Time";
 constexpr const char* kVideoNotAvailable = "Video not available at the moment";
+constexpr const char* kRoomErrorText = " cannot be opened: some of its files are missing or damaged. Reinstalling the game mends them.";
+constexpr float kRoomErrorSeconds = 8;
 constexpr const char* kCloseMoreAppsEntry = "btnCloseMoreAppsClick";
 
 // Screens wider than 16:9 get a slightly larger room picture, narrower ones a smaller one.
@@ -90,7 +92,6 @@ const engine::CallTable<RoomScene> RoomScene::calls = {
     {"btnReplayClick", &RoomScene::btnReplayClick},
     {"btnHomeClick", &RoomScene::btnHomeClick},
     {"ShowHint", &RoomScene::ShowHint},
-    {"AddHintCallback", &RoomScene::AddHintCallback},
     {"FinishWatchingVideo", &RoomScene::FinishWatchingVideo},
     {"FinishWatchingVideoError", &RoomScene::FinishWatchingVideoError},
     {"btnClosePopUpVideoNotAvailable", &RoomScene::btnClosePopUpVideoNotAvailable},
@@ -122,6 +123,10 @@ void RoomScene::Start() {
   if (BtnSoundIcon) BtnSoundIcon->sprite = SoundManager::soundOn != 0 ? SoundOn : SoundOff;
   bMoreOptionsMenu = false;
   GameData::Init();
+  if (!contentProblem.empty()) {
+    RoomCannotOpen(contentProblem);
+    return;
+  }
 
   Tutorial* tutorial = gameObject().GetComponent<Tutorial>();
   const bool tutorialDue = GameData::TutorialShown == 0 || GameData::TestTutorial;
@@ -186,6 +191,29 @@ void RoomScene::Start() {
   engine().renderer().LayoutCanvases();
   CreateTools();
   CreateItems();
+  // A room with nothing to do could never be won.
+  if (GameData::TotalTasks == 0) RoomCannotOpen("it has no tasks");
+}
+
+void RoomScene::RoomCannotOpen(const std::string& why) {
+  const std::string what = "Room " + std::to_string(selectedRoom) + " cannot be played: " + why;
+  engine::Log::Error(what);
+  engine().ReportFailure(what);
+  bPause = true;
+  StopRoutine("WaitStart");
+  if (Tutorial* tutorial = gameObject().GetComponent<Tutorial>(); tutorial && Tutorial::bTutorial) {
+    tutorial->DestroyTut();
+    Tutorial::bTutorial = false;
+  }
+  if (txtRoomError) txtRoomError->text = "Room " + std::to_string(selectedRoom) + kRoomErrorText;
+  ShowPopUp(PopUpRoomError, "PopUpRoomError");
+  StartRoutine("BackToMapAfterError", BackToMapAfterError());
+}
+
+engine::Routine RoomScene::BackToMapAfterError() {
+  co_await engine::Seconds(kRoomErrorSeconds);
+  BlockTouches();
+  engine().LoadScene("Map");
 }
 
 void RoomScene::CleanLayer(SceneObject* layer, const std::string& keep) {

@@ -48,6 +48,11 @@ class RoomScene : public engine::Component {
   engine::Ref<engine::SceneObject> PopUpWatchVideoForTime;
   engine::Ref<engine::SceneObject> PopUpVideoNotAvailable;
   engine::Ref<engine::SceneObject> PopUpWIN;
+  engine::Ref<engine::SceneObject> PopUpRoomError;
+  engine::Ref<engine::Text> txtRoomError;
+  // Why this room's content cannot be played (its layout file is missing or broken), set by the
+  // scene layout; empty when it can.
+  std::string contentProblem;
   engine::Ref<MenuManager> menuManager;
   engine::SpritePtr SoundOn, SoundOff;
   engine::Ref<engine::Image> BtnSoundIcon;
@@ -77,6 +82,9 @@ class RoomScene : public engine::Component {
   void Start() override;  // step B
   void CreateTools();
   void CreateItems();
+  // The room cannot be played: the player is told and sent back to the map.
+  void RoomCannotOpen(const std::string& why);
+  engine::Routine BackToMapAfterError();
   void FadeOutHint2();
   engine::Routine WaitStart();
 

@@ -7,7 +7,7 @@
 
 #include "engine/scene/component.h"
 #include "engine/ui/ui.h"
-#include "platform/ads/ad_presenter.h"
+#include "engine/ports/ad_presenter.h"
 
 namespace engine {
 class Engine;

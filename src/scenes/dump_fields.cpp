@@ -11,6 +11,8 @@
 #include "room/room_scene.h"
 #include "room/tutorial.h"
 #include "state/game_data.h"
+#include "state/player_options.h"
+#include "room/goal_outlines.h"
 
 namespace scenes {
 
@@ -62,6 +64,12 @@ void RegisterDumpFields() {
 namespace scenes {
 
 void RegisterSceneIndependentDumpFields() {
+  // The player's options as they stand, and what they change that is not already dumped.
+  for (game::PlayerOption option : game::PlayerOptions::kAll)
+    engine::StateDump::RegisterValue(std::string("PlayerOptions.") + game::PlayerOptions::Key(option),
+                                     [option](engine::Engine&) { return nlohmann::json(game::PlayerOptions::IsOn(option)); });
+  engine::StateDump::RegisterValue("PlayerOptions.textScale", [](engine::Engine&) { return nlohmann::json(game::PlayerOptions::TextScale()); });
+  engine::StateDump::RegisterValue("GoalOutlines.shown", [](engine::Engine& e) { return nlohmann::json(game::GoalOutlines::CountShown(e)); });
   engine::StateDump::RegisterValue("EscapeButtonManager.EscapeButonFunctionStack", [](engine::Engine&) {
     return nlohmann::json(game::EscapeButtonManager::EscapeButonFunctionStack);
   });

@@ -15,6 +15,7 @@
 #include "frontend/fps_counter.h"
 #include "frontend/locked_look.h"
 #include "frontend/menu_manager.h"
+#include "frontend/player_option_views.h"
 #include "frontend/popup_animations.h"
 #include "frontend/rate.h"
 #include "frontend/scene_controllers.h"
@@ -43,7 +44,10 @@ const char* const kHelpText =
     "Drag the duster, the brush or the sponge from the tool bar over cobwebs, dirt and stains: each "
     "tool cleans its own kind of mess.\n\n"
     "Drawers, doors and lids close only when everything that belongs inside is in.\n\n"
-    "Stuck? The light bulb shows the tidy room for a moment. Winning a room opens the next one.";
+    "Stuck? The light bulb shows the tidy room for a moment. Winning a room opens the next one.\n\n"
+    "In Settings: Relaxed takes the clock away; Show where things go outlines the goal of what you "
+    "hold; Keep unlocked rooms opens every room you have reached before; Larger text makes the text "
+    "bigger.";
 
 const char* const kPrivacyText =
     "Tidy Rooms keeps a few values on this computer only, in one small file "
@@ -89,7 +93,7 @@ void FinishCanvases(Engine& e, FrontCanvases& c) {
   Label(e, header, "TextHeader", Fill(), "", 54, kInk);
   SceneObject& content = Node(e, body, "ContentHolder", Fill(60));
   SceneObject& textBg = Node(e, content, "TextBG", Fill());
-  Label(e, textBg, "TextMessage", Fill(), "", 40, kInk, TextAlign::MiddleCenter, false);
+  BodyLabel(e, textBg, "TextMessage", Fill(), "", 40, kInk, TextAlign::MiddleCenter, false);
   MakeButton(e, *msg.holder, "btnCloseMessage", At(kTopRight, {-20, -20}, {100, 100}, kTopRight), ArtSprite("art/ui/Close.svg"),
              [root = Ref<SceneObject>(msg.root), menu = Ref<game::MenuManager>(c.menu)] {
                if (root && menu) menu->ClosePopUpMenu(root.get());
@@ -102,7 +106,7 @@ SceneObject* TextPopUp(Engine& e, FrontCanvases& c, const std::string& name, con
                        const std::string& text, std::function<void()> onClose) {
   PopUp p = MakePopUp(e, *c.popUps, name, {1200, 800}, ArtSprite("art/ui/Panel.svg"));
   Label(e, *p.holder, "Title", At(kTop, {0, -80}, {1000, 100}), title, 62, kInk);
-  Text& body = Label(e, *p.holder, "Text", Fill(), text, 34, kInk, TextAlign::UpperLeft, false);
+  Text& body = BodyLabel(e, *p.holder, "Text", Fill(), text, 34, kInk, TextAlign::UpperLeft, false);
   Place inner = Fill(0);
   inner.pos = {0, -40};
   inner.size = {-160, -300};
@@ -214,20 +218,42 @@ void BuildHome(Engine& e, bool showFps) {
   home.PopUpPrivacy = TextPopUp(e, c, "PopUpPrivacy", "Privacy", kPrivacyText, Call(home, &game::HomeScene::btnClosePrivacyClick));
   CrossPromotion(e, c, home);
 
-  // Settings: the two switches of the sound settings panel.
-  PopUp settings = MakePopUp(e, *c.popUps, "PopUpSettings", {900, 620}, ArtSprite("art/ui/Panel.svg"));
-  Label(e, *settings.holder, "Title", At(kTop, {0, -80}, {800, 100}), "Settings", 62, kInk);
+  // Settings: the sound settings panel's two switches, then the player's options.
+  PopUp settings = MakePopUp(e, *c.popUps, "PopUpSettings", {1240, 1000}, ArtSprite("art/ui/Panel.svg"));
+  Label(e, *settings.holder, "Title", At(kTop, {0, -70}, {900, 100}), "Settings", 62, kInk);
   auto& soundSettings = settings.root->AddComponent<game::SoundSettings>();
   // Each switch carries the "off" mark the settings panel finds by name ("SoundOnOff", "MusicOnOff")
   // and shows while that switch is off.
-  auto switchRow = [&](const char* mark, const char* label, float y, void (game::SoundSettings::*fn)(), const char* icon) {
-    Label(e, *settings.holder, std::string(mark) + "Label", At(kCenter, {-120, y}, {420, 100}), label, 48, kInk, TextAlign::MiddleLeft);
-    Button& b = MakeButton(e, *settings.holder, std::string("btn") + mark, At(kCenter, {240, y}, kRoundButton), ArtSprite(icon),
+  auto soundSwitch = [&](const char* mark, const char* label, float x, void (game::SoundSettings::*fn)(), const char* icon) {
+    Label(e, *settings.holder, std::string(mark) + "Label", At(kTop, {x - 110, -250}, {260, 100}), label, 48, kInk, TextAlign::MiddleRight);
+    Button& b = MakeButton(e, *settings.holder, std::string("btn") + mark, At(kTop, {x + 100, -250}, kRoundButton), ArtSprite(icon),
                            Call(soundSettings, fn));
     ImageNode(e, b.gameObject(), mark, Fill(), ArtSprite("art/ui/OffMark.svg")).GetComponent<Image>()->SetEnabled(false);
   };
-  switchRow("SoundOnOff", "Sound", 40, &game::SoundSettings::SoundOnOff, "art/ui/SoundOn.svg");
-  switchRow("MusicOnOff", "Music", -120, &game::SoundSettings::MusicOnOff, "art/ui/MusicOn.svg");
+  soundSwitch("SoundOnOff", "Sound", -260, &game::SoundSettings::SoundOnOff, "art/ui/SoundOn.svg");
+  soundSwitch("MusicOnOff", "Music", 260, &game::SoundSettings::MusicOnOff, "art/ui/MusicOn.svg");
+  Label(e, *settings.holder, "OptionsTitle", At(kTop, {0, -390}, {900, 80}), "Options", 50, kInk);
+  struct OptionRow {
+    game::PlayerOption option;
+    const char* label;
+  };
+  const OptionRow rows[] = {{game::PlayerOption::RelaxedMode, "Relaxed: no clock"},
+                            {game::PlayerOption::ShowGoals, "Show where things go"},
+                            {game::PlayerOption::KeepUnlocked, "Keep unlocked rooms"},
+                            {game::PlayerOption::LargeText, "Larger text"}};
+  float y = -500;
+  for (const OptionRow& row : rows) {
+    const std::string key = game::PlayerOptions::Key(row.option);
+    BodyLabel(e, *settings.holder, key + "Label", At(kTop, {-120, y}, {760, 100}), row.label, 44, kInk, TextAlign::MiddleLeft);
+    Button& b = MakeButton(e, *settings.holder, "btn" + key, At(kTop, {400, y}, {200, 100}), nullptr, {});
+    auto& sw = b.gameObject().AddComponent<game::OptionSwitch>();
+    sw.option = row.option;
+    sw.onSprite = ArtSprite("art/ui/Switch_On.svg");
+    sw.offSprite = ArtSprite("art/ui/Switch_Off.svg");
+    sw.Show();
+    b.AddListener(Call(sw, &game::OptionSwitch::Toggle));
+    y -= 115;
+  }
   MakeButton(e, *settings.holder, "btnClose", At(kTopRight, {-30, -30}, {110, 110}, kTopRight), ArtSprite("art/ui/Close.svg"),
              [root = Ref<SceneObject>(settings.root), menu = Ref<game::MenuManager>(c.menu)] {
                if (auto* sm = game::SoundManager::Instance()) sm->Play_ButtonClick();
@@ -341,6 +367,8 @@ void BuildMap(Engine& e, bool showFps) {
                                 if (ref) ref->btnPlayClick(room);
                               });
     Label(e, play.gameObject(), "Label", Fill(), "Play", 48, kCream);
+    // Sliding off an open room's button leaves it open: switched off, it would show the lock.
+    play.gameObject().GetComponent<game::ButtonControll>()->changeInteractable = false;
     // A locked room shows a lock over its card (the button's disabled look); a tap on the lock
     // says which room to tidy first.
     SceneObject& lock = ImageNode(e, card, "Lock", Fill(), ArtSprite("art/ui/Card_Locked.svg"), Color::White(), true);
@@ -366,15 +394,15 @@ void BuildMap(Engine& e, bool showFps) {
 
   // The note a tap on a locked room shows for a moment.
   SceneObject& note = ImageNode(e, ui, "LockedRoomNote", At(kCenter, {0, kListY - 150}, {760, 130}), ArtSprite("art/ui/Toast.svg"));
-  map.txtLockedRoom = &Label(e, note, "Text", Fill(20), "", 46, kInk);
+  map.txtLockedRoom = &BodyLabel(e, note, "Text", Fill(20), "", 46, kInk, TextAlign::MiddleCenter, true);
   map.LockedRoomNote = &note;
   note.SetActive(false);
 
   CrossPromotion(e, c, map);
   PopUp sure = MakePopUp(e, *c.popUps, "PopUpAreYouSure", {1000, 600}, ArtSprite("art/ui/Panel.svg"));
   Label(e, *sure.holder, "Title", At(kTop, {0, -80}, {900, 100}), "Start Over?", 62, kInk);
-  Label(e, *sure.holder, "Text", At(kCenter, {0, 30}, {860, 200}), "Lock every room but the first again for this session?", 40,
-        kInk, TextAlign::MiddleCenter, false);
+  BodyLabel(e, *sure.holder, "Text", At(kCenter, {0, 30}, {860, 200}), "Lock every room but the first again for this session?", 40,
+            kInk, TextAlign::MiddleCenter, false);
   Button& yes = MakeButton(e, *sure.holder, "btnYes", At(kBottom, {-220, 80}, {360, 120}), ArtSprite("art/ui/Button_Wide.svg"),
                            Call(map, &game::MapScene::btnBackYes));
   Label(e, yes.gameObject(), "Label", Fill(), "Yes", 46, kCream);

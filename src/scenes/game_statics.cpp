@@ -11,6 +11,7 @@
 #include "room/room_scene.h"
 #include "room/tutorial.h"
 #include "state/game_data.h"
+#include "state/player_options.h"
 
 namespace scenes {
 
@@ -26,6 +27,7 @@ void ResetGameStatics() {
   game::EscapeButtonManager::statics = {};
   game::Rate::statics = {};
   game::DailyRewards::statics = {};
+  game::PlayerOptions::statics = {};
 }
 
 }  // namespace scenes

@@ -3,7 +3,8 @@
 
 #include <algorithm>
 #include <array>
-#include <fstream>
+#include <cmath>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <sstream>
@@ -11,13 +12,16 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/anim/animator.h"
+#include "engine/core/file_read.h"
 #include "engine/core/log.h"
+#include "engine/core/text_checks.h"
 #include "engine/physics/physics2d.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/resources/resources.h"
 #include "engine/scene/engine.h"
 #include "engine/ui/ui.h"
 #include "room/cleaning_tool.h"
+#include "room/goal_outlines.h"
 #include "room/item.h"
 #include "scenes/asset_paths.h"
 #include "scenes/room_layout.h"
@@ -32,21 +36,59 @@ namespace {
 
 constexpr float kDefaultColliderShare = 0.82f;  // a collider a bit smaller than its picture
 
+// Where a room's positions may lie: the room picture with its bleed, centred on the origin.
+constexpr Vec2 kPlayArea = room_layout::kPictureBleedSize / 2;
+// Sizes and offsets of an item's own picture, which the room's scale multiplies.
+constexpr Vec2 kItemUnits{100, 100};
+constexpr float kMaxPivot = 10;
+constexpr float kMaxSnap = 100;  // world units
+constexpr long long kMaxWhole = 1000000;  // room numbers, sorting orders
+// Room files are written by hand; nothing of ours nests more than a few levels.
+constexpr int kMaxNesting = 32;
+constexpr size_t kMaxFileBytes = 4u << 20;
+
+std::string Limit(float v) {
+  std::ostringstream out;
+  out << v;
+  return out.str();
+}
+
 class Reader {
  public:
   Reader(const std::string& file, std::vector<std::string>& errors) : file_(file), errors_(errors) {}
   void Error(const std::string& field, const std::string& what) { errors_.push_back(file_ + ": " + field + ": " + what); }
 
-  bool Vec(const Json& j, const std::string& field, Vec2& out) {
+  // A number within [-limit, limit]: finite, and small enough that arithmetic on it (particle
+  // trails, glides, screen positions) stays bounded.
+  bool Number(const Json& j, const std::string& field, float limit, float& out) {
+    if (!j.is_number()) {
+      Error(field, "expected a number");
+      return false;
+    }
+    const double v = j.get<double>();
+    if (!std::isfinite(v) || std::abs(v) > limit) {
+      Error(field, "must be a number from " + Limit(-limit) + " to " + Limit(limit));
+      return false;
+    }
+    out = static_cast<float>(v);
+    return true;
+  }
+  // [x, y], each within `limit` (positions within the play area by default).
+  bool Vec(const Json& j, const std::string& field, Vec2& out, Vec2 limit = kPlayArea) {
     if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number()) {
       Error(field, "expected [x, y]");
       return false;
     }
-    out = {j[0].get<float>(), j[1].get<float>()};
+    const double x = j[0].get<double>(), y = j[1].get<double>();
+    if (!std::isfinite(x) || !std::isfinite(y) || std::abs(x) > limit.x || std::abs(y) > limit.y) {
+      Error(field, "must lie within [" + Limit(-limit.x) + ", " + Limit(-limit.y) + "] to [" + Limit(limit.x) + ", " + Limit(limit.y) + "]");
+      return false;
+    }
+    out = {static_cast<float>(x), static_cast<float>(y)};
     return true;
   }
-  bool Size(const Json& j, const std::string& field, Vec2& out) {
-    if (!Vec(j, field, out)) return false;
+  bool Size(const Json& j, const std::string& field, Vec2& out, Vec2 limit = kPlayArea * 2) {
+    if (!Vec(j, field, out, limit)) return false;
     if (out.x > 0 && out.y > 0) return true;
     Error(field, "must be positive");
     return false;
@@ -64,7 +106,13 @@ class Reader {
       Error(field, "expected a whole number");
       return false;
     }
-    out = j.get<int>();
+    const auto v = j.is_number_unsigned() ? static_cast<long long>(std::min<std::uint64_t>(j.get<std::uint64_t>(), kMaxWhole + 1))
+                                          : j.get<long long>();
+    if (v < -kMaxWhole || v > kMaxWhole) {
+      Error(field, "must be a whole number from " + std::to_string(-kMaxWhole) + " to " + std::to_string(kMaxWhole));
+      return false;
+    }
+    out = static_cast<int>(v);
     return true;
   }
   // The member `key` of `obj`, or nullptr (and, when required, an error).
@@ -89,15 +137,18 @@ void ReadTemplate(Reader& r, const std::string& name, const Json& j, RoomLayout&
   ItemTemplate t;
   const Json* sprite = r.Member(j, at + ".", "sprite", true);
   const Json* size = r.Member(j, at + ".", "size", true);
-  if (!sprite || !size || !r.String(*sprite, at + ".sprite", t.sprite) || !r.Size(*size, at + ".size", t.size)) return;
+  if (!sprite || !size || !r.String(*sprite, at + ".sprite", t.sprite) || !r.Size(*size, at + ".size", t.size, kItemUnits)) return;
   t.collider = t.size * kDefaultColliderShare;
-  if (const Json* c = r.Member(j, at + ".", "collider", false)) r.Size(*c, at + ".collider", t.collider);
-  if (const Json* c = r.Member(j, at + ".", "colliderOffset", false)) r.Vec(*c, at + ".colliderOffset", t.colliderOffset);
-  if (const Json* c = r.Member(j, at + ".", "pivot", false)) r.Vec(*c, at + ".pivot", t.pivot);
+  if (const Json* c = r.Member(j, at + ".", "collider", false)) r.Size(*c, at + ".collider", t.collider, kItemUnits);
+  if (const Json* c = r.Member(j, at + ".", "colliderOffset", false)) r.Vec(*c, at + ".colliderOffset", t.colliderOffset, kItemUnits);
+  if (const Json* c = r.Member(j, at + ".", "pivot", false)) r.Vec(*c, at + ".pivot", t.pivot, {kMaxPivot, kMaxPivot});
   if (const Json* c = r.Member(j, at + ".", "order", false)) r.Int(*c, at + ".order", t.order);
   if (const Json* c = r.Member(j, at + ".", "snap", false)) {
-    if (c->is_number() && c->get<float>() > 0) t.snap = c->get<float>();
-    else r.Error(at + ".snap", "expected a positive number");
+    float snap = 0;
+    if (r.Number(*c, at + ".snap", kMaxSnap, snap)) {
+      if (snap > 0) t.snap = snap;
+      else r.Error(at + ".snap", "expected a positive number");
+    }
   }
   if (const Json* kids = r.Member(j, at + ".", "children", false)) {
     if (!kids->is_array()) {
@@ -115,9 +166,9 @@ void ReadTemplate(Reader& r, const std::string& name, const Json& j, RoomLayout&
         const Json* ks = r.Member(k, kat + ".", "sprite", true);
         const Json* kz = r.Member(k, kat + ".", "size", true);
         if (!kn || !ks || !kz || !r.String(*kn, kat + ".name", c.name) || !r.String(*ks, kat + ".sprite", c.sprite) ||
-            !r.Size(*kz, kat + ".size", c.size))
+            !r.Size(*kz, kat + ".size", c.size, kItemUnits))
           continue;
-        if (const Json* o = r.Member(k, kat + ".", "offset", false)) r.Vec(*o, kat + ".offset", c.offset);
+        if (const Json* o = r.Member(k, kat + ".", "offset", false)) r.Vec(*o, kat + ".offset", c.offset, kItemUnits);
         if (const Json* o = r.Member(k, kat + ".", "order", false)) r.Int(*o, kat + ".order", c.order);
         t.children.push_back(std::move(c));
       }
@@ -139,8 +190,8 @@ void ReadLayout(Reader& r, const Json& root, RoomLayout& out) {
   if (const Json* j = r.Member(root, "", "theme", false); j && j->is_string()) out.theme = j->get<std::string>();
   if (const Json* j = r.Member(root, "", "background", true)) r.String(*j, "background", out.background);
   if (const Json* j = r.Member(root, "", "pictureShift", false)) {
-    if (j->is_number()) out.pictureShift = j->get<float>();
-    else r.Error("pictureShift", "expected a number");
+    float shift = 0;
+    if (r.Number(*j, "pictureShift", kPlayArea.y, shift)) out.pictureShift = shift;
   }
   if (const Json* j = r.Member(root, "", "furniture", false)) {
     if (!j->is_array()) r.Error("furniture", "expected a list");
@@ -157,8 +208,9 @@ void ReadLayout(Reader& r, const Json& root, RoomLayout& out) {
           r.Error(at + ".rect", "expected [cx, cy, w, h]");
           continue;
         }
-        desc.center = {(*rect)[0].get<float>(), (*rect)[1].get<float>()};
-        desc.size = {(*rect)[2].get<float>(), (*rect)[3].get<float>()};
+        if (!r.Vec(Json::array({(*rect)[0], (*rect)[1]}), at + ".rect centre", desc.center) ||
+            !r.Size(Json::array({(*rect)[2], (*rect)[3]}), at + ".rect size", desc.size))
+          continue;
         out.furniture.push_back(std::move(desc));
       }
   }
@@ -197,8 +249,10 @@ void ReadLayout(Reader& r, const Json& root, RoomLayout& out) {
     const Json* top = j->is_object() ? r.Member(*j, "dragBorder.", "top", true) : nullptr;
     if (!j->is_object()) r.Error("dragBorder", "expected an object");
     else if (left && top) {
-      if (left->is_number() && top->is_number()) out.dragBorder = Vec2{left->get<float>(), top->get<float>()};
-      else r.Error("dragBorder", "left and top must be numbers");
+      float x = 0, y = 0;
+      if (!left->is_number() || !top->is_number()) r.Error("dragBorder", "left and top must be numbers");
+      else if (r.Number(*left, "dragBorder.left", kPlayArea.x, x) && r.Number(*top, "dragBorder.top", kPlayArea.y, y))
+        out.dragBorder = Vec2{x, y};
     }
   }
   if (const Json* j = r.Member(root, "", "templates", true)) {
@@ -346,6 +400,14 @@ RoomLayout ParseRoomLayout(std::string_view text, const std::string& file, int r
   out.file = file;
   Reader r(out.file, out.errors);
   Json root;
+  if (text.size() > kMaxFileBytes) {
+    r.Error("(file)", "larger than " + std::to_string(kMaxFileBytes >> 20) + " MiB");
+    return out;
+  }
+  if (engine::JsonNestingDepth(text, kMaxNesting) > kMaxNesting) {
+    r.Error("(file)", "nested more than " + std::to_string(kMaxNesting) + " levels deep");
+    return out;
+  }
   try {
     root = Json::parse(text);
   } catch (const nlohmann::json::exception& e) {
@@ -373,16 +435,14 @@ const RoomLayout& RoomLayoutOf(int room) {
   auto& slot = cache[static_cast<size_t>(room - 1)];
   if (!slot) {
     const std::filesystem::path path = RoomLayoutFile(room);
-    std::ifstream in(path);
-    if (!in) {
+    std::string text, error;
+    if (!engine::ReadRegularFile(path.string(), kMaxFileBytes, text, error)) {
       slot = std::make_unique<RoomLayout>();
       slot->room = room;
       slot->file = path.string();
-      slot->errors.push_back(slot->file + ": (file): cannot be read");
+      slot->errors.push_back(slot->file + ": (file): cannot be read (" + error + ")");
     } else {
-      std::stringstream text;
-      text << in.rdbuf();
-      slot = std::make_unique<RoomLayout>(ParseRoomLayout(text.str(), path.string(), room));
+      slot = std::make_unique<RoomLayout>(ParseRoomLayout(text, path.string(), room));
     }
     for (const std::string& e : slot->errors) engine::Log::Error("Room layout " + e);
   }
@@ -398,6 +458,7 @@ std::string RoomPicturePath(int room) { return "BGCompressed/Room" + std::to_str
 void RegisterRoomContent(engine::Engine& engine) {
   engine::Resources& resources = engine.resources();
   for (const ToolTemplate& tool : kTools) RegisterTool(resources, tool);
+  resources.RegisterSprite(game::GoalOutlines::kSpritePath, ArtSprite("art/ui/GoalOutline.svg", {1, 1}));
   for (int room = 1; room <= kRoomCount; ++room) {
     const RoomLayout& layout = RoomLayoutOf(room);
     if (!layout.background.empty())

@@ -70,6 +70,11 @@ void RegisterRoomDump() {
     game::GameTimer* timer = room ? room->gameObject().GetComponent<game::GameTimer>() : nullptr;
     return timer ? TextOf(timer->txtTimeLeft) : Json();
   });
+  StateDump::RegisterValue("GameTimer.clockShown", [](Engine& e) -> Json {
+    game::RoomScene* room = Room(e);
+    game::GameTimer* timer = room ? room->gameObject().GetComponent<game::GameTimer>() : nullptr;
+    return timer && timer->txtTimeLeft ? Json(timer->txtTimeLeft->gameObject().ActiveInHierarchy()) : Json();
+  });
   StateDump::RegisterValue("RoomScene.txtCompletedTasks", [](Engine& e) { R* r = Room(e); return r ? TextOf(r->txtCompletedTasks) : Json(); });
   StateDump::RegisterValue("RoomScene.txtAllTasks", [](Engine& e) { R* r = Room(e); return r ? TextOf(r->txtAllTasks) : Json(); });
   StateDump::RegisterValue("RoomScene.txtHintsLeft", [](Engine& e) { R* r = Room(e); return r ? TextOf(r->txtHintsLeft) : Json(); });

@@ -26,6 +26,7 @@
 #include "scenes/room_content.h"
 #include "scenes/room_dump.h"
 #include "scenes/ui_kit.h"
+#include "state/player_options.h"
 
 namespace scenes {
 
@@ -256,6 +257,10 @@ void BuildClock(engine::Engine& e, SceneObject& hud, Built& b) {
   b.timer->animTimeLeft = clock.gameObject().GetComponent<engine::Animator>();
   MakeButton(e, hud, "btnAddTime", At(kTop, {140, -room_layout::kMargin - 50}, {96, 96}), ArtSprite("art/ui/PlusTime.svg"),
              Call(*b.timer, &game::GameTimer::TimeBtnClick));
+  // Relaxed play shows no clock and offers no extra time.
+  if (game::PlayerOptions::RelaxedMode())
+    for (const char* name : {"ClockBG", "ClockIcon", "txtTimeLeft", "btnAddTime"})
+      if (SceneObject* o = hud.Find(name)) o->SetActive(false);
 }
 
 // Right to left: the menu button with its slide-out menu, pause, hints.
@@ -390,8 +395,8 @@ engine::Text& Title(engine::Engine& e, SceneObject& holder, const std::string& t
   return Label(e, holder, "Title", At(kTop, {0, -60}, {kPanel.x - 80, 90}), text, kTitleFont);
 }
 
-void Body(engine::Engine& e, SceneObject& holder, const std::string& text) {
-  Label(e, holder, "Text", At(kCenter, {0, 30}, {kPanel.x - 120, 200}), text, kBodyFont, kHudText, engine::TextAlign::MiddleCenter, false);
+engine::Text& Body(engine::Engine& e, SceneObject& holder, const std::string& text) {
+  return BodyLabel(e, holder, "Text", At(kCenter, {0, 30}, {kPanel.x - 120, 200}), text, kBodyFont, kHudText, engine::TextAlign::MiddleCenter, false);
 }
 
 struct PopUpButton {
@@ -443,6 +448,14 @@ void BuildPopUps(engine::Engine& e, Built& b) {
                                            {"btnNoThanks", "Close", &R::btnTimeNoThanksClick}});
 
   {
+    // Shown instead of the room when its files cannot be read; the text names the room.
+    PopUp p = MakePopUp(e, popUps, "PopUpRoomError", kPanel, ArtSprite("art/ui/Panel.svg"));
+    Title(e, *p.holder, "Sorry!");
+    room.txtRoomError = &Body(e, *p.holder, "");
+    Buttons(e, *p.holder, room, {{"btnHome", "Home", &R::btnHomeClick}});
+    room.PopUpRoomError = p.root;
+  }
+  {
     PopUp p = MakePopUp(e, popUps, "PopUpCrossPromotion", kPanel, ArtSprite("art/ui/Panel.svg"));
     Title(e, *p.holder, "More games");
     for (int i = 0; i < 3; ++i)
@@ -459,7 +472,7 @@ void BuildPopUps(engine::Engine& e, Built& b) {
     Label(e, header, "TextHeader", Fill(), "", kTitleFont);
     SceneObject& content = Node(e, body, "ContentHolder", At(kCenter, {0, 30}, {kPanel.x - 120, 180}));
     SceneObject& textBg = Node(e, content, "TextBG", Fill());
-    Label(e, textBg, "TextMessage", Fill(), "", kBodyFont, kHudText, engine::TextAlign::MiddleCenter, false);
+    BodyLabel(e, textBg, "TextMessage", Fill(), "", kBodyFont, kHudText, engine::TextAlign::MiddleCenter, false);
     Buttons(e, *p.holder, room, {{"btnClose", "Close", &R::btnClosePopUpVideoNotAvailable}});
     room.PopUpVideoNotAvailable = p.root;
   }
@@ -504,6 +517,11 @@ void BuildRoomScene(engine::Engine& e) {
   for (const char* layer : kCollisionLayers) e.physics().DefineLayer(layer);
   Built b;
   BuildCamera(e, b);
+  // The room's layout file was read at start-up and its problems logged then; a room with any is
+  // not played.
+  if (const RoomLayout& layout = RoomLayoutOf(game::RoomScene::selectedRoom); !layout.errors.empty())
+    b.room->contentProblem = layout.errors.size() == 1 ? layout.errors.front()
+                                                       : layout.errors.front() + " (and " + std::to_string(layout.errors.size() - 1) + " more)";
   BuildRoomLayer(e, b);
   BuildHintLayer(e, b);
   BuildGlow(e);

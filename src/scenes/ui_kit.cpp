@@ -11,6 +11,7 @@
 #include "engine/scene/engine.h"
 #include "engine/ui/ui.h"
 #include "frontend/menu_manager.h"
+#include "frontend/player_option_views.h"
 #include "frontend/popup_animations.h"
 #include "scenes/asset_paths.h"
 
@@ -87,6 +88,15 @@ engine::Text& Label(engine::Engine& e, engine::SceneObject& parent, const std::s
   t.color = color;
   t.alignment = align;
   t.bold = bold;
+  return t;
+}
+
+engine::Text& BodyLabel(engine::Engine& e, engine::SceneObject& parent, const std::string& name, const Place& place,
+                        const std::string& text, float fontSize, engine::Color color, engine::TextAlign align, bool bold) {
+  engine::Text& t = Label(e, parent, name, place, text, fontSize, color, align, bold);
+  auto& scaled = t.gameObject().AddComponent<game::ScaledText>();
+  scaled.baseSize = fontSize;
+  scaled.Apply();
   return t;
 }
 

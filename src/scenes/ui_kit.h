@@ -67,6 +67,11 @@ engine::Text& Label(engine::Engine& e, engine::SceneObject& parent, const std::s
                     const std::string& text, float fontSize, engine::Color color = engine::Color::Rgba8(60, 40, 90),
                     engine::TextAlign align = engine::TextAlign::MiddleCenter, bool bold = true);
 
+// Body text (a message, the help, a note): a label that grows with the LargeText option.
+engine::Text& BodyLabel(engine::Engine& e, engine::SceneObject& parent, const std::string& name, const Place& place,
+                        const std::string& text, float fontSize, engine::Color color,
+                        engine::TextAlign align = engine::TextAlign::MiddleCenter, bool bold = false);
+
 // A button: its picture, the press animation and the click handler.
 engine::Button& MakeButton(engine::Engine& e, engine::SceneObject& parent, const std::string& name, const Place& place,
                            engine::SpritePtr sprite, std::function<void()> onClick);

@@ -12,8 +12,14 @@ inline constexpr const char* kAlreadyRated = "alreadyRated";
 inline constexpr const char* kLevelReward = "LevelReward";
 inline constexpr const char* kSixDayCount = "SixDayCount";
 inline constexpr const char* kVremeQuit = "VremeQuit";
+// The player's options (Settings), 0 or 1.
+inline constexpr const char* kRelaxedMode = "RelaxedMode";
+inline constexpr const char* kShowGoals = "ShowGoals";
+inline constexpr const char* kKeepUnlocked = "KeepUnlocked";
+inline constexpr const char* kLargeText = "LargeText";
 
 inline constexpr const char* kAll[] = {kLastLevel, kTutorial, kSoundOn, kMusicOn, kAppStartedNumber,
-                                       kAlreadyRated, kLevelReward, kSixDayCount, kVremeQuit};
+                                       kAlreadyRated, kLevelReward, kSixDayCount, kVremeQuit,
+                                       kRelaxedMode, kShowGoals, kKeepUnlocked, kLargeText};
 
 }  // namespace game::prefs_keys

@@ -127,26 +127,65 @@ TEST_F(SoundFixture, MusicFadesOutFrameByFrame) {
   EXPECT_FALSE(sm->gameplayMusic->isPlaying());
 }
 
-TEST_F(SoundFixture, SettingsPanelSwitchesAndSavesWithoutTouchingSources) {
-  Boot();
+namespace {
+
+struct SettingsPanel {
+  SceneObject* soundMark;
+  SceneObject* musicMark;
+  game::SoundSettings* settings;
+  bool MusicShownOff() const { return musicMark->GetComponent<Image>()->enabled(); }
+};
+
+SettingsPanel OpenSettings(test::Harness& h) {
   SceneObject& soundMark = h.engine().CreateUIObject("SoundOnOff");
   soundMark.AddComponent<Image>().SetEnabled(false);
   SceneObject& musicMark = h.engine().CreateUIObject("MusicOnOff");
   musicMark.AddComponent<Image>().SetEnabled(false);
-  Prefs::SetInt(game::prefs_keys::kMusicOn, 0);
   auto& settings = h.engine().CreateObject("Settings").AddComponent<game::SoundSettings>();
   h.Frames(1);
-  EXPECT_EQ(SoundManager::musicOn, 0);
-  EXPECT_TRUE(musicMark.GetComponent<Image>()->enabled());
-  EXPECT_FALSE(soundMark.GetComponent<Image>()->enabled());
-  settings.MusicOnOff();
+  return {&soundMark, &musicMark, &settings};
+}
+
+}  // namespace
+
+TEST_F(SoundFixture, OnAFreshInstallTheSettingsShowTheMusicThatPlaysAndItsSwitchStopsAndRestartsIt) {
+  Boot();  // no "MusicOn" stored: the music plays
+  ASSERT_TRUE(sm->gameplayMusic->isPlaying());
+  SettingsPanel panel = OpenSettings(h);
   EXPECT_EQ(SoundManager::musicOn, 1);
-  EXPECT_FALSE(musicMark.GetComponent<Image>()->enabled());
-  settings.SoundOnOff();
-  EXPECT_EQ(SoundManager::soundOn, 0);
-  EXPECT_TRUE(soundMark.GetComponent<Image>()->enabled());
-  EXPECT_EQ(Prefs::GetInt(game::prefs_keys::kSoundOn, 9), 0);
+  EXPECT_FALSE(panel.MusicShownOff());
+  EXPECT_FALSE(Prefs::HasKey(game::prefs_keys::kMusicOn));
+
+  panel.settings->MusicOnOff();
+  EXPECT_EQ(SoundManager::musicOn, 0);
+  EXPECT_TRUE(panel.MusicShownOff());
+  EXPECT_FALSE(sm->gameplayMusic->isPlaying());
+  EXPECT_EQ(Prefs::GetInt(game::prefs_keys::kMusicOn, 9), 0);
+  EXPECT_EQ(Prefs::GetInt(game::prefs_keys::kSoundOn, 9), 1);
+
+  panel.settings->MusicOnOff();
+  EXPECT_EQ(SoundManager::musicOn, 1);
+  EXPECT_FALSE(panel.MusicShownOff());
+  EXPECT_TRUE(sm->gameplayMusic->isPlaying());
   EXPECT_EQ(Prefs::GetInt(game::prefs_keys::kMusicOn, 9), 1);
+
+  // The sound switch saves both and leaves the sources alone.
+  panel.settings->SoundOnOff();
+  EXPECT_EQ(SoundManager::soundOn, 0);
+  EXPECT_TRUE(panel.soundMark->GetComponent<Image>()->enabled());
+  EXPECT_EQ(Prefs::GetInt(game::prefs_keys::kSoundOn, 9), 0);
   EXPECT_TRUE(sm->gameplayMusic->isPlaying());
   EXPECT_FALSE(Muted(sm->gameplayMusic));
+}
+
+TEST_F(SoundFixture, MusicSwitchedOffInAnEarlierRunStaysOff) {
+  Prefs::SetInt(game::prefs_keys::kSoundOn, 1);
+  Prefs::SetInt(game::prefs_keys::kMusicOn, 0);
+  Boot();
+  EXPECT_EQ(SoundManager::musicOn, 0);
+  EXPECT_FALSE(sm->gameplayMusic->isPlaying());
+  SettingsPanel panel = OpenSettings(h);
+  EXPECT_TRUE(panel.MusicShownOff());
+  panel.settings->MusicOnOff();
+  EXPECT_TRUE(sm->gameplayMusic->isPlaying());
 }

@@ -182,6 +182,24 @@ TEST(SynthTest, EffectsDifferInLengthOrBrightness) {
   }
 }
 
+// The level of a whole clip (RMS, in dB of full scale).
+double LevelDb(const engine::AudioClip& clip) {
+  double sum = 0;
+  for (auto s : clip.samples) {
+    const double v = engine::SampleToFloat(s);
+    sum += v * v;
+  }
+  return 10.0 * std::log10(sum / static_cast<double>(std::max<std::size_t>(1, clip.samples.size())));
+}
+
+TEST(SynthTest, TheErrorIsNoLouderThanTheSoundsItPlaysAmong) {
+  // Heard on every missed drop, between tool clicks and task chimes: never above the louder of them.
+  const double error = LevelDb(RenderSound(GameSound::Error));
+  const double others = std::max(LevelDb(RenderSound(GameSound::ToolClick)), LevelDb(RenderSound(GameSound::TaskCompleted)));
+  EXPECT_LE(error, others + 0.5) << "error " << error << " dB, the others up to " << others << " dB";
+  EXPECT_GE(error, others - 3.0) << "and still clearly heard";
+}
+
 TEST(SynthTest, MusicLoopsWithoutAJumpOrADipAndStartsNearSilence) {
   for (GameSound s : {GameSound::MenuMusic, GameSound::GameplayMusic}) {
     const engine::AudioClipPtr clip = SynthesizeSound(s);

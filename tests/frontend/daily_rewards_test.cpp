@@ -234,6 +234,27 @@ TEST_F(RewardsFixture, LeavingStoresTheMomentThatTheNextRunReads) {
   EXPECT_EQ(PanelState(), DailyRewards::kArrivalState);
 }
 
+// The game killed while the panel is up (no pause, no quit, no collect), then started again and
+// again the same day: the calendar moved on once, not once per start.
+TEST_F(RewardsFixture, AKillAfterTheNewDayDoesNotAdvanceTheCalendarAgain) {
+  Boot(At(2026, 3, 10, 9), FormatDateTime(At(2026, 3, 9, 20)), 2);
+  ASSERT_EQ(StoredLevel(), 3);
+  for (int restart = 1; restart <= 3; ++restart) {
+    SCOPED_TRACE(restart);
+    const std::string quit = StoredQuit();
+    const int level = *StoredLevel();
+    Boot(At(2026, 3, 10, 9, restart), quit, level);
+    EXPECT_EQ(DailyRewards::LevelReward, 3);
+    EXPECT_EQ(StoredLevel(), 3);
+    EXPECT_EQ(PanelState(), "Hidden");
+  }
+  // The next day moves on by one from there.
+  const std::string quit = StoredQuit();
+  Boot(At(2026, 3, 11, 9), quit, *StoredLevel());
+  EXPECT_EQ(StoredLevel(), 4);
+  EXPECT_EQ(PanelState(), DailyRewards::kArrivalState);
+}
+
 TEST(DateTimeText, CultureFormRoundTripsAndRejectsOtherText) {
   const LocalDateTime samples[] = {At(2026, 2, 3, 21, 5, 7), At(2028, 2, 29, 0, 0, 0), At(1999, 12, 31, 23, 59, 59),
                                    At(2026, 10, 14, 9, 30, 0)};

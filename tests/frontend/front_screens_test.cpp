@@ -4,9 +4,11 @@
 
 #include "audio/sound_manager.h"
 #include "engine/ui/ui.h"
+#include "frontend/menu_manager.h"
 #include "frontend/scene_controllers.h"
 #include "scenes/scenes.h"
 #include "state/game_data.h"
+#include "state/player_options.h"
 #include "state/prefs_keys.h"
 #include "support/fresh_statics.h"
 #include "support/harness.h"
@@ -67,4 +69,83 @@ TEST_F(FrontScreens, ALockedRoomSaysWhichRoomToTidyFirst) {
   EXPECT_FALSE(Note()->ActiveInHierarchy());
   h.Seconds(0.4f);
   EXPECT_EQ(e.ActiveSceneName(), "Room");
+}
+
+TEST_F(FrontScreens, EachOptionIsOffUntilItsSwitchIsTappedAndIsSavedAtOnce) {
+  Open("Home");
+  TapOn("btnSettings");
+  h.Seconds(1);
+  for (game::PlayerOption option : game::PlayerOptions::kAll) {
+    const std::string key = game::PlayerOptions::Key(option);
+    SceneObject* sw = e.Find("btn" + key);
+    ASSERT_TRUE(sw) << key;
+    auto* look = sw->GetComponent<Image>();
+    const SpritePtr off = look->sprite;
+    EXPECT_FALSE(game::PlayerOptions::IsOn(option)) << key;
+    EXPECT_FALSE(Prefs::HasKey(key)) << key;  // nothing is written until the player chooses
+    h.Tap(*sw);
+    EXPECT_EQ(Prefs::GetInt(key, -1), 1) << key;
+    EXPECT_NE(look->sprite, off) << key;
+    h.Tap(*sw);
+    EXPECT_EQ(Prefs::GetInt(key, -1), 0) << key;
+    EXPECT_EQ(look->sprite, off) << key;
+  }
+}
+
+TEST_F(FrontScreens, LargerTextGrowsTheHelpAndTheMessagesByAQuarter) {
+  Open("Home");
+  SceneObject* help = e.FindComponent<game::HomeScene>()->PopUpHelp.get();
+  Text* body = help->Find("AnimationHolder/Text")->GetComponent<Text>();
+  Text* title = help->Find("AnimationHolder/Title")->GetComponent<Text>();
+  const float bodySize = body->fontSize, titleSize = title->fontSize;
+  TapOn("btnSettings");
+  h.Seconds(1);
+  TapOn("btnLargeText");
+  EXPECT_FLOAT_EQ(body->fontSize, bodySize * 1.25f);
+  EXPECT_FLOAT_EQ(title->fontSize, titleSize);  // titles and buttons keep their size
+  // Built anew with the option on, a scene starts with the larger text.
+  e.LoadSceneNow("Home");
+  h.Frames(2);
+  help = e.FindComponent<game::HomeScene>()->PopUpHelp.get();
+  EXPECT_FLOAT_EQ(help->Find("AnimationHolder/Text")->GetComponent<Text>()->fontSize, bodySize * 1.25f);
+}
+
+TEST_F(FrontScreens, KeptUnlockedRoomsOpenFromTheRunsFirstMapUntilStartingOver) {
+  auto openRooms = [&] {
+    int open = 0;
+    for (int room = 1; room <= 8; ++room) open += e.Find("ButtonPlayRoom" + std::to_string(room))->GetComponent<Button>()->interactable;
+    return open;
+  };
+  Prefs::SetInt(game::prefs_keys::kLastLevel, 5);
+  Open("Map");
+  EXPECT_EQ(openRooms(), 1);  // off: a run starts with room 1 only
+
+  Prefs::SetInt(game::prefs_keys::kKeepUnlocked, 1);
+  game::PlayerOptions::statics = {};  // a new run
+  GameData::LastLevel = 1;
+  e.LoadSceneNow("Map");
+  h.Frames(2);
+  EXPECT_EQ(openRooms(), 5);
+  EXPECT_EQ(GameData::LastLevel, 5);
+
+  e.FindComponent<game::MapScene>()->btnBackYes();
+  e.LoadSceneNow("Map");
+  h.Frames(2);
+  EXPECT_EQ(openRooms(), 1);
+  EXPECT_EQ(Prefs::GetInt(game::prefs_keys::kLastLevel), 5);
+}
+
+TEST_F(FrontScreens, RelaxedPlayHasNoClockAndNeverRunsOut) {
+  Prefs::SetInt(game::prefs_keys::kTutorial, 1);
+  Prefs::SetInt(game::prefs_keys::kRelaxedMode, 1);
+  e.drawEnabled = false;
+  Open("Room");
+  const int start = GameData::TimeLeft;
+  EXPECT_EQ(start, 285);
+  for (const char* name : {"ClockBG", "txtTimeLeft", "btnAddTime"}) EXPECT_EQ(e.Find(name), nullptr) << name;
+  h.Seconds(static_cast<float>(start) + 20);
+  EXPECT_EQ(GameData::TimeLeft, start);
+  EXPECT_FALSE(GameData::bOutOfTime);
+  EXPECT_EQ(Played("timeCountdown"), 0);
+  EXPECT_EQ(game::MenuManager::activeMenu, "");
 }

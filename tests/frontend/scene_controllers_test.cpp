@@ -1,6 +1,8 @@
 // The scenes before a room: the loading bar, the title screen and the map, with their delays.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "frontend/scene_controllers.h"
 #include "room/room_scene.h"
 #include "state/game_data.h"
@@ -61,6 +63,13 @@ TEST_F(FlowFixture, SplashCountsStartsAndLoadsHomeAfterTwentySteps) {
   e.LoadSceneNow("Splash");
   h.Frames(1);
   EXPECT_EQ(Prefs::GetInt(game::prefs_keys::kAppStartedNumber), 1);
+  // A count at the end of its range (an edited file) stays there instead of wrapping.
+  for (int stored : {INT_MAX, INT_MIN}) {
+    Prefs::SetInt(game::prefs_keys::kAppStartedNumber, stored);
+    e.LoadSceneNow("Splash");
+    h.Frames(1);
+    EXPECT_EQ(Prefs::GetInt(game::prefs_keys::kAppStartedNumber), stored == INT_MAX ? INT_MAX : INT_MIN + 1);
+  }
 }
 
 TEST_F(FlowFixture, HomeLetsTouchesThroughAndPlayOpensTheMapAfterADelay) {

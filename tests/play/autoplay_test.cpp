@@ -101,6 +101,15 @@ TEST(AutoPlay, FollowsTheTutorialStepByStepAndThenWinsTheRoom) {
   }
 }
 
+TEST(AutoPlay, RelaxedPlayWinsWithTheClockStandingStill) {
+  // Tasks, the win and the unlock are as ever; only the clock is gone.
+  PlayWorld p({.room = 8, .seed = 3, .draw = false, .relaxed = true});
+  p.Play(kRoomLimit);
+  ExpectWon(p, 8);
+  EXPECT_EQ(game::GameData::TimeLeft, 300 - 15 * 8);
+  EXPECT_FALSE(game::GameData::bOutOfTime);
+}
+
 TEST(AutoPlay, PlaysTheEightRoomsInARowPressingNextLevel) {
   PlayWorld p({.room = 1, .seed = 7, .advance = true});
   p.Play(8 * kRoomLimit);

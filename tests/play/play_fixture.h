@@ -15,7 +15,7 @@
 #include "engine/prefs/prefs_store.h"
 #include "frontend/escape_button_manager.h"
 #include "platform/ads/simulated_ad_network.h"
-#include "platform/host/host_activity.h"
+#include "engine/ports/host_activity.h"
 #include "room/autoplayer.h"
 #include "room/room_scene.h"
 #include "room/tutorial.h"
@@ -39,6 +39,7 @@ struct PlayOptions {
   bool advance = false;   // the autoplayer presses "next level"
   bool videos = true;     // the ad network has rewarded videos to give (the offer of time)
   bool draw = true;       // build the frame's picture; the play does not depend on it
+  bool relaxed = false;   // the RelaxedMode option is on: no clock
   int width = 1280;       // screen size in pixels
   int height = 720;
 };
@@ -55,6 +56,7 @@ class PlayWorld {
     auto network = engine::SimulatedAdNetwork::Create(e, ads, scenes::AdOverlayPresenter());
     game::AdsManager::sdks = {network, network};
     if (!o.tutorial) engine::Prefs::SetInt(game::prefs_keys::kTutorial, 1);
+    if (o.relaxed) engine::Prefs::SetInt(game::prefs_keys::kRelaxedMode, 1);
     scenes::GameOptions game;
     game.room = o.room;
     scenes::RegisterAll(e, game);

@@ -4,6 +4,10 @@
 
 #include "room/tool_fixture.h"
 
+#include "engine/prefs/prefs_store.h"
+#include "room/goal_outlines.h"
+#include "state/prefs_keys.h"
+
 using game::CleaningTool;
 using game::GameData;
 using game::RoomScene;
@@ -297,4 +301,17 @@ TEST_F(ToolRoomTest, TheHoldIsTakenAtThePressNotWhereTheDragBegins) {
   const Vec2 now = ScreenOf(ToolObject(0).transform().Position());
   EXPECT_NEAR(now.x, press.x + 130 + 11, 0.5f);
   EXPECT_NEAR(now.y, press.y - 8, 0.5f);
+}
+
+TEST_F(ToolRoomTest, ShowGoalsOutlinesTheDirtTheHeldToolCleans) {
+  engine::Prefs::SetInt(game::prefs_keys::kShowGoals, 1);
+  AddDirt("Cobweb1", 1, {2, 2, 0});
+  AddDirt("Cobweb2", 1, {-2, 1, 0});
+  AddDirt("Stain", 3, {0, -1, 0});
+  Boot();
+  Grab(0);
+  EXPECT_EQ(game::GoalOutlines::CountShown(E()), 2);
+  ReleaseGrabbed({5, -3, 0});
+  h.Frames(1);
+  EXPECT_EQ(game::GoalOutlines::CountShown(E()), 0);
 }

@@ -116,7 +116,7 @@ TEST_F(GameTimerTest, ExtraTimeAddsAMinuteThroughTheHost) {
   GameData::TimeLeft = 6;
   Tick();
   ASSERT_TRUE(Blinking());
-  ASSERT_EQ(obj().camera->SendMessage("AddTimeCallback"), 1);
+  w().timer().AddTimeCallback();  // the host's answer, as the bridge delivers it
   EXPECT_EQ(GameData::TimeLeft, 65);
   Tick();
   EXPECT_EQ(Clock(), "1:04");

@@ -10,6 +10,12 @@
 
 #include "room/item_fixture.h"
 
+#include <cmath>
+
+#include "engine/prefs/prefs_store.h"
+#include "room/goal_outlines.h"
+#include "state/prefs_keys.h"
+
 namespace itemtest {
 namespace {
 
@@ -141,6 +147,33 @@ TEST_F(ItemTest, TheHoldIsTakenAtThePressNotWhereTheDragBegins) {
     EXPECT_NEAR(now.y, to.y + 9, 0.5f);
   }
   h.Release(press + Vec2{260, 70});
+}
+
+TEST_F(ItemTest, ShowGoalsOutlinesTheFreeGoalsWhileTheItemIsHeld) {
+  Item& cup = Place("Cup", {.start = "A1", .goal = "E1", .alternatives = {"E2", "E3"}});
+  E().CreateObject("Taken", anchors["E3"]);  // an alternative already holding something
+  Boot();
+  auto shown = [&] { return game::GoalOutlines::CountShown(E()); };
+
+  Grab(cup);  // the option is off: nothing is drawn
+  EXPECT_EQ(shown(), 0);
+  LetGo(cup.StartPosition);
+  h.Seconds(0.5f);
+
+  engine::Prefs::SetInt(game::prefs_keys::kShowGoals, 1);
+  Grab(cup);
+  EXPECT_EQ(shown(), 2);  // its goal and the free alternative
+  SceneObject* outlines = E().Find(game::GoalOutlines::kObjectName);
+  ASSERT_TRUE(outlines);
+  ExpectNear(outlines->Child(0)->transform().Position(), At("E1"));
+  // It pulses: its size and strength change while the item is held.
+  const Vec3 before = outlines->Child(0)->transform().LocalScale();
+  CarryTo({0, 0, 0});
+  h.Seconds(0.3f);
+  EXPECT_GT(std::abs(outlines->Child(0)->transform().LocalScale().x - before.x), 1e-3f);
+  LetGo({0, 0, 0});  // refused: gone with the drop, not when the item is home
+  h.Frames(1);
+  EXPECT_EQ(shown(), 0);
 }
 
 TEST_F(ItemTest, RotateTappedTwiceTurnsOnceInAboutAQuarterSecond) {

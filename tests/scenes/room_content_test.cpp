@@ -255,6 +255,18 @@ const BrokenCase kBroken[] = {
     {"template without picture", "{\"room\": 1, \"templates\": {\"Pan\": {\"size\": [1, 1]}}}", "t.json: templates.Pan.sprite: missing"},
     {"bad trash", "{\"room\": 1, \"trash\": [{\"pos\": [1, 2], \"size\": \"big\", \"sprite\": \"t.svg\"}]}", "t.json: trash[0].size: expected [x, y]"},
     {"bad border", "{\"room\": 1, \"dragBorder\": {\"left\": \"far\", \"top\": 3}}", "t.json: dragBorder: left and top must be numbers"},
+    // Numbers that are finite in the file but far past the play area, or past a float.
+    {"far anchor", "{\"room\": 1, \"anchors\": {\"A6\": [4e11, 55]}}", "t.json: anchors.A6: must lie within [-1300, -650] to [1300, 650]"},
+    {"anchor past a float", "{\"room\": 1, \"anchors\": {\"A6\": [1e60, 0]}}", "t.json: anchors.A6: must lie within"},
+    {"huge trash", "{\"room\": 1, \"trash\": [{\"pos\": [1, 2], \"size\": [1e9, 1], \"sprite\": \"t.svg\"}]}", "t.json: trash[0].size: must lie within"},
+    {"huge item", "{\"room\": 1, \"templates\": {\"Cup\": {\"sprite\": \"c.svg\", \"size\": [2, 9e15]}}}", "t.json: templates.Cup.size: must lie within"},
+    {"far border", "{\"room\": 1, \"dragBorder\": {\"left\": -1e39, \"top\": 3}}", "t.json: dragBorder.left: must be a number from -1300 to 1300"},
+    {"far shift", "{\"room\": 1, \"pictureShift\": 1e300}", "t.json: pictureShift: must be a number from -650 to 650"},
+    {"huge order", "{\"room\": 1, \"templates\": {\"Cup\": {\"sprite\": \"c.svg\", \"size\": [1, 1], \"order\": 9999999999999}}}",
+     "t.json: templates.Cup.order: must be a whole number"},
+    {"huge furniture", "{\"room\": 1, \"furniture\": [{\"name\": \"bed\", \"rect\": [0, 0, 1e20, 5]}]}", "t.json: furniture[0].rect size: must lie within"},
+    {"deeply nested", "{\"room\": 1, \"anchors\": [[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]}",
+     "t.json: (file): nested more than 32 levels deep"},
 };
 
 TEST(RoomContentReader, BrokenFilesAreReportedAndKeepWhatIsGood) {

@@ -223,7 +223,7 @@ TEST_F(RoomLayoutTest, EveryPopUpAnimatesAndCoversTheScreen) {
   }
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"PopUpCrossPromotion", "PopUpLevelCompleted", "PopUpLevelFailed", "PopUpMessage",
-                                             "PopUpPause", "PopUpWIN", "PopUpWatchVideoForTime"}));
+                                             "PopUpPause", "PopUpRoomError", "PopUpWIN", "PopUpWatchVideoForTime"}));
 }
 
 // Buttons reach the controller's handlers through real taps: nothing lies over them, and pressing
@@ -453,3 +453,29 @@ TEST_F(RoomLayoutTest, EveryRoomIsWonThroughInput) {
 }
 
 }  // namespace
+
+// A room whose content could not be read is not played: the player reads why, the clock never
+// runs, and the home button (or the wait) goes back to the map; the run is marked as failed.
+TEST_F(RoomLayoutTest, RoomThatCannotBeReadTellsThePlayerAndGoesBackToTheMap) {
+  for (bool press : {true, false}) {
+    SCOPED_TRACE(press ? "pressed" : "waited");
+    Load(3);
+    E().RegisterScene("Map", [](engine::Engine& e) { e.CreateObject("MapMarker"); });
+    Room().contentProblem = "rooms/room3.json: (file): cannot be read";
+    h->Frames(1);
+    SceneObject* popUp = Canvas()->Find("PopUps/PopUpRoomError");
+    ASSERT_NE(popUp, nullptr);
+    EXPECT_TRUE(popUp->ActiveSelf());
+    EXPECT_NE(Room().txtRoomError->text.find("Room 3 cannot be opened"), std::string::npos);
+    EXPECT_TRUE(h->Logged("Room 3 cannot be played: rooms/room3.json: (file): cannot be read"));
+    EXPECT_EQ(E().failure(), "Room 3 cannot be played: rooms/room3.json: (file): cannot be read");
+    ASSERT_NE(E().Find("ImageBG/Room3/A1"), nullptr);
+    EXPECT_EQ(E().Find("ImageBG/Room3/A1")->ChildCount(), 0);  // no item was made
+    const int timeLeft = game::GameData::TimeLeft;
+    h->Seconds(1.5f);
+    EXPECT_EQ(game::GameData::TimeLeft, timeLeft);
+    if (press) h->Tap(*popUp->Find("AnimationHolder/btnHome"));
+    h->Seconds(press ? 1.5f : 9);
+    EXPECT_NE(E().Find("MapMarker"), nullptr);
+  }
+}

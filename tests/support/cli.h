@@ -15,9 +15,8 @@ struct RunResult {
   std::string out;  // stdout and stderr together
 };
 
-// `env` goes before the program as `env` takes it ("-u DISPLAY SDL_AUDIODRIVER=dummy").
-inline RunResult RunGame(const std::string& args, const std::string& env = "") {
-  std::string cmd = (env.empty() ? "" : "env " + env + " ") + std::string(TR_TIDYROOMS_EXE) + " " + args + " 2>&1";
+// Runs a shell command line, with what it prints.
+inline RunResult RunCommand(const std::string& cmd) {
   RunResult r;
   FILE* p = popen(cmd.c_str(), "r");
   if (!p) return r;
@@ -27,6 +26,11 @@ inline RunResult RunGame(const std::string& args, const std::string& env = "") {
   int st = pclose(p);
   r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
   return r;
+}
+
+// `env` goes before the program as `env` takes it ("-u DISPLAY SDL_AUDIODRIVER=dummy").
+inline RunResult RunGame(const std::string& args, const std::string& env = "") {
+  return RunCommand((env.empty() ? "" : "env " + env + " ") + std::string(TR_TIDYROOMS_EXE) + " " + args + " 2>&1");
 }
 
 // Every "state: {json}" line the run printed, in order.

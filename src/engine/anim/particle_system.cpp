@@ -43,18 +43,29 @@ void ParticleSystem::Spawn(Vec2 at) {
 void ParticleSystem::EngineTick(float dt) {
   Vec2 now = transform().Position().xy();
   if (playing_) {
+    // Room for this many more: a jump of the emitter across a huge distance (or a huge rate) owes
+    // more particles than can live, and only those are made, so a tick costs at most maxParticles.
+    const double room = std::max(0, maxParticles - static_cast<int>(particles_.size()));
     emitDebt_ += emissionRate * dt;
+    if (!std::isfinite(emitDebt_) || emitDebt_ > room + 1) emitDebt_ = room;
     if (rateOverDistance > 0) {
       Vec2 d = now - lastPosition_;
       float before = distanceDebt_;
       distanceDebt_ += d.Length() * rateOverDistance;
-      // Particles spread evenly along the path the emitter took this frame.
-      int count = static_cast<int>(std::floor(distanceDebt_));
-      for (int i = 0; i < count; ++i) {
-        float f = (static_cast<float>(i) + 1.0f - before) / std::max(1e-6f, distanceDebt_ - before);
-        Spawn(lastPosition_ + d * Clamp01(f));
+      if (!std::isfinite(distanceDebt_) || std::floor(distanceDebt_) > room) {
+        // Spread what there is room for along the path, and owe nothing more.
+        const int count = static_cast<int>(room);
+        for (int i = 0; i < count; ++i) Spawn(lastPosition_ + d * (static_cast<float>(i) + 1.0f) / static_cast<float>(count));
+        distanceDebt_ = 0;
+      } else {
+        // Particles spread evenly along the path the emitter took this frame.
+        int count = static_cast<int>(std::floor(distanceDebt_));
+        for (int i = 0; i < count; ++i) {
+          float f = (static_cast<float>(i) + 1.0f - before) / std::max(1e-6f, distanceDebt_ - before);
+          Spawn(lastPosition_ + d * Clamp01(f));
+        }
+        distanceDebt_ -= static_cast<float>(count);
       }
-      distanceDebt_ -= static_cast<float>(count);
     }
     while (emitDebt_ >= 1) {
       Spawn(now);

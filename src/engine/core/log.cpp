@@ -5,6 +5,8 @@
 #include <array>
 #include <cctype>
 
+#include "engine/core/text_checks.h"
+
 namespace engine {
 
 bool MemoryLogSink::Contains(std::string_view text) const {
@@ -94,7 +96,10 @@ std::string Transform(std::string_view s, bool ansi) {
 std::string StripMarkup(std::string_view text) { return Transform(text, false); }
 std::string MarkupToAnsi(std::string_view text) { return Transform(text, true); }
 
-void StreamLogSink::Write(const LogLine& line) {
+void StreamLogSink::Write(const LogLine& raw) {
+  // Text from files (a key, a path, a script line) may carry NUL, escape or broken UTF-8 bytes:
+  // they are shown as "\xNN", never written raw to a terminal or a log file.
+  const LogLine line{raw.level, PrintableText(raw.text)};
   switch (mode_) {
     case Mode::Trace: {
       static constexpr std::string_view kPrefix[] = {"log: ", "warning: ", "error: "};

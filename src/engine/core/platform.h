@@ -52,7 +52,6 @@ class Platform {
   virtual void SetMultiTouch(bool /*enabled*/) {}
   // Opens a link with the system's handler; false when nothing could open it.
   virtual bool OpenUrl(const std::string& url) = 0;
-  virtual bool Headless() const = 0;
 };
 
 }  // namespace engine

@@ -55,8 +55,8 @@ void EventSystem::Process(const std::vector<PlatformEvent>& events) {
         break;
       case PlatformEvent::Type::KeyUp: in.keysHeld.erase(static_cast<KeyCode>(ev.key)); break;
       case PlatformEvent::Type::PointerDown:
-        // With multi-touch off only the first finger counts until it is lifted.
-        if (down_ && (!in.multiTouchEnabled || ev.pointerId == activePointer_)) break;
+        // One pointer at a time: a finger that goes down while another is held is ignored. (The
+        // multi-touch switch acts in the platform, which decides which fingers it reports.)
         if (down_) break;
         activePointer_ = ev.pointerId;
         in.pointerDown = true;

@@ -1,7 +1,9 @@
 // Preferences store: the file format, loading with corrupt files set aside, and atomic saves.
 #include "engine/prefs/prefs_store.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +14,7 @@
 #include <system_error>
 
 #include "engine/core/log.h"
+#include "engine/core/text_checks.h"
 
 namespace engine {
 
@@ -25,6 +28,12 @@ constexpr int kMaxTempAttempts = 100;
 
 // How much of a dropped value the warning shows.
 constexpr size_t kShownValueLength = 40;
+
+// The file is a handful of keys; anything near these limits is not ours. A file past them is set
+// aside like a corrupt one, before it is parsed.
+constexpr size_t kMaxFileBytes = 1 << 20;
+constexpr int kMaxNesting = 64;
+constexpr int kMaxSymlinkHops = 40;
 
 bool AsInt32(const nlohmann::json& value, int& out) {
   if (value.is_number_unsigned()) {
@@ -56,34 +65,6 @@ std::string QuotedKey(std::string_view key) {
   return nlohmann::json(std::string(key)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
-// Length of the well-formed UTF-8 sequence at s[i], or 0 when it is not one (overlong forms,
-// surrogates and code points past U+10FFFF are not well formed).
-size_t Utf8SequenceLength(std::string_view s, size_t i) {
-  auto byte = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
-  unsigned char c = byte(i);
-  if (c < 0x80) return 1;
-  size_t need;
-  unsigned char lo = 0x80, hi = 0xBF;  // allowed range of the second byte
-  if (c >= 0xC2 && c <= 0xDF) {
-    need = 2;
-  } else if (c >= 0xE0 && c <= 0xEF) {
-    need = 3;
-    if (c == 0xE0) lo = 0xA0;
-    if (c == 0xED) hi = 0x9F;
-  } else if (c >= 0xF0 && c <= 0xF4) {
-    need = 4;
-    if (c == 0xF0) lo = 0x90;
-    if (c == 0xF4) hi = 0x8F;
-  } else {
-    return 0;
-  }
-  if (i + need > s.size()) return 0;
-  if (byte(i + 1) < lo || byte(i + 1) > hi) return 0;
-  for (size_t k = 2; k < need; ++k)
-    if (byte(i + k) < 0x80 || byte(i + k) > 0xBF) return 0;
-  return need;
-}
-
 // The file is JSON, which holds only UTF-8 text. Bytes that are not (which the game never writes)
 // become U+FFFD here, so that what is in memory is exactly what the next load gives back.
 bool MakeUtf8(std::string_view in, std::string& out) {
@@ -104,26 +85,20 @@ bool MakeUtf8(std::string_view in, std::string& out) {
   return clean;
 }
 
-bool IsUtf8(std::string_view s) {
-  for (size_t i = 0; i < s.size();) {
-    size_t n = Utf8SequenceLength(s, i);
-    if (n == 0) return false;
-    i += n;
-  }
-  return true;
-}
-
 std::string ErrnoText(int err) { return std::error_code(err, std::generic_category()).message(); }
 
 // Where file operations really happen: a symlinked preferences file is written through, not replaced
-// by a plain file.
+// by a plain file, also when the file it points at does not exist yet.
 fs::path ResolveTarget(const fs::path& path) {
-  std::error_code ec;
-  if (fs::is_symlink(fs::symlink_status(path, ec))) {
-    fs::path real = fs::canonical(path, ec);
-    if (!ec) return real;
+  fs::path at = path;
+  for (int hop = 0; hop < kMaxSymlinkHops; ++hop) {
+    std::error_code ec;
+    if (!fs::is_symlink(fs::symlink_status(at, ec))) return at;
+    fs::path next = fs::read_symlink(at, ec);
+    if (ec) return at;
+    at = next.is_absolute() ? next : at.parent_path() / next;
   }
-  return path;
+  return at;  // a loop: the operations on it fail and say so
 }
 
 fs::path FolderOf(const fs::path& path) {
@@ -157,14 +132,15 @@ bool SetAside(const fs::path& from, fs::path& to, std::string& reason) {
   return false;
 }
 
-bool ReadFile(const fs::path& path, std::string& text, std::string& reason) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+// Reads at most `limit` + 1 bytes, so that a file past the limit is known to be without reading it all.
+bool ReadFile(const fs::path& path, size_t limit, std::string& text, std::string& reason) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
     reason = ErrnoText(errno);
     return false;
   }
   char buffer[16384];
-  for (;;) {
+  while (text.size() <= limit) {
     ssize_t n = ::read(fd, buffer, sizeof buffer);
     if (n == 0) break;
     if (n < 0) {
@@ -248,6 +224,47 @@ bool WriteAtomically(const fs::path& target, std::string_view text, std::string&
   return true;
 }
 
+// "<name>.tmp-PID-N", the temporary files WriteAtomically makes: the pid, or 0 for other names.
+long TempFilePid(std::string_view name, std::string_view prefix) {
+  if (name.substr(0, prefix.size()) != prefix) return 0;
+  std::string_view rest = name.substr(prefix.size());
+  size_t dash = rest.find('-');
+  if (dash == 0 || dash == std::string_view::npos || dash + 1 == rest.size()) return 0;
+  auto digits = [](std::string_view d) { return d.find_first_not_of("0123456789") == std::string_view::npos; };
+  if (!digits(rest.substr(0, dash)) || !digits(rest.substr(dash + 1)) || dash > 9) return 0;
+  return std::stol(std::string(rest.substr(0, dash)));
+}
+
+bool Older(const struct stat& a, const struct stat& b) {
+  return a.st_mtim.tv_sec < b.st_mtim.tv_sec || (a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec < b.st_mtim.tv_nsec);
+}
+
+// A save that was killed half-way leaves its temporary file behind. Ours are removed when the
+// process that made it is gone, or when the file is older than the last good save (its pid has
+// been reused). A save in progress in another running game is newer than the file and is kept.
+void RemoveStaleTemps(const fs::path& target) {
+  const std::string prefix = target.filename().string() + ".tmp-";
+  const fs::path folder = FolderOf(target);
+  struct stat saved {};
+  const bool haveSaved = ::stat(target.c_str(), &saved) == 0;
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return;
+  int removed = 0;
+  while (const dirent* entry = ::readdir(dir)) {
+    const long pid = TempFilePid(entry->d_name, prefix);
+    if (pid <= 0) continue;
+    const fs::path temp = folder / entry->d_name;
+    struct stat st {};
+    if (::lstat(temp.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    const bool gone = pid == ::getpid() || (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH);
+    if ((gone || (haveSaved && Older(st, saved))) && ::unlink(temp.c_str()) == 0) ++removed;
+  }
+  ::closedir(dir);
+  if (removed > 0)
+    Log::Info("Preferences: removed " + std::to_string(removed) + " temporary file" + (removed == 1 ? "" : "s") +
+              " left by an interrupted save");
+}
+
 }  // namespace
 
 PrefsStore::PrefsStore() = default;
@@ -260,6 +277,7 @@ std::shared_ptr<PrefsStore> PrefsStore::OpenFile(fs::path path) {
   }
   store->path_ = std::move(path);
   store->fileBacked_ = true;
+  RemoveStaleTemps(ResolveTarget(store->path_));
   store->Load();
   return store;
 }
@@ -286,11 +304,13 @@ void PrefsStore::Load() {
 
   std::string problem;
   std::string text;
-  if (!ReadFile(target, text, problem)) problem = "cannot be read (" + problem + ")";
+  if (!ReadFile(target, kMaxFileBytes, text, problem)) problem = "cannot be read (" + problem + ")";
   if (problem.empty()) {
     std::string error;
     if (text.empty()) {
       problem = "is empty";
+    } else if (text.size() > kMaxFileBytes) {
+      problem = "is larger than " + std::to_string(kMaxFileBytes / 1024) + " KiB";
     } else if (!Parse(text, values_, error)) {
       problem = "is corrupt (" + error + ")";
     }
@@ -312,6 +332,12 @@ void PrefsStore::Load() {
 
 bool PrefsStore::Parse(std::string_view text, Map& out, std::string& error) {
   out.clear();
+  // The parser itself copes with any depth, but what is done with a value afterwards (showing it in
+  // a warning) is not bounded; no value of ours is nested at all.
+  if (JsonNestingDepth(text, kMaxNesting) > kMaxNesting) {
+    error = "nested more than " + std::to_string(kMaxNesting) + " levels deep";
+    return false;
+  }
   nlohmann::json doc;
   try {
     doc = nlohmann::json::parse(text.begin(), text.end());

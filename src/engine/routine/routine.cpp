@@ -7,11 +7,6 @@
 
 namespace engine {
 
-Scheduler*& CurrentScheduler() {
-  static Scheduler* current = nullptr;
-  return current;
-}
-
 std::coroutine_handle<> Routine::promise_type::FinalAwaiter::await_suspend(
     std::coroutine_handle<promise_type> h) noexcept {
   promise_type& p = h.promise();
@@ -103,10 +98,7 @@ void Scheduler::Resume(RoutineEntry& e) {
   e.wait.kind = WaitKind::None;
   e.running = true;
   ++depth_;
-  Scheduler* previous = CurrentScheduler();
-  CurrentScheduler() = this;
   e.leaf.resume();
-  CurrentScheduler() = previous;
   --depth_;
   e.running = false;
   if (e.finished) MarkStopped(e);
@@ -182,15 +174,8 @@ void Scheduler::ResumeList(std::vector<Item>& list, WaitKind kind) {
   for (const Item& it : batch) {
     RoutineEntry* e = Live(it.id, it.serial);
     if (!e) continue;
-    bool due;
-    if (kind == WaitKind::EndOfFrame) {
-      // An end-of-frame wait begun during this frame's end-of-frame pass waits for the next frame's.
-      due = e->wait.sinceFrame <= frame;
-    } else if (e->wait.sinceFrame >= frame) {
-      due = false;  // never resumed in the frame it suspended in
-    } else {
-      due = kind == WaitKind::NextFrame || (e->wait.until && e->wait.until());
-    }
+    // Never resumed in the frame it suspended in.
+    bool due = e->wait.sinceFrame < frame && (kind == WaitKind::NextFrame || (e->wait.until && e->wait.until()));
     if (due) Resume(*e);
     else keep.push_back(it);
   }

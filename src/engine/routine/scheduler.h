@@ -69,6 +69,7 @@ class Scheduler {
   void Resume(RoutineEntry& e);
   void MarkStopped(RoutineEntry& e);
   void Reap();
+  // The next-frame and until lists; end-of-frame waits have a pass of their own.
   void ResumeList(std::vector<Item>& list, WaitKind kind);
 
   std::unordered_map<uint64_t, std::unique_ptr<RoutineEntry>> entries_;

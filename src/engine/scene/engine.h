@@ -146,6 +146,12 @@ class Engine {
   void SendApplicationPause(bool paused);
   void Quit() { quitRequested_ = true; }
   bool QuitRequested() const { return quitRequested_; }
+  // The game met something it cannot go on with as asked (content that cannot be read). A player
+  // is told and the game carries on elsewhere; a headless run stops and exits with an error.
+  void ReportFailure(std::string what) {
+    if (failure_.empty()) failure_ = std::move(what);
+  }
+  const std::string& failure() const { return failure_; }
   void Shutdown();  // the quit hooks, once
 
   // Off while the window is hidden: frames still run (events, routines) but nothing is drawn.
@@ -215,6 +221,7 @@ class Engine {
   std::vector<Component*> componentDestroyQueue_;
   int buildDepth_ = 0;
   bool quitRequested_ = false;
+  std::string failure_;
   bool shutDown_ = false;
   bool inFrame_ = false;
 };

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/ads/ad_presenter.h"
-#include "platform/ads/ad_sdk.h"
+#include "engine/ports/ad_presenter.h"
+#include "engine/ports/ad_sdk.h"
 
 namespace engine {
 

@@ -48,7 +48,6 @@ class HeadlessPlatform : public Platform {
     openedUrls.push_back(url);
     return !url.empty();
   }
-  bool Headless() const override { return true; }
 
   // Input, in screen pixels from the top-left corner (as on a screenshot).
   void Queue(PlatformEvent e) { queued_.push_back(e); }

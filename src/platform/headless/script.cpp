@@ -7,6 +7,8 @@
 #include <system_error>
 
 #include "engine/core/charconv.h"
+#include "engine/core/file_read.h"
+#include "engine/core/text_checks.h"
 
 namespace engine {
 
@@ -143,7 +145,7 @@ bool ParseTarget(std::string_view s, ScriptTarget& out, std::string& error) {
 // Everything wrong with a line is reported the same way, naming it.
 bool ParseLine(std::string_view line, int number, ScriptParseResult& result) {
   auto fail = [&](std::string_view what) {
-    result.error = "line " + std::to_string(number) + ": " + std::string(what) + ": " + std::string(line);
+    result.error = "line " + std::to_string(number) + ": " + PrintableText(what) + ": " + PrintableText(line);
     return false;
   };
 
@@ -250,6 +252,11 @@ ScriptParseResult ParseScript(std::string_view text) {
     // Scripts written on other systems end lines with "\r\n".
     while (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     ++number;
+    if (line.size() > kMaxScriptLineBytes) {
+      result.error = "line " + std::to_string(number) + ": longer than " + std::to_string(kMaxScriptLineBytes) + " bytes";
+      result.commands.clear();
+      return result;
+    }
     if (!ParseLine(line, number, result)) {
       result.commands.clear();
       return result;
@@ -281,6 +288,10 @@ std::string FormatScriptCommand(const ScriptCommand& command) {
       return out;
   }
   return out;
+}
+
+bool ReadScriptFile(const std::string& path, std::string& text, std::string& error) {
+  return ReadRegularFile(path, kMaxScriptBytes, text, error);
 }
 
 }  // namespace engine

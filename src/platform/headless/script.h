@@ -53,6 +53,14 @@ inline constexpr double kMaxScriptSeconds = 1000000;
 inline constexpr double kDefaultDragSeconds = 0.5;
 inline constexpr std::string_view kEscapeKey = "escape";
 
+// A script is a text someone wrote or recorded; these are far past any real one.
+inline constexpr size_t kMaxScriptLineBytes = 4096;
+inline constexpr size_t kMaxScriptBytes = 16u << 20;
+
+// Reads a script file: a regular file only (a folder, a FIFO or a device is refused at once), at most
+// kMaxScriptBytes. False with `error` saying why.
+bool ReadScriptFile(const std::string& path, std::string& text, std::string& error);
+
 // Stops at the first error, reported as "line N: <what is wrong>: <the line>".
 ScriptParseResult ParseScript(std::string_view text);
 // One line (no newline) that parses back to the same command.

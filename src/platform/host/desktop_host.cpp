@@ -43,11 +43,11 @@ size_t NextFrameAnswers::pending() const {
 
 bool DesktopHost::Call(const std::string& method, std::string* error) {
   calls_.push_back(method);
-  if (method == "GetTips") {
-    answers_.Push(kHintEntry);
-  } else if (method == "AddTimes") {
-    answers_.Push(kTimeEntry);
-  } else if (method != "ShowAD" && method != "exit") {
+  if (method == host_names::kGetTips) {
+    answers_.Push(host_names::kAddHintCallback);
+  } else if (method == host_names::kAddTimes) {
+    answers_.Push(host_names::kAddTimeCallback);
+  } else if (method != host_names::kShowAd && method != host_names::kExit) {
     if (error) *error = "the desktop host has no method " + method;
     return false;
   }

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/host_activity.h"
+#include "engine/ports/host_activity.h"
 
 namespace engine {
 
@@ -32,9 +32,6 @@ class NextFrameAnswers {
 
 class DesktopHost : public HostActivity {
  public:
-  static constexpr const char* kHintEntry = "AddHintCallback";
-  static constexpr const char* kTimeEntry = "AddTimeCallback";
-
   bool Call(const std::string& method, std::string* error) override;
   void DrainAnswers(const std::function<void(const std::string& entryPoint)>& deliver) override { answers_.Drain(deliver); }
   size_t pendingAnswers() const { return answers_.pending(); }

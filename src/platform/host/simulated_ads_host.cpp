@@ -12,13 +12,13 @@ SimulatedAdsHost::SimulatedAdsHost(AdSimulation simulation, AdPresenter presente
 
 bool SimulatedAdsHost::Call(const std::string& method, std::string* error) {
   calls_.push_back(method);
-  if (method == "ShowAD") {
+  if (method == host_names::kShowAd) {
     ShowInterstitial();
-  } else if (method == "GetTips") {
-    ShowVideo(DesktopHost::kHintEntry);
-  } else if (method == "AddTimes") {
-    ShowVideo(DesktopHost::kTimeEntry);
-  } else if (method != "exit") {
+  } else if (method == host_names::kGetTips) {
+    ShowVideo(host_names::kAddHintCallback);
+  } else if (method == host_names::kAddTimes) {
+    ShowVideo(host_names::kAddTimeCallback);
+  } else if (method != host_names::kExit) {
     if (error) *error = "the simulated-ads host has no method " + method;
     return false;
   }

@@ -5,10 +5,10 @@
 #include <memory>
 #include <string>
 
-#include "platform/ads/ad_presenter.h"
+#include "engine/ports/ad_presenter.h"
 #include "platform/ads/simulated_ad_network.h"
 #include "platform/host/desktop_host.h"
-#include "platform/host/host_activity.h"
+#include "engine/ports/host_activity.h"
 
 namespace engine {
 

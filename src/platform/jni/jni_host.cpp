@@ -16,8 +16,6 @@ namespace {
 constexpr jint kJniVersion = JNI_VERSION_1_6;  // the newest every phone VM promises
 constexpr const char* kActivityField = "currentActivity";
 constexpr const char* kStartActivity = "startActivity";
-constexpr const char* kHintEntry = "AddHintCallback";
-constexpr const char* kTimeEntry = "AddTimeCallback";
 
 // Answers from any Java thread, waiting for the main thread. Never destroyed: a host thread may
 // still call in while the process is exiting.
@@ -54,8 +52,8 @@ void QueueAnswer(JNIEnv* env, const char* entry) noexcept {
   }
 }
 
-void JNICALL NativeAddHintCallback(JNIEnv* env, jclass) { QueueAnswer(env, kHintEntry); }
-void JNICALL NativeAddTimeCallback(JNIEnv* env, jclass) { QueueAnswer(env, kTimeEntry); }
+void JNICALL NativeAddHintCallback(JNIEnv* env, jclass) { QueueAnswer(env, host_names::kAddHintCallback); }
+void JNICALL NativeAddTimeCallback(JNIEnv* env, jclass) { QueueAnswer(env, host_names::kAddTimeCallback); }
 
 // Releases a local reference when it goes out of scope, so that no return path can leak one; a
 // thread attached from native code keeps its local references until it detaches.

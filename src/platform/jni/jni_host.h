@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/host_activity.h"
+#include "engine/ports/host_activity.h"
 
 namespace engine {
 

@@ -47,7 +47,6 @@ class SdlPlatform : public Platform {
   void SetSleepTimeout(int value) override;
   void SetMultiTouch(bool enabled) override;
   bool OpenUrl(const std::string& url) override;
-  bool Headless() const override { return false; }
 
   // The last presented frame as a PNG; false (and a log line) when there is none or it can't be written.
   bool SaveScreenshot(const std::string& pngPath);

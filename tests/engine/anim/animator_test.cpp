@@ -101,3 +101,30 @@ TEST(ParticleTest, EmitsWhileMovingAndParticlesDieAfterTheirLifetime) {
   ps.Emit(3);
   EXPECT_EQ(ps.particleCount(), 3);
 }
+
+// A jump across a huge distance (a far-off position in a content file) or a huge rate owes more
+// particles than can live: a frame makes at most maxParticles, at once, and the debt is dropped.
+TEST(ParticleTest, AHugeJumpOrRateMakesAtMostTheCapInOneFrame) {
+  test::Harness h;
+  SceneObject& o = h.engine().CreateObject("Trail");
+  auto& ps = o.AddComponent<ParticleSystem>();
+  ps.rateOverDistance = 14;
+  ps.startLifetime = 0.5f;
+  ps.maxParticles = 200;
+  ps.Play();
+  h.Frames(1);
+  for (float far : {4e11f, 9e15f, 3e38f}) {
+    o.transform().SetPosition({far, 55, 0});
+    h.Frames(1);
+    EXPECT_EQ(ps.particleCount(), 200) << far;
+    h.Seconds(1);
+    o.transform().SetPosition({0, 0, 0});
+    h.Frames(1);
+    h.Seconds(1);
+    EXPECT_EQ(ps.particleCount(), 0) << far;
+  }
+  ps.rateOverDistance = 0;
+  ps.emissionRate = 1e30f;
+  h.Frames(1);
+  EXPECT_EQ(ps.particleCount(), 200);
+}

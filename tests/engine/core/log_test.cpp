@@ -32,3 +32,18 @@ TEST(LogTest, MarkupIsKeptStrippedOrColouredBySink) {
   EXPECT_TRUE(mem->Contains(line));
   EXPECT_EQ(mem->lines[1].level, LogLevel::Warning);
 }
+
+// Bytes that came from a bad file are shown, never written raw: a NUL, an escape that would drive
+// the terminal, a lone continuation byte, a cut-short sequence. Good UTF-8 passes unchanged.
+TEST(LogTest, ControlAndBrokenBytesAreShownEscapedInEveryMode) {
+  const std::string text = std::string("key \"a") + '\0' + "b\" \x1b[2J \x80 \xE6\x9C end 看";
+  for (auto mode : {StreamLogSink::Mode::Plain, StreamLogSink::Mode::Colour, StreamLogSink::Mode::Trace}) {
+    std::ostringstream out;
+    StreamLogSink(out, mode).Write({LogLevel::Warning, text});
+    const std::string written = out.str();
+    EXPECT_NE(written.find(R"(key "a\x00b" \x1b[2J \x80 \xe6\x9c end 看)"), std::string::npos) << written;
+    EXPECT_EQ(written.find('\0'), std::string::npos);
+    EXPECT_EQ(written.find("\x1b[2J"), std::string::npos);
+    EXPECT_EQ(written.back(), '\n');
+  }
+}

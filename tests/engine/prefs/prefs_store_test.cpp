@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -293,6 +295,87 @@ TEST_F(PrefsStoreTest, SymlinkedFileIsWrittenThroughNotReplaced) {
   ASSERT_TRUE(store->Save());
   EXPECT_TRUE(fs::is_symlink(link));
   EXPECT_EQ(PrefsStore::OpenFile(real)->GetInt("LastLevel"), 5);
+}
+
+TEST_F(PrefsStoreTest, DanglingSymlinkGetsItsFileCreatedAndStaysALink) {
+  fs::path link = dir_ / "prefs.json";
+  fs::create_symlink("synced/real.json", link);
+  fs::create_directory(dir_ / "synced");
+  auto store = PrefsStore::OpenFile(link);
+  EXPECT_TRUE(log_->lines.empty());
+  store->SetInt("LastLevel", 2);
+  ASSERT_TRUE(store->Save());
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(PrefsStore::OpenFile(dir_ / "synced" / "real.json")->GetInt("LastLevel"), 2);
+}
+
+// A file far deeper or bigger than ours could be is set aside with one warning and never parsed or
+// shown, so it cannot stop the game from starting.
+TEST_F(PrefsStoreTest, DeepOrHugeFileIsSetAsideWithOneWarning) {
+  const std::string deep = "{\"k\": " + std::string(60000, '[') + std::string(60000, ']') + "}";
+  const std::string deepInString = "{\"k\": \"" + std::string(5000, '[') + "\", \"n\": [[[1]]]}";
+  const std::string huge = "{\"k\": \"" + std::string(2 << 20, 'x') + "\"}";
+  struct Case {
+    const char* what;
+    const std::string& text;
+    const char* problem;  // empty: loads
+  } cases[] = {{"deep", deep, "nested more than"}, {"huge", huge, "larger than"}, {"brackets in a string", deepInString, ""}};
+  fs::path path = dir_ / "prefs.json";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    log_->lines.clear();
+    for (const auto& f : FilesIn(dir_)) fs::remove(dir_ / f);
+    WriteText(path, c.text);
+    auto store = PrefsStore::OpenFile(path);
+    ASSERT_EQ(log_->lines.size(), 1u);
+    EXPECT_EQ(log_->lines[0].level, LogLevel::Warning);
+    if (*c.problem) {
+      EXPECT_TRUE(Logged(LogLevel::Warning, c.problem)) << log_->lines[0].text;
+      EXPECT_EQ(FilesIn(dir_), (std::vector<std::string>{"prefs.json.corrupt-1"}));
+      EXPECT_EQ(store->ToJson(), nlohmann::json::object());
+    } else {
+      EXPECT_EQ(store->GetString("k").size(), 5000u);  // only the nested value is dropped
+      EXPECT_TRUE(Logged(LogLevel::Warning, "dropped key \"n\""));
+    }
+  }
+}
+
+// Temporary files of saves that were killed half-way: ours are removed when their process is gone
+// or when they are older than the last good save; anything else is left alone.
+TEST_F(PrefsStoreTest, StaleTemporaryFilesAreRemovedOnOpen) {
+  fs::path path = dir_ / "prefs.json";
+  WriteText(path, R"({"LastLevel": 4})");
+  auto setTime = [](const fs::path& p, long seconds) {
+    timespec times[2] = {{seconds, 0}, {seconds, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, p.c_str(), times, 0), 0);
+  };
+  const long saved = 1'800'000'000;
+  setTime(path, saved);
+  // A pid that cannot exist (past the kernel's limit) and one that does (our parent).
+  const std::string gone = "999999999", alive = std::to_string(::getppid()), self = std::to_string(::getpid());
+  struct File {
+    std::string name;
+    long mtime;
+    bool kept;
+  } files[] = {
+      {"prefs.json.tmp-" + gone + "-0", saved + 10, false},  // its process is gone
+      {"prefs.json.tmp-" + self + "-3", saved + 10, false},  // an earlier process with our pid
+      {"prefs.json.tmp-" + alive + "-1", saved - 10, false},  // older than the last save: the pid was reused
+      {"prefs.json.tmp-" + alive + "-2", saved + 10, true},   // a save going on in a running game
+      {"other.json.tmp-" + gone + "-0", saved + 10, true},    // not this file's
+      {"prefs.json.tmp-x-0", saved - 10, true},               // not a name we make
+  };
+  for (const File& f : files) {
+    WriteText(dir_ / f.name, "{\"half");
+    setTime(dir_ / f.name, f.mtime);
+  }
+  fs::create_directory(dir_ / ("prefs.json.tmp-" + gone + "-9"));  // not a file: not ours
+
+  auto store = PrefsStore::OpenFile(path);
+  EXPECT_EQ(store->GetInt("LastLevel"), 4);
+  for (const File& f : files) EXPECT_EQ(fs::exists(dir_ / f.name), f.kept) << f.name;
+  EXPECT_TRUE(fs::is_directory(dir_ / ("prefs.json.tmp-" + gone + "-9")));
+  EXPECT_EQ(CountLevel(LogLevel::Warning) + CountLevel(LogLevel::Error), 0);
 }
 
 TEST_F(PrefsStoreTest, TextThatIsNotUtf8IsRepairedWithAWarningAndStillSaves) {

@@ -218,13 +218,17 @@ TEST(ScriptTest, LongInputIsHandledInOnePass) {
   EXPECT_EQ(result.commands.size(), 100000u);
   EXPECT_EQ(result.commands.back().line, 100000);
 
-  std::string longPath = "tap @" + std::string(1 << 20, 'a');
+  // A line up to the cap is read; a longer one (a binary file, a runaway recording) is refused
+  // without being echoed.
+  std::string longPath = "tap @" + std::string(kMaxScriptLineBytes - 5, 'a');
   result = ParseScript(longPath);
   ASSERT_TRUE(result.ok());
-  EXPECT_EQ(result.commands[0].a.path.size(), size_t{1} << 20);
+  EXPECT_EQ(result.commands[0].a.path.size(), kMaxScriptLineBytes - 5);
+  result = ParseScript("frames 1\ntap @" + std::string(1 << 20, 'a'));
+  EXPECT_EQ(result.error, "line 2: longer than 4096 bytes");
 
   std::string words = "dump";
-  for (int i = 0; i < 200000; ++i) words += " x";
+  for (int i = 0; i < 2000; ++i) words += " x";
   result = ParseScript(words);
   EXPECT_NE(result.error.find("line 1: too many arguments"), std::string::npos);
 

@@ -8,6 +8,17 @@
 
 namespace engine {
 
+// The names on both sides of the host contract, spelled here once: the methods the game calls on
+// the host, and the reward entry points the host answers with.
+namespace host_names {
+inline constexpr const char* kShowAd = "ShowAD";
+inline constexpr const char* kGetTips = "GetTips";
+inline constexpr const char* kAddTimes = "AddTimes";
+inline constexpr const char* kExit = "exit";
+inline constexpr const char* kAddHintCallback = "AddHintCallback";  // RoomScene's, after "GetTips"
+inline constexpr const char* kAddTimeCallback = "AddTimeCallback";  // GameTimer's, after "AddTimes"
+}  // namespace host_names
+
 class HostActivity {
  public:
   virtual ~HostActivity() = default;
