@@ -55,14 +55,14 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE int tr_grant_hint() {
   engine::WebHost* host = engine::WebHost::Current();
   if (!host) return 0;
-  host->Grant(engine::DesktopHost::kHintEntry);
+  host->Grant(engine::host_names::kAddHintCallback);
   return 1;
 }
 
 EMSCRIPTEN_KEEPALIVE int tr_grant_time() {
   engine::WebHost* host = engine::WebHost::Current();
   if (!host) return 0;
-  host->Grant(engine::DesktopHost::kTimeEntry);
+  host->Grant(engine::host_names::kAddTimeCallback);
   return 1;
 }
 }

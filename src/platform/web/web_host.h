@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/host/desktop_host.h"
-#include "platform/host/host_activity.h"
+#include "engine/ports/host_activity.h"
 
 namespace engine {
 
