@@ -15,7 +15,7 @@
 #include "platform/ads/simulated_ad_network.h"
 #include "platform/headless/headless_platform.h"
 #include "engine/ports/host_activity.h"
-#include "room/autoplayer.h"
+#include "playtest/autoplayer.h"
 #include "room/room_scene.h"
 #include "scenes/ad_overlay.h"
 #include "scenes/scenes.h"

@@ -12,9 +12,10 @@
 #include <sstream>
 #include <thread>
 
+#include "app/frame_log.h"
 #include "app/options.h"
-#include "app/start.h"
 #include "app/recorder.h"
+#include "app/start.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/text_checks.h"
@@ -96,6 +97,12 @@ bool ChooseHost(const Options& o, const engine::AdSimulation& ads) {
   return true;
 }
 
+// The script runner's limit: none, one frame, or that much game time.
+double ScriptTimeLimit(const Options& o) {
+  if (o.exitAfter < 0) return 0;
+  return o.exitAfter == 0 ? 1e-6 : o.exitAfter;
+}
+
 }  // namespace
 
 void StartGame(engine::Engine& engine, const Options& o, const engine::AdSimulation& ads) {
@@ -126,14 +133,20 @@ int RunHeadless(const Options& o, const std::vector<engine::ScriptCommand>& scri
     std::cerr << "tidyrooms: no scene named '" << o.scene << "'\n";
     return 1;
   }
+  std::unique_ptr<FrameLog> frameLog;
+  if (!o.frameLogPath.empty() && !(frameLog = std::make_unique<FrameLog>(o.frameLogPath, engine, nullptr))->ok()) {
+    std::cerr << "tidyrooms: cannot write the frame log to " << o.frameLogPath << '\n';
+    return 1;
+  }
   float dt = 1.0f / static_cast<float>(o.fps);
   int status = 0;
   if (!o.scriptPath.empty()) {
     engine::ScriptRunner runner(engine, dt, std::cout, std::cerr);
-    status = runner.Run(script, o.exitAfter);
+    runner.resize = [&](int w, int h) { platform.SetScreenSize(w, h); };
+    status = runner.Run(script, ScriptTimeLimit(o));
   } else {
-    while (!engine.QuitRequested() && engine.failure().empty() && (o.exitAfter <= 0 || engine.time.time < o.exitAfter - 1e-9))
-      engine.Frame(dt);
+    do engine.Frame(dt);
+    while (!engine.QuitRequested() && engine.failure().empty() && (o.exitAfter < 0 || engine.time.time < o.exitAfter - 1e-9));
   }
   if (!engine.failure().empty()) {
     std::cerr << "tidyrooms: " << engine::PrintableText(engine.failure()) << '\n';
@@ -166,11 +179,18 @@ int RunWindow(const Options& o, const engine::AdSimulation& ads, const std::vect
     }
     engine.events().recorder = [&](const engine::PlatformEvent& ev) { recorder->OnEvent(ev, engine.time.time, platform->ScreenHeight()); };
   }
+  std::unique_ptr<FrameLog> frameLog;
+  if (!o.frameLogPath.empty() &&
+      !(frameLog = std::make_unique<FrameLog>(o.frameLogPath, engine, [&] { return platform->lastPresentSeconds(); }))->ok()) {
+    std::cerr << "tidyrooms: cannot write the frame log to " << o.frameLogPath << '\n';
+    return 1;
+  }
   StartGame(engine, o, ads);
   if (!o.scriptPath.empty()) {
     // On the fixed clock, as headless, so that a script gives the same game in the window.
     engine::ScriptRunner runner(engine, 1.0f / static_cast<float>(o.fps), std::cout, std::cerr);
-    int status = runner.Run(script, o.exitAfter);
+    runner.resize = [&](int w, int h) { platform->SetWindowSize(w, h); };
+    int status = runner.Run(script, ScriptTimeLimit(o));
     if (!engine.failure().empty() && status == 0) status = 1;
     if (!o.screenshotPath.empty() && !platform->SaveScreenshot(o.screenshotPath)) {
       std::cerr << "tidyrooms: could not save the screenshot to " << engine::PrintableText(o.screenshotPath) << '\n';
@@ -183,7 +203,13 @@ int RunWindow(const Options& o, const engine::AdSimulation& ads, const std::vect
   constexpr double kMaxFrame = 0.1;  // a long stall never becomes a jump in game time
   double last = platform->NowSeconds();
   double minFrame = o.fps > 0 ? 1.0 / o.fps : 0;
-  while (!engine.QuitRequested() && (o.exitAfter <= 0 || engine.time.time < o.exitAfter)) {
+  // --exit-after 0: quit once a frame has been shown (a new scene's first frame waits for its art).
+  auto done = [&] {
+    if (engine.QuitRequested()) return true;
+    if (o.exitAfter == 0) return engine.time.frameCount > 0 && !engine.WaitingForArt();
+    return o.exitAfter > 0 && engine.time.time >= o.exitAfter;
+  };
+  while (!done()) {
     if (platform->Hidden()) {
       // Hidden or minimised: sleep on the event queue instead of spinning, handle events, draw nothing.
       platform->WaitForEvents(100);

@@ -23,7 +23,9 @@ void AddOptions(CLI::App& cli, Options& o) {
   cli.add_option("--fps", o.fps, "Frames per second (headless: the fixed step)")->check(CLI::Range(1, 1000));
   cli.add_flag("--trace", o.trace, "Write every engine log line to stdout as 'log: TEXT' (markup kept)");
   cli.add_option("--script", o.scriptPath, "Run this input script headless");
-  cli.add_option("--exit-after", o.exitAfter, "Quit after this many seconds of game time")->check(CLI::NonNegativeNumber);
+  cli.add_option("--exit-after", o.exitAfter, "Quit after this many seconds of game time (0: right after the first frame is drawn)")
+      ->check(CLI::NonNegativeNumber);
+  cli.add_option("--frame-log", o.frameLogPath, "Write the update, draw and present milliseconds of every frame to this file");
   cli.add_option("--record", o.recordPath, "Write what the player does in the window as an input script");
   cli.add_option("--screenshot", o.screenshotPath, "Save the last frame as PNG when the game exits");
   cli.add_flag("--fullscreen", o.fullscreen, "Start in fullscreen (F11 toggles)");
@@ -72,7 +74,7 @@ std::string Validate(Options& o) {
       return "--seed must be a whole number from 0 to 18446744073709551615 (got '" + o.seedText + "')";
     o.seedGiven = true;
   }
-  if (!std::isfinite(o.exitAfter) || o.exitAfter < 0)
+  if (!std::isfinite(o.exitAfter) || (o.exitAfter < 0 && o.exitAfter != Options::kNoExitAfter))
     return "--exit-after must be a number of seconds, 0 or more (got " + std::to_string(o.exitAfter) + ")";
   if (!o.screenshotPath.empty()) {
     // Found out now, not after the whole run.

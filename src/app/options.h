@@ -20,7 +20,9 @@ struct Options {
   int fps = 60;
   bool trace = false;
   std::string scriptPath;
-  double exitAfter = 0;
+  static constexpr double kNoExitAfter = -1;
+  double exitAfter = kNoExitAfter;  // 0: right after the first frame is drawn
+  std::string frameLogPath;
   std::string recordPath;
   std::string screenshotPath;
   bool fullscreen = false;

@@ -7,7 +7,6 @@
 #include <string_view>
 #include <vector>
 
-#include "audio/sound_manager.h"
 #include "content/tool_set.h"
 #include "engine/core/bit_cast.h"
 #include "engine/core/log.h"
@@ -19,6 +18,7 @@
 #include "room/goal_outlines.h"
 #include "room/messages.h"
 #include "room/room_scene.h"
+#include "room/room_sounds.h"
 #include "room/tutorial.h"
 #include "state/game_data.h"
 
@@ -59,14 +59,6 @@ Vec3 CleaningSpotOffset(ToolType type) {
     case ToolType::brush: return {0, 0.3f, 0};
     default: return {};
   }
-}
-
-void PlayToolClick() {
-  if (SoundManager* sm = SoundManager::Instance()) sm->Play_ToolClick();
-}
-
-void PlayError() {
-  if (SoundManager* sm = SoundManager::Instance()) sm->Play_Error();
 }
 
 }  // namespace

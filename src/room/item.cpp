@@ -2,7 +2,6 @@
 // fade) and reports it, and the holder bookkeeping that keeps drawers shut until they are filled.
 #include "room/item.h"
 
-#include "audio/sound_manager.h"
 #include "content/item_key.h"
 #include "engine/core/bit_cast.h"
 #include "engine/physics/physics2d.h"
@@ -15,6 +14,7 @@
 #include "room/goal_outlines.h"
 #include "room/messages.h"
 #include "room/room_scene.h"
+#include "room/room_sounds.h"
 #include "room/tutorial.h"
 #include "state/game_data.h"
 
@@ -49,13 +49,6 @@ bool IsLastTask() { return GameData::CompletedTasks + 1 == GameData::TotalTasks;
 
 std::string TemplatePath(const std::string& name) {
   return "Items/Room" + std::to_string(RoomScene::selectedRoom) + "/" + name;
-}
-
-void PlayToolClick() {
-  if (SoundManager* s = SoundManager::Instance()) s->Play_ToolClick();
-}
-void PlayError() {
-  if (SoundManager* s = SoundManager::Instance()) s->Play_Error();
 }
 
 void ReportTask(Vec3 position) { SendRequired(MainCameraObject(), "TaskCompleted", position); }
@@ -179,6 +172,21 @@ engine::Routine Item::RotateSprite(float waitTime, float rotateTime) {
   co_await engine::Seconds(kSettleSeconds);
   bCleaning = false;
 }
+
+bool Item::HolderMayClose() const {
+  return itemActionType == ItemActionType::changeSprite ? DependentsContained() : DependentsAreChildren();
+}
+
+bool Item::GoalFree(const SceneObject* anchor) { return anchor && anchor->ChildCount() == 0; }
+
+SceneObject* Item::FreeGoal() const {
+  if (GoalFree(EndPosition.get())) return EndPosition.get();
+  for (const auto& alternative : alternativeEndPositions)
+    if (GoalFree(alternative.get())) return alternative.get();
+  return nullptr;
+}
+
+bool Item::HolderPresent() const { return itemHolder.empty() || engine().Find(itemHolder) != nullptr; }
 
 bool Item::DependentsContained() const {
   for (const std::string& entry : SplitList(DepnedentItemsList, true))
@@ -355,11 +363,11 @@ void Item::DropInTrash() {
 void Item::DropOnGoal() {
   const Vec3 here = transform().Position();
   auto freeAndNear = [&](const SceneObject* anchor) {
-    return anchor && anchor->ChildCount() == 0 && engine::Distance(here, anchor->transform().Position()) < SnapItemOffset;
+    return GoalFree(anchor) && engine::Distance(here, anchor->transform().Position()) < SnapItemOffset;
   };
 
   if (freeAndNear(EndPosition.get())) {
-    if (!itemHolder.empty() && !engine().Find(itemHolder)) {
+    if (!HolderPresent()) {
       RefuseDrop();
       return;
     }

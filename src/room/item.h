@@ -79,6 +79,19 @@ class Item : public engine::Component {
   engine::Routine MoveBack();
   engine::Routine CiscenjeJeUToku();
 
+  // The item's rules, for whoever needs to know them ahead (the autoplayer) instead of deciding
+  // them again.
+  // A holder may close once everything it lists has settled into it (changeSprite) or hangs under
+  // it (eraseSprite); a tap sooner is refused.
+  bool HolderMayClose() const;
+  // A goal takes a drop only while nothing sits on it.
+  static bool GoalFree(const engine::SceneObject* anchor);
+  // The goal a drop near it would settle on: the item's own while free, else the first free
+  // alternative; nullptr when none is free.
+  engine::SceneObject* FreeGoal() const;
+  // False while the holder the item goes into is named but not in the scene: a drop is refused.
+  bool HolderPresent() const;
+
  private:
   engine::SpriteRenderer* Sprite() const;
   engine::Collider2D* Collider() const;

@@ -2,7 +2,7 @@
 #include "scenes/scenes.h"
 
 #include "engine/scene/engine.h"
-#include "room/autoplayer.h"
+#include "playtest/autoplayer.h"
 #include "room/room_scene.h"
 #include "scenes/demo_scene.h"
 #include "scenes/dump_fields.h"

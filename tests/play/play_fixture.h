@@ -16,7 +16,7 @@
 #include "frontend/escape_button_manager.h"
 #include "platform/ads/simulated_ad_network.h"
 #include "engine/ports/host_activity.h"
-#include "room/autoplayer.h"
+#include "playtest/autoplayer.h"
 #include "room/room_scene.h"
 #include "room/tutorial.h"
 #include "scenes/ad_overlay.h"

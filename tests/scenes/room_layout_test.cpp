@@ -22,7 +22,7 @@
 #include "room/cleaning_tool.h"
 #include "room/game_timer.h"
 #include "room/glow.h"
-#include "room/autoplayer.h"
+#include "playtest/autoplayer.h"
 #include "room/item.h"
 #include "room/particles_controller.h"
 #include "room/room_scene.h"

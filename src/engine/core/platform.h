@@ -47,6 +47,10 @@ class Platform {
   // Appends the events that arrived since the last call.
   virtual void PollEvents(std::vector<PlatformEvent>& out) = 0;
   virtual void Present(const DrawList& list) = 0;
+  // Starts making what drawing the list needs (its pictures, at the sizes they are drawn) and
+  // says whether all of it is ready, so that a new scene is first shown whole. A backend that has
+  // nothing to make is always ready.
+  virtual bool PrepareFrame(const DrawList& /*list*/) { return true; }
   virtual AudioOutput& Audio() = 0;
   virtual void SetSleepTimeout(int /*value*/) {}
   virtual void SetMultiTouch(bool /*enabled*/) {}

@@ -430,6 +430,7 @@ void Engine::CarryOutSceneLoad() {
   std::string name = std::move(pendingScene_);
   pendingScene_.clear();
   auto op = std::move(pendingOp_);
+  sceneUnseen_ = true;
   DestroyAllObjectsOf(*active_);
   active_ = std::make_unique<Scene>(name);
   auto builder = sceneBuilders_.find(name)->second;
@@ -489,8 +490,37 @@ void Engine::RunInvokes() {
 
 // ---- the frame ----
 
+void Engine::WaitForArt() {
+  std::vector<PlatformEvent> events;
+  platform_.PollEvents(events);
+  // Input is for a scene the player can see: what comes meanwhile is dropped, but a quit is not.
+  for (const PlatformEvent& e : events)
+    if (e.type == PlatformEvent::Type::Quit) Quit();
+  injected_.clear();
+  screen.width = platform_.ScreenWidth();
+  screen.height = platform_.ScreenHeight();
+  if (!drawEnabled) return;
+  Phase(FramePhase::DrawBegin);
+  renderer_->LayoutCanvases();
+  DrawList list = renderer_->Build();
+  if (platform_.PrepareFrame(list)) {
+    waitingForArt_ = false;
+    platform_.Present(list);
+    renderer_->SetLast(std::move(list));
+  }
+  Phase(FramePhase::DrawEnd);
+}
+
 void Engine::Frame(float dt) {
   CurrentEngine() = this;
+  if (waitingForArt_) {
+    Phase(FramePhase::Begin);
+    WaitForArt();
+    Phase(FramePhase::End);
+    if (drawEnabled) return;
+    waitingForArt_ = false;  // hidden: nothing is shown, so there is nothing to wait for
+  }
+  Phase(FramePhase::Begin);
   inFrame_ = true;
   time.deltaTime = dt;
   time.time += dt;
@@ -525,14 +555,22 @@ void Engine::Frame(float dt) {
     if (c->IsActiveAndEnabled()) c->EngineTick(dt);
   }
   if (drawEnabled) {                         // 8
+    Phase(FramePhase::DrawBegin);
     renderer_->LayoutCanvases();
     DrawList list = renderer_->Build();
-    platform_.Present(list);
+    if (sceneUnseen_ && !platform_.PrepareFrame(list)) {
+      waitingForArt_ = true;
+    } else {
+      platform_.Present(list);
+    }
+    sceneUnseen_ = false;
     renderer_->SetLast(std::move(list));
+    Phase(FramePhase::DrawEnd);
   }
   scheduler_.ResumeEndOfFrame();             // 9
   DestroyPending();                          // 10
   inFrame_ = false;
+  Phase(FramePhase::End);
 }
 
 void Engine::RunFrames(int n, float dt) {

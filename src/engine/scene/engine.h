@@ -129,8 +129,14 @@ class Engine {
   // Loads a scene at once (outside a frame): for tests and for the first scene.
   void LoadSceneNow(std::string_view name);
 
-  // One frame of dt seconds.
+  // One frame of dt seconds. The first frame of a new scene is shown only once the platform has
+  // its pictures ready: until then each call only keeps the window answering (events, the quit
+  // request) and time stands still, while the platform keeps showing the frame before.
   void Frame(float dt);
+  bool WaitingForArt() const { return waitingForArt_; }
+  // Told when each frame's drawing begins and ends (the frame-time log measures the parts).
+  enum class FramePhase { Begin, DrawBegin, DrawEnd, End };
+  std::function<void(FramePhase)> framePhaseHook;
   void RunFrames(int n, float dt);
 
   // Input made by the game itself (the autoplayer), handled with the platform's events of the next
@@ -184,6 +190,10 @@ class Engine {
  private:
   void Wake(Component& c);
   void CarryOutSceneLoad();
+  void WaitForArt();
+  void Phase(FramePhase p) {
+    if (framePhaseHook) framePhaseHook(p);
+  }
   void RunStarts();
   void RunInvokes();
   void DestroyPending();
@@ -224,6 +234,8 @@ class Engine {
   std::string failure_;
   bool shutDown_ = false;
   bool inFrame_ = false;
+  bool sceneUnseen_ = false;    // the active scene has not been shown yet
+  bool waitingForArt_ = false;  // its first frame is built and waits for the platform
 };
 
 }  // namespace engine

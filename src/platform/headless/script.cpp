@@ -25,7 +25,7 @@ struct CommandSpec {
   std::string_view usage;
 };
 
-constexpr std::array<CommandSpec, 11> kCommands = {{
+constexpr std::array<CommandSpec, 12> kCommands = {{
     {"wait", ScriptOp::Wait, 1, 1, "wait SECONDS"},
     {"frames", ScriptOp::Frames, 1, 1, "frames COUNT"},
     {"tap", ScriptOp::Tap, 1, 1, "tap TARGET"},
@@ -37,6 +37,7 @@ constexpr std::array<CommandSpec, 11> kCommands = {{
     {"dump", ScriptOp::Dump, 0, 0, "dump"},
     {kExpectLog, ScriptOp::ExpectLog, 1, 1, "expect-log TEXT"},
     {"quit", ScriptOp::Quit, 0, 0, "quit"},
+    {"size", ScriptOp::Size, 1, 1, "size WIDTHxHEIGHT"},
 }};
 
 const CommandSpec* FindCommand(std::string_view name) {
@@ -215,6 +216,22 @@ bool ParseLine(std::string_view line, int number, ScriptParseResult& result) {
         error = "unknown key " + Quote(args[0]) + " (expected escape or back)";
       }
       break;
+    case ScriptOp::Size: {
+      std::string_view a = args[0];
+      size_t x = a.find('x');
+      auto side = [](std::string_view d, int& out) {
+        if (d.empty() || d.size() > 5) return false;
+        out = 0;
+        for (char ch : d) {
+          if (!IsDigit(ch)) return false;
+          out = out * 10 + (ch - '0');
+        }
+        return out >= 64 && out <= 16384;
+      };
+      ok = x != std::string_view::npos && side(a.substr(0, x), command.width) && side(a.substr(x + 1), command.height);
+      if (!ok) error = "expected WIDTHxHEIGHT, each from 64 to 16384, got " + Quote(a);
+      break;
+    }
     case ScriptOp::Dump:
     case ScriptOp::Quit:
     case ScriptOp::ExpectLog:
@@ -283,6 +300,8 @@ std::string FormatScriptCommand(const ScriptCommand& command) {
     case ScriptOp::Key:
     case ScriptOp::ExpectLog:
       return out + " " + command.text;
+    case ScriptOp::Size:
+      return out + " " + std::to_string(command.width) + "x" + std::to_string(command.height);
     case ScriptOp::Dump:
     case ScriptOp::Quit:
       return out;

@@ -7,6 +7,7 @@
 //   tap T | press T | move T | release T
 //   drag T1 T2 [S]            press on T1, move to T2 over S seconds (0.5 by default), release
 //   key escape                "key back" is the same key
+//   size WxH                  the window (or headless screen) becomes W × H pixels, each 64 to 16384
 //   dump
 //   expect-log TEXT           TEXT is everything after one space, exactly, '#' included
 //   quit
@@ -30,13 +31,14 @@ struct ScriptTarget {
   bool operator==(const ScriptTarget&) const = default;
 };
 
-enum class ScriptOp { Wait, Frames, Tap, Drag, Press, Move, Release, Key, Dump, ExpectLog, Quit };
+enum class ScriptOp { Wait, Frames, Tap, Drag, Press, Move, Release, Key, Dump, ExpectLog, Quit, Size };
 
 struct ScriptCommand {
   ScriptOp op = ScriptOp::Wait;
   int line = 0;         // 1-based line of the script it came from
   double seconds = 0;   // Wait, Drag
   int frames = 0;       // Frames
+  int width = 0, height = 0;  // Size
   ScriptTarget a, b;    // the target; Drag: from a to b
   std::string text;     // ExpectLog: the log text; Key: the key name ("escape")
   bool operator==(const ScriptCommand&) const = default;

@@ -28,6 +28,11 @@ bool ScriptRunner::RunFrames(int n) {
     if (exitAfter_ > 0 && engine_.time.time >= exitAfter_ - 1e-9) return false;
     if (beforeFrame) beforeFrame();
     engine_.Frame(dt_);
+    // A frame spent waiting for a new scene's pictures runs no game time: it is not one of the n.
+    while (engine_.WaitingForArt() && !engine_.QuitRequested()) {
+      if (beforeFrame) beforeFrame();
+      engine_.Frame(dt_);
+    }
   }
   return !engine_.QuitRequested() && engine_.failure().empty();
 }
@@ -129,6 +134,11 @@ int ScriptRunner::Run(const std::vector<ScriptCommand>& commands, double exitAft
         break;
       }
       case ScriptOp::Quit: return 0;
+      case ScriptOp::Size:
+        if (!resize) return Fail(c, "size: this run cannot change the screen size");
+        resize(c.width, c.height);
+        if (!RunFrames(1)) return 0;
+        break;
     }
   }
   return 0;

@@ -24,6 +24,8 @@ class ScriptRunner {
   ScriptRunner(Engine& engine, float dt, std::ostream& out, std::ostream& err);
   // Called before each frame the script runs (the window uses it to handle its own events).
   std::function<void()> beforeFrame;
+  // Changes the screen size ("size WxH"); the runner's owner knows the platform.
+  std::function<void(int width, int height)> resize;
   ~ScriptRunner();
 
   // Runs the commands; returns the exit status (0, or 1 with a message naming the line).

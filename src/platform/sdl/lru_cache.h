@@ -24,6 +24,15 @@ class LruCache {
     return &it->second->value;
   }
 
+  // The value, leaving the order as it is; nullptr when absent.
+  Value* Peek(const Key& key) {
+    auto it = index_.find(key);
+    return it == index_.end() ? nullptr : &it->second->value;
+  }
+
+  // The key of the entry used least recently; nullptr when the cache is empty.
+  const Key* OldestKey() const { return entries_.empty() ? nullptr : &entries_.back().key; }
+
   // Adds (or replaces) an entry and evicts the oldest ones beyond the bound. The newest entry stays
   // even when it alone costs more than the bound, so the caller always gets back what it added.
   Value& Insert(const Key& key, Value value, size_t cost) {

@@ -1,17 +1,22 @@
-// Drawing the draw list: geometry of each command, the picture and text caches, and the system
-// font looked up through fontconfig (the browser build brings its own font files instead).
+// Drawing the draw list: geometry of each command, the pictures (asked of the workers, made into
+// textures here, kept while they are drawn), the text cache, and the system font found through
+// fontconfig (the browser build brings its own font files instead).
 #include "platform/sdl/sdl_painter.h"
 
 #include <SDL_image.h>
+#include <fcntl.h>
 #if !defined(TR_FONT_DIR)
 #include <fontconfig/fontconfig.h>
 #endif
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cmath>
-#include <fstream>
-#include <iterator>
+#include <cstdlib>
+#include <cstring>
 
 #include "engine/core/log.h"
 
@@ -19,16 +24,26 @@ namespace engine {
 
 namespace {
 
-constexpr size_t kMaxPictureBytes = size_t{256} << 20;
-constexpr size_t kMaxSvgSourceBytes = size_t{32} << 20;
+constexpr size_t kMaxPictureFileBytes = size_t{32} << 20;
 constexpr size_t kMaxFonts = 24;
-constexpr size_t kMaxTextBytes = size_t{64} << 20;
 constexpr size_t kTextEntryBytes = 256;  // what an entry costs beyond its pixels, so that empty ones count too
 constexpr int kMaxFontPixels = 512;
 constexpr float kMinDrawnPixels = 0.25f;
 constexpr double kAxisTolerance = 0.01;  // degrees
 constexpr const char* kFontFamily = "DejaVu Sans";
 constexpr Color kMissingPicture{1, 0, 1, 1};
+// A picture whose drawn size changed within this many passes counts as animating.
+constexpr uint64_t kSettlePasses = 12;
+// Another size of a picture drawn now goes when it has not been drawn for this many passes.
+constexpr uint64_t kSupersededPasses = 30;
+// A text not drawn for this many passes goes (a clock's old readings, a closed pop-up's lines).
+constexpr uint64_t kTextPasses = 120;
+constexpr uint64_t kTrackPasses = 120;
+constexpr int64_t kMaxRasterPixels = int64_t{8192} * 4096;
+constexpr Uint32 kTextureFormat = SDL_PIXELFORMAT_ARGB8888;
+// Pictures of this many pixels or more are shared out in bands, of at least this many rows each.
+constexpr int64_t kBandPixels = 512 * 512;
+constexpr int kMinBandRows = 64;
 
 Uint8 ToByte(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 
@@ -44,6 +59,74 @@ bool EndsWithSvg(const std::string& file) {
 std::string SdlError(const char* fallback) {
   const char* e = SDL_GetError();
   return e && *e ? std::string(e) : std::string(fallback);
+}
+
+// The whole of a picture file; only a regular file is read (a directory, a FIFO or a device is
+// refused before anything waits on it), and only up to a bound.
+bool ReadPictureFile(const std::string& path, std::string& out, std::string& error) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    error = std::string("cannot read the file (") + std::strerror(errno) + ")";
+    return false;
+  }
+  struct stat st {};
+  bool ok = false;
+  if (::fstat(fd, &st) != 0) {
+    error = std::string("cannot read the file (") + std::strerror(errno) + ")";
+  } else if (!S_ISREG(st.st_mode)) {
+    error = "not a regular file";
+  } else if (static_cast<unsigned long long>(st.st_size) > kMaxPictureFileBytes) {
+    error = "the file is larger than " + std::to_string(kMaxPictureFileBytes >> 20) + " MiB";
+  } else {
+    out.resize(static_cast<size_t>(st.st_size));
+    size_t got = 0;
+    ok = true;
+    while (got < out.size()) {
+      ssize_t n = ::read(fd, out.data() + got, out.size() - got);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        if (n < 0) {
+          error = std::string("cannot read the file (") + std::strerror(errno) + ")";
+          ok = false;
+        }
+        break;
+      }
+      got += static_cast<size_t>(n);
+    }
+    out.resize(got);
+  }
+  ::close(fd);
+  return ok;
+}
+
+// The value of attribute `name` inside one tag's text; "" when absent.
+std::string Attribute(const std::string& tag, const char* name) {
+  size_t n = std::strlen(name);
+  for (size_t at = tag.find(name); at != std::string::npos; at = tag.find(name, at + 1)) {
+    bool startsWord = at > 0 && std::isspace(static_cast<unsigned char>(tag[at - 1]));
+    size_t i = at + n;
+    while (i < tag.size() && std::isspace(static_cast<unsigned char>(tag[i]))) ++i;
+    if (!startsWord || i >= tag.size() || tag[i] != '=') continue;
+    ++i;
+    while (i < tag.size() && std::isspace(static_cast<unsigned char>(tag[i]))) ++i;
+    if (i >= tag.size() || (tag[i] != '"' && tag[i] != '\'')) continue;
+    size_t end = tag.find(tag[i], i + 1);
+    if (end == std::string::npos) return {};
+    return tag.substr(i + 1, end - i - 1);
+  }
+  return {};
+}
+
+// A length as the rasteriser reads it for our purpose: a positive number with an optional unit;
+// a percentage or anything else gives 0.
+float Length(const std::string& text) {
+  const char* s = text.c_str();
+  char* end = nullptr;
+  float v = std::strtof(s, &end);
+  if (end == s || !std::isfinite(v) || v <= 0) return 0;
+  while (*end == ' ') ++end;
+  if (*end == '%') return 0;
+  return v;
 }
 
 struct FontFiles {
@@ -117,6 +200,141 @@ int VerticalAlign(TextAlign a) {
   }
 }
 
+// Converts to the texture format and frees the original; nullptr (with SDL's error) on failure.
+SDL_Surface* InTextureFormat(SDL_Surface* s) {
+  if (!s || s->format->format == kTextureFormat) return s;
+  SDL_Surface* converted = SDL_ConvertSurfaceFormat(s, kTextureFormat, 0);
+  SDL_FreeSurface(s);
+  return converted;
+}
+
+// Rasterises an SVG text to exactly width × height. The rasteriser keeps the picture's own shape
+// inside the size it is given, so it is asked for the side that covers the box, and the result
+// is then fitted to the box (a sprite drawn wider or taller than its art is stretched, as before).
+SDL_Surface* RasteriseSvg(const std::string& text, int width, int height, std::string& error) {
+  SvgSize size = ReadSvgSize(text);
+  if (!size.isSvg) {
+    error = "not an SVG picture";
+    return nullptr;
+  }
+  if (!size.HasSize()) {
+    error = "the SVG gives itself no size (no width and height, nor a viewBox)";
+    return nullptr;
+  }
+  bool byWidth = static_cast<float>(width) / size.width >= static_cast<float>(height) / size.height;
+  SDL_RWops* rw = SDL_RWFromConstMem(text.data(), static_cast<int>(text.size()));
+  if (!rw) {
+    error = SdlError("out of memory");
+    return nullptr;
+  }
+  SDL_Surface* s = IMG_LoadSizedSVG_RW(rw, byWidth ? width : 0, byWidth ? 0 : height);
+  SDL_RWclose(rw);
+  s = InTextureFormat(s);
+  if (!s) {
+    error = SdlError("not an SVG picture SDL_image can read");
+    return nullptr;
+  }
+  if (s->w == width && s->h == height) return s;
+  SDL_Surface* fitted = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, kTextureFormat);
+  if (fitted && SDL_SoftStretchLinear(s, nullptr, fitted, nullptr) != 0) {
+    SDL_FreeSurface(fitted);
+    fitted = nullptr;
+  }
+  SDL_FreeSurface(s);
+  if (!fitted) error = SdlError("cannot fit the picture to its size");
+  return fitted;
+}
+
+// A big picture is rasterised in horizontal bands, one job each, so that the workers share it: each
+// band is the same SVG with its root cut to the band's rows by its viewBox.
+struct SvgFrame {
+  std::string before, after;  // the text around the root tag's size attributes
+  float x = 0, y = 0, w = 0, h = 0;  // the viewBox
+};
+
+// The root tag without its width, height, viewBox and preserveAspectRatio; false when the SVG is not
+// one we can cut into bands (no viewBox, or a size in other units or of another shape).
+bool SplitRoot(const std::string& text, SvgFrame& out) {
+  size_t at = text.find("<svg");
+  while (at != std::string::npos) {
+    char next = at + 4 < text.size() ? text[at + 4] : '\0';
+    if (std::isspace(static_cast<unsigned char>(next)) || next == '>' || next == '/') break;
+    at = text.find("<svg", at + 4);
+  }
+  if (at == std::string::npos) return false;
+  size_t end = text.find('>', at);
+  if (end == std::string::npos || text[end - 1] == '/') return false;
+  std::string tag = text.substr(at, end - at);
+  std::string box = Attribute(tag, "viewBox");
+  for (char& ch : box)
+    if (ch == ',') ch = ' ';
+  if (std::sscanf(box.c_str(), "%f %f %f %f", &out.x, &out.y, &out.w, &out.h) != 4 || !(out.w > 0) || !(out.h > 0)) return false;
+  std::string w = Attribute(tag, "width"), h = Attribute(tag, "height");
+  auto plain = [](const std::string& v) {
+    char* e = nullptr;
+    std::strtof(v.c_str(), &e);
+    return v.empty() || std::string(e) == "" || std::string(e) == "px";
+  };
+  if (!plain(w) || !plain(h)) return false;
+  if (!w.empty() && !h.empty() && std::fabs(Length(w) / Length(h) - out.w / out.h) > 0.01f * out.w / out.h) return false;
+  // Keep every other attribute as written.
+  std::string kept;
+  size_t i = 4;
+  while (i < tag.size()) {
+    size_t nameStart = tag.find_first_not_of(" \t\r\n", i);
+    if (nameStart == std::string::npos) break;
+    size_t eq = tag.find('=', nameStart);
+    if (eq == std::string::npos) return false;
+    size_t q = tag.find_first_of("\"'", eq);
+    if (q == std::string::npos) return false;
+    size_t qEnd = tag.find(tag[q], q + 1);
+    if (qEnd == std::string::npos) return false;
+    std::string name = tag.substr(nameStart, tag.find_first_of(" \t\r\n=", nameStart) - nameStart);
+    if (name != "width" && name != "height" && name != "viewBox" && name != "preserveAspectRatio")
+      kept += " " + tag.substr(nameStart, qEnd + 1 - nameStart);
+    i = qEnd + 1;
+  }
+  out.before = text.substr(0, at) + "<svg" + kept;
+  out.after = text.substr(end);
+  return true;
+}
+
+// Rows [y0, y1) of the picture at `pixelsPerUnit`, `width` pixels wide, into `into` (already that
+// size); false with `error` set when the rasteriser fails.
+bool RasteriseBand(const SvgFrame& f, float pixelsPerUnit, int width, int y0, int y1, SDL_Surface* into, std::string& error) {
+  // One row more than needed, so that the rasteriser's rounding never leaves the last row empty.
+  float top = f.y + static_cast<float>(y0) / pixelsPerUnit;
+  float rows = static_cast<float>(y1 - y0 + 1) / pixelsPerUnit;
+  char size[256];
+  std::snprintf(size, sizeof size, " width=\"%.6g\" height=\"%.6g\" viewBox=\"%.6g %.9g %.6g %.9g\"", f.w, rows, f.x, top, f.w, rows);
+  std::string text = f.before + size + f.after;
+  SDL_RWops* rw = SDL_RWFromConstMem(text.data(), static_cast<int>(text.size()));
+  SDL_Surface* band = rw ? InTextureFormat(IMG_LoadSizedSVG_RW(rw, width, 0)) : nullptr;
+  if (rw) SDL_RWclose(rw);
+  if (!band) {
+    error = SdlError("not an SVG picture SDL_image can read");
+    return false;
+  }
+  int n = std::min(y1 - y0, band->h);
+  int bytes = std::min(band->w, width) * 4;
+  for (int y = 0; y < n; ++y)
+    std::memcpy(static_cast<Uint8*>(into->pixels) + static_cast<ptrdiff_t>(y0 + y) * into->pitch,
+                static_cast<const Uint8*>(band->pixels) + static_cast<ptrdiff_t>(y) * band->pitch, static_cast<size_t>(bytes));
+  SDL_FreeSurface(band);
+  return true;
+}
+
+// What a worker does for one picture: read the file, then rasterise or decode it.
+SDL_Surface* MakeSurface(const std::string& file, int width, int height, std::string& error) {
+  std::string bytes;
+  if (!ReadPictureFile(file, bytes, error)) return nullptr;
+  if (width > 0) return RasteriseSvg(bytes, width, height, error);
+  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+  SDL_Surface* s = rw ? InTextureFormat(IMG_Load_RW(rw, 1)) : nullptr;
+  if (!s) error = SdlError("not a picture SDL_image can read");
+  return s;
+}
+
 }  // namespace
 
 ScreenPlacement PlaceOnScreen(const Affine2& m, float u0, float v0, float u1, float v1) {
@@ -135,12 +353,69 @@ ScreenPlacement PlaceOnScreen(const Affine2& m, float u0, float v0, float u1, fl
   return p;
 }
 
-int SvgBucket(float pixels) {
-  // A size that is whole but for rounding (a turned 48-pixel sprite measures 48.00001) keeps its step.
-  constexpr float kRoundingSlack = 1.0f / 64;
-  int px = static_cast<int>(std::ceil(std::max(pixels - kRoundingSlack, 1.0f)));
-  int bucket = (px + kSvgSizeStep - 1) / kSvgSizeStep * kSvgSizeStep;
-  return std::clamp(bucket, kSvgSizeStep, kMaxSvgSide);
+RasterSize ExactRasterSize(float width, float height) {
+  auto side = [](float px) { return static_cast<int>(std::clamp(std::lround(std::max(px, 1.0f)), 1L, static_cast<long>(kMaxRasterSide))); };
+  RasterSize r{side(width), side(height)};
+  int64_t pixels = int64_t{r.width} * r.height;
+  if (pixels > kMaxRasterPixels) {
+    double k = std::sqrt(static_cast<double>(kMaxRasterPixels) / static_cast<double>(pixels));
+    r = {std::max(1, static_cast<int>(r.width * k)), std::max(1, static_cast<int>(r.height * k))};
+  }
+  return r;
+}
+
+RasterSize AnimatedRasterSize(float width, float height) {
+  // Steps of 2^(1/3) from 16 pixels on the longer side: 16, 20, 25, 32, 40, 51, 64, ...
+  constexpr float kFirstStep = 16, kStepsPerDoubling = 3;
+  float longer = std::max({width, height, 1.0f});
+  float steps = std::ceil(std::log2(std::max(longer, kFirstStep) / kFirstStep) * kStepsPerDoubling - 1e-4f);
+  float bucket = std::round(kFirstStep * std::exp2(steps / kStepsPerDoubling));
+  if (bucket < longer) bucket = std::ceil(longer);
+  // The shorter side from the shape, in steps of 1/256, so that noise in the drawn size does not
+  // flip its rounding from frame to frame.
+  constexpr float kShapeSteps = 256;
+  float shape = std::round(std::min(width, height) / longer * kShapeSteps) / kShapeSteps;
+  float shorter = std::max(1.0f, std::round(bucket * shape));
+  return width >= height ? ExactRasterSize(bucket, shorter) : ExactRasterSize(shorter, bucket);
+}
+
+SvgSize ReadSvgSize(const std::string& text) {
+  SvgSize size;
+  // The root element: the first "<svg" that opens a tag, past any declaration or comment.
+  size_t at = 0;
+  for (;;) {
+    at = text.find("<svg", at);
+    if (at == std::string::npos) return size;
+    char next = at + 4 < text.size() ? text[at + 4] : '\0';
+    if (std::isspace(static_cast<unsigned char>(next)) || next == '>' || next == '/') break;
+    at += 4;
+  }
+  size_t end = text.find('>', at);
+  if (end == std::string::npos) return size;
+  size.isSvg = true;
+  std::string tag = text.substr(at, end - at);
+  size.width = Length(Attribute(tag, "width"));
+  size.height = Length(Attribute(tag, "height"));
+  if (size.HasSize()) return size;
+  std::string box = Attribute(tag, "viewBox");
+  for (char& ch : box)
+    if (ch == ',') ch = ' ';
+  float x = 0, y = 0, w = 0, h = 0;
+  const char* s = box.c_str();
+  char* e = nullptr;
+  float* fields[] = {&x, &y, &w, &h};
+  for (float* f : fields) {
+    *f = std::strtof(s, &e);
+    if (e == s) return {true, 0, 0};
+    s = e;
+  }
+  if (std::isfinite(w) && std::isfinite(h) && w > 0 && h > 0) {
+    size.width = w;
+    size.height = h;
+  } else {
+    size.width = size.height = 0;
+  }
+  return size;
 }
 
 size_t Painter::PictureKeyHash::operator()(const PictureKey& k) const {
@@ -155,17 +430,42 @@ size_t Painter::TextKeyHash::operator()(const TextKey& k) const {
   return HashCombine(h, static_cast<size_t>(k.align));
 }
 
-Painter::Painter(SDL_Renderer* renderer)
-    : renderer_(renderer), pictures_(kMaxPictureBytes), svgSources_(kMaxSvgSourceBytes), fonts_(kMaxFonts), texts_(kMaxTextBytes) {
+Painter::Raster::~Raster() {
+  if (surface) SDL_FreeSurface(surface);
+}
+
+Painter::Painter(SDL_Renderer* renderer, PainterOptions options)
+    : renderer_(renderer),
+      options_(std::move(options)),
+      // Bounded by hand in EndPass, which never drops what the frame just drew.
+      pictures_(SIZE_MAX),
+      fonts_(kMaxFonts),
+      texts_(SIZE_MAX),
+      pool_(std::make_unique<WorkerPool>(options_.threads)) {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer_, &info) == 0) {
+    maxTextureWidth_ = info.max_texture_width;
+    maxTextureHeight_ = info.max_texture_height;
+  }
+  if (options_.maxTextureSide > 0) {
+    maxTextureWidth_ = maxTextureWidth_ > 0 ? std::min(maxTextureWidth_, options_.maxTextureSide) : options_.maxTextureSide;
+    maxTextureHeight_ = maxTextureHeight_ > 0 ? std::min(maxTextureHeight_, options_.maxTextureSide) : options_.maxTextureSide;
+  }
   DropTextures();
 }
 
-Painter::~Painter() = default;
+Painter::~Painter() {
+  pool_.reset();
+}
+
+double Painter::Now() const {
+  if (options_.clock) return options_.clock();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
 
 void Painter::DropTextures() {
-  lastSprite_ = nullptr;
-  lastPicture_ = nullptr;
   pictures_.Clear();
+  sizesOf_.clear();
   texts_.Clear();
   // A 1×1 white texture: tinted and turned, it draws rotated rectangles.
   white_.reset(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 1, 1));
@@ -177,8 +477,125 @@ void Painter::DropTextures() {
   }
 }
 
-void Painter::Draw(const DrawList& list) {
+void Painter::BeginPass() {
+  ++pass_;
+  drawnFiles_.clear();
+  TakeFinished();
   SDL_GetRendererOutputSize(renderer_, &outWidth_, &outHeight_);
+}
+
+void Painter::TakeFinished() {
+  std::vector<std::shared_ptr<Raster>> done;
+  {
+    std::lock_guard lock(finished_->mutex);
+    done.swap(finished_->rasters);
+  }
+  for (auto& r : done) {
+    auto it = inFlight_.find(r->key);
+    if (it != inFlight_.end() && it->second == r) inFlight_.erase(it);
+    if (r->cancelled) continue;
+    if (!r->surface) {
+      ReportOnce(r->key.file, r->error);
+      continue;
+    }
+    SDL_Surface* s = r->surface;
+    r->surface = nullptr;
+    Keep(r->key, s);
+  }
+}
+
+// Takes the surface (and frees it); the kept picture, or nullptr when no texture could be made.
+Painter::Picture* Painter::Keep(const PictureKey& key, SDL_Surface* surface) {
+  Picture picture;
+  picture.width = surface->w;
+  picture.height = surface->h;
+  picture.lastDrawn = pass_;
+  int tileW = maxTextureWidth_ > 0 ? maxTextureWidth_ : surface->w;
+  int tileH = maxTextureHeight_ > 0 ? maxTextureHeight_ : surface->h;
+  std::string error;
+  for (int y = 0; y < surface->h && error.empty(); y += tileH) {
+    for (int x = 0; x < surface->w && error.empty(); x += tileW) {
+      SDL_Rect part{x, y, std::min(tileW, surface->w - x), std::min(tileH, surface->h - y)};
+      SDL_Texture* t = nullptr;
+      if (part.w == surface->w && part.h == surface->h) {
+        t = SDL_CreateTextureFromSurface(renderer_, surface);
+      } else {
+        // A view of the tile's pixels, not a copy of them.
+        auto* pixels = static_cast<Uint8*>(surface->pixels) + static_cast<ptrdiff_t>(y) * surface->pitch + x * 4;
+        SDL_Surface* view = SDL_CreateRGBSurfaceWithFormatFrom(pixels, part.w, part.h, 32, surface->pitch, surface->format->format);
+        if (view) {
+          t = SDL_CreateTextureFromSurface(renderer_, view);
+          SDL_FreeSurface(view);
+        }
+      }
+      if (!t) {
+        error = "cannot make a texture: " + SdlError("unknown error");
+        break;
+      }
+      SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+      SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+      picture.tiles.push_back({TexturePtr(t), part});
+    }
+  }
+  SDL_FreeSurface(surface);
+  if (!error.empty()) {
+    ReportOnce(key.file, error);
+    return nullptr;
+  }
+  size_t bytes = static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height) * 4;
+  if (!pictures_.Find(key)) sizesOf_[key.file].push_back({key.width, key.height});
+  return &pictures_.Insert(key, std::move(picture), bytes);
+}
+
+void Painter::Forget(const PictureKey& key) {
+  pictures_.Erase(key);
+  auto it = sizesOf_.find(key.file);
+  if (it == sizesOf_.end()) return;
+  std::erase(it->second, RasterSize{key.width, key.height});
+  if (it->second.empty()) sizesOf_.erase(it);
+}
+
+void Painter::EndPass() {
+  // Drop the superseded sizes of what was drawn: the sizes before a resize, an animation's steps.
+  std::vector<PictureKey> stale;
+  for (const std::string& file : drawnFiles_) {
+    auto it = sizesOf_.find(file);
+    if (it == sizesOf_.end()) continue;
+    for (RasterSize s : it->second) {
+      PictureKey key{file, s.width, s.height};
+      Picture* p = pictures_.Peek(key);
+      if (p && p->lastDrawn + kSupersededPasses < pass_) stale.push_back(std::move(key));
+    }
+  }
+  for (const PictureKey& k : stale) Forget(k);
+  // Then the least recently drawn beyond the bound; what this frame drew always stays.
+  while (pictures_.cost() > options_.maxPictureBytes) {
+    const PictureKey* oldest = pictures_.OldestKey();
+    if (!oldest || pictures_.Peek(*oldest)->lastDrawn + 1 >= pass_) break;
+    PictureKey key = *oldest;
+    Forget(key);
+  }
+  while (const TextKey* oldest = texts_.OldestKey()) {
+    const Picture* t = texts_.Peek(*oldest);
+    bool old = t->lastDrawn + kTextPasses < pass_;
+    bool over = texts_.cost() > options_.maxTextBytes && t->lastDrawn + 1 < pass_;
+    if (!old && !over) break;
+    texts_.Erase(TextKey(*oldest));
+  }
+  // Pictures asked for but no longer drawn are not worth making.
+  for (auto it = inFlight_.begin(); it != inFlight_.end();) {
+    if (it->second->wanted + 1 < pass_) {
+      it->second->cancelled = true;
+      it = inFlight_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  if (pass_ % kTrackPasses == 0) std::erase_if(tracks_, [this](const auto& t) { return t.second.seen + kTrackPasses < pass_; });
+}
+
+void Painter::Draw(const DrawList& list) {
+  BeginPass();
   SDL_RenderSetClipRect(renderer_, nullptr);
   clipOn_ = false;
   const Color& cc = list.clearColor;
@@ -197,6 +614,289 @@ void Painter::Draw(const DrawList& list) {
   }
   if (clipOn_) SDL_RenderSetClipRect(renderer_, nullptr);
   clipOn_ = false;
+  // With no workers, this thread makes what was asked for, a slice each frame.
+  if (pool_->threads() == 0 && pool_->Queued() > 0) {
+    pool_->RunHere(options_.mainThreadBudgetSeconds, [this] { return Now(); });
+  }
+  EndPass();
+}
+
+bool Painter::Prepare(const DrawList& list) {
+  BeginPass();
+  bool ready = true;
+  for (const DrawCommand& c : list.commands) {
+    if (c.kind != DrawCommand::Kind::Sprite || !c.sprite || c.sprite->file.empty() || c.color.a <= 0 || !(c.fill > 0)) continue;
+    ScreenPlacement whole = PlaceOnScreen(c.toScreen, 0, 0, 1, 1);
+    if (OffScreen(whole) || reported_.count(c.sprite->file)) continue;
+    PictureKey key = KeyFor(c, whole, false);
+    if (Ready(key)) {
+      drawnFiles_.insert(key.file);
+      continue;
+    }
+    ready = false;
+    Ask(key);
+  }
+  if (!ready && pool_->threads() == 0) {
+    pool_->RunHere(options_.mainThreadBudgetSeconds, [this] { return Now(); });
+    TakeFinished();
+  }
+  EndPass();
+  return ready;
+}
+
+void Painter::PrepareAndWait(const DrawList& list) {
+  while (!Prepare(list)) {
+    // Help with what is queued; when the workers hold the rest, wait for one of them to finish.
+    if (pool_->RunHere(0, [this] { return Now(); }) > 0) continue;
+    std::unique_lock lock(finished_->mutex);
+    finished_->ready.wait_for(lock, std::chrono::milliseconds(20), [this] { return !finished_->rasters.empty(); });
+  }
+}
+
+Painter::PictureKey Painter::KeyFor(const DrawCommand& c, const ScreenPlacement& whole, bool track) {
+  PictureKey key{c.sprite->file, 0, 0};
+  if (!EndsWithSvg(key.file)) return key;
+  RasterSize exact = ExactRasterSize(whole.dst.w, whole.dst.h);
+  bool animating = false;
+  if (c.source) {
+    auto [it, added] = tracks_.try_emplace(c.source, SizeTrack{exact, 0, pass_});
+    SizeTrack& t = it->second;
+    if (track && !added) {
+      if (t.size != exact) {
+        t.size = exact;
+        t.changed = pass_;
+      }
+      t.seen = pass_;
+    }
+    animating = t.changed != 0 && t.changed + kSettlePasses > pass_;
+  }
+  RasterSize r = animating ? AnimatedRasterSize(whole.dst.w, whole.dst.h) : exact;
+  key.width = r.width;
+  key.height = r.height;
+  return key;
+}
+
+Painter::Picture* Painter::Ready(const PictureKey& key) {
+  Picture* p = pictures_.Find(key);
+  if (p) p->lastDrawn = pass_;
+  return p;
+}
+
+// The kept size of the same picture nearest to the one wanted (a larger one first, as it scales
+// down better), to draw until the wanted one is ready.
+const Painter::Picture* Painter::Nearest(const PictureKey& key) {
+  auto it = sizesOf_.find(key.file);
+  if (it == sizesOf_.end()) return nullptr;
+  const RasterSize* best = nullptr;
+  double bestCost = 0;
+  for (const RasterSize& s : it->second) {
+    double ratio = static_cast<double>(s.width) / std::max(1, key.width);
+    double cost = ratio >= 1 ? ratio - 1 : 2 * (1 / ratio - 1);
+    if (!best || cost < bestCost) {
+      best = &s;
+      bestCost = cost;
+    }
+  }
+  if (!best) return nullptr;
+  Picture* p = pictures_.Find({key.file, best->width, best->height});
+  if (p) p->lastDrawn = pass_;
+  return p;
+}
+
+void Painter::Ask(const PictureKey& key) {
+  auto it = inFlight_.find(key);
+  if (it != inFlight_.end()) {
+    it->second->wanted = pass_;
+    return;
+  }
+  auto raster = std::make_shared<Raster>();
+  raster->key = key;
+  raster->wanted = pass_;
+  inFlight_.emplace(key, raster);
+  std::shared_ptr<Finished> finished = finished_;
+  std::atomic<size_t>* loads = &pictureLoads_;
+  WorkerPool* pool = pool_.get();
+  bool inBands = pool->threads() >= 2 && int64_t{key.width} * key.height >= kBandPixels;
+  pool_->Post([raster, finished, loads, pool, inBands] {
+    auto publish = [raster, finished] {
+      {
+        std::lock_guard lock(finished->mutex);
+        finished->rasters.push_back(raster);
+      }
+      finished->ready.notify_all();
+    };
+    if (raster->cancelled) return publish();
+    ++*loads;
+    if (inBands && RasteriseInBands(raster, pool, publish)) return;
+    raster->surface = MakeSurface(raster->key.file, raster->key.width, raster->key.height, raster->error);
+    publish();
+  });
+}
+
+// Reads the file and posts one job per band; the last band to finish publishes the picture. False
+// (and nothing posted) when the file is not one to cut into bands.
+bool Painter::RasteriseInBands(const std::shared_ptr<Raster>& raster, WorkerPool* pool, std::function<void()> publish) {
+  struct Bands {
+    SvgFrame frame;
+    float pixelsPerUnit = 1;
+    SDL_Surface* full = nullptr;
+    std::atomic<int> left{0};
+    std::atomic<bool> failed{false};
+    std::mutex mutex;
+    std::string error;
+    ~Bands() {
+      if (full) SDL_FreeSurface(full);
+    }
+  };
+  std::string text, error;
+  if (!ReadPictureFile(raster->key.file, text, error)) return false;
+  SvgSize size = ReadSvgSize(text);
+  auto bands = std::make_shared<Bands>();
+  if (!size.HasSize() || !SplitRoot(text, bands->frame)) return false;
+  const SvgFrame& f = bands->frame;
+  int width = raster->key.width, height = raster->key.height;
+  // The scale that covers the box; the covering picture is fitted to the box at the end.
+  float k = std::max(static_cast<float>(width) / f.w, static_cast<float>(height) / f.h);
+  int fullW = std::max(1, static_cast<int>(std::ceil(f.w * k - 1e-3f)));
+  bands->pixelsPerUnit = static_cast<float>(fullW) / f.w;
+  int fullH = std::max(1, static_cast<int>(std::ceil(f.h * bands->pixelsPerUnit - 1e-3f)));
+  bands->full = SDL_CreateRGBSurfaceWithFormat(0, fullW, fullH, 32, kTextureFormat);
+  if (!bands->full) return false;
+  int count = static_cast<int>(std::min<int64_t>(pool->threads() + 1, std::max<int64_t>(1, fullH / kMinBandRows)));
+  bands->left = count;
+  for (int i = 0; i < count; ++i) {
+    int y0 = fullH * i / count, y1 = fullH * (i + 1) / count;
+    pool->Post([raster, bands, publish, y0, y1, width, height] {
+      std::string bandError;
+      if (!raster->cancelled && !bands->failed &&
+          !RasteriseBand(bands->frame, bands->pixelsPerUnit, bands->full->w, y0, y1, bands->full, bandError)) {
+        std::lock_guard lock(bands->mutex);
+        bands->failed = true;
+        bands->error = bandError;
+      }
+      if (--bands->left > 0) return;
+      // The last band: the picture is whole.
+      if (bands->failed) {
+        raster->error = bands->error;
+      } else if (!raster->cancelled) {
+        SDL_Surface* full = bands->full;
+        if (full->w == width && full->h == height) {
+          bands->full = nullptr;
+          raster->surface = full;
+        } else {
+          SDL_Surface* fitted = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, kTextureFormat);
+          if (fitted && SDL_SoftStretchLinear(full, nullptr, fitted, nullptr) != 0) {
+            SDL_FreeSurface(fitted);
+            fitted = nullptr;
+          }
+          if (!fitted) raster->error = SdlError("cannot fit the picture to its size");
+          raster->surface = fitted;
+        }
+      }
+      publish();
+    });
+  }
+  return true;
+}
+
+const Painter::Picture* Painter::RasteriseNow(const PictureKey& key) {
+  std::string error;
+  SDL_Surface* s = MakeSurface(key.file, key.width, key.height, error);
+  ++pictureLoads_;
+  if (!s) {
+    ReportOnce(key.file, error);
+    return nullptr;
+  }
+  if (auto it = inFlight_.find(key); it != inFlight_.end()) {
+    it->second->cancelled = true;
+    inFlight_.erase(it);
+  }
+  return Keep(key, s);
+}
+
+void Painter::DrawSprite(const DrawCommand& c) {
+  if (!c.sprite || c.sprite->file.empty()) {
+    DrawRect(c, c.color);
+    return;
+  }
+  ScreenPlacement whole = PlaceOnScreen(c.toScreen, 0, 0, 1, 1);
+  if (OffScreen(whole)) return;
+  const std::string& file = c.sprite->file;
+  if (reported_.count(file)) {
+    DrawRect(c, {kMissingPicture.r, kMissingPicture.g, kMissingPicture.b, c.color.a});
+    return;
+  }
+  PictureKey key = KeyFor(c, whole, true);
+  drawnFiles_.insert(file);
+  const Picture* picture = Ready(key);
+  bool exact = picture != nullptr && key.width > 0;
+  if (!picture) {
+    picture = Nearest(key);
+    bool small = key.width == 0 ? whole.dst.w * whole.dst.h <= static_cast<float>(options_.rasterNowPixels)
+                                : int64_t{key.width} * key.height <= options_.rasterNowPixels;
+    if (!picture && small) {
+      picture = RasteriseNow(key);
+      exact = picture != nullptr && key.width > 0;
+    } else {
+      Ask(key);
+    }
+    if (!picture) {
+      if (reported_.count(file)) DrawRect(c, {kMissingPicture.r, kMissingPicture.g, kMissingPicture.b, c.color.a});
+      return;  // drawn once it is ready, a frame or two from now
+    }
+  }
+  RasterSize drawn = ExactRasterSize(whole.dst.w, whole.dst.h);
+  exact = exact && picture->width == drawn.width && picture->height == drawn.height;
+  DrawPicture(*picture, c, c.color, exact);
+}
+
+void Painter::DrawRect(const DrawCommand& c, Color color) {
+  float fill = std::min(c.fill, 1.0f);
+  ScreenPlacement p = PlaceOnScreen(c.toScreen, 0, 0, fill, 1);
+  if (OffScreen(p)) return;
+  if (p.axisAligned || !white_) {
+    SDL_SetRenderDrawColor(renderer_, ToByte(color.r), ToByte(color.g), ToByte(color.b), ToByte(color.a));
+    SDL_RenderFillRectF(renderer_, &p.dst);
+    return;
+  }
+  SDL_SetTextureColorMod(white_.get(), ToByte(color.r), ToByte(color.g), ToByte(color.b));
+  SDL_SetTextureAlphaMod(white_.get(), ToByte(color.a));
+  SDL_RenderCopyExF(renderer_, white_.get(), nullptr, &p.dst, p.angle, nullptr, SDL_FLIP_NONE);
+}
+
+// `exact`: the picture has the size it is drawn at, so an upright copy is placed on whole pixels
+// and is a plain copy, not a scaled one.
+void Painter::DrawPicture(const Picture& picture, const DrawCommand& c, Color tint, bool exact) {
+  const float w = static_cast<float>(picture.width), h = static_cast<float>(picture.height);
+  // Whole source pixels, and the destination cut to match, so the shown part is not squeezed.
+  int shownWidth = picture.width;
+  if (c.fill < 1) {
+    shownWidth = std::clamp(static_cast<int>(std::lround(w * c.fill)), 0, picture.width);
+    if (shownWidth == 0) return;
+  }
+  for (const Tile& tile : picture.tiles) {
+    int x1 = std::min(tile.part.x + tile.part.w, shownWidth);
+    if (x1 <= tile.part.x) continue;
+    SDL_Rect src{0, 0, x1 - tile.part.x, tile.part.h};
+    float u0 = static_cast<float>(tile.part.x) / w, u1 = static_cast<float>(x1) / w;
+    float v0 = 1 - static_cast<float>(tile.part.y + tile.part.h) / h, v1 = 1 - static_cast<float>(tile.part.y) / h;
+    ScreenPlacement p = PlaceOnScreen(c.toScreen, u0, v0, u1, v1);
+    if (OffScreen(p)) continue;
+    SDL_Texture* texture = tile.texture.get();
+    SDL_SetTextureColorMod(texture, ToByte(tint.r), ToByte(tint.g), ToByte(tint.b));
+    SDL_SetTextureAlphaMod(texture, ToByte(tint.a));
+    if (p.axisAligned && !p.mirrored) {
+      if (exact) {
+        // The tile's corner on the whole pixel the picture's corner rounds to, plus its offset.
+        ScreenPlacement whole = PlaceOnScreen(c.toScreen, 0, 0, 1, 1);
+        p.dst = {std::round(whole.dst.x) + static_cast<float>(tile.part.x), std::round(whole.dst.y) + static_cast<float>(tile.part.y),
+                 static_cast<float>(src.w), static_cast<float>(src.h)};
+      }
+      SDL_RenderCopyF(renderer_, texture, &src, &p.dst);
+    } else {
+      SDL_RenderCopyExF(renderer_, texture, &src, &p.dst, p.angle, nullptr, p.mirrored ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+    }
+  }
 }
 
 // False when the clip leaves nothing to draw.
@@ -235,55 +935,6 @@ bool Painter::OffScreen(const ScreenPlacement& p) const {
   return cx + r < left || cx - r > right || cy + r < top || cy - r > bottom;
 }
 
-void Painter::DrawSprite(const DrawCommand& c) {
-  if (!c.sprite || c.sprite->file.empty()) {
-    DrawRect(c, c.color);
-    return;
-  }
-  ScreenPlacement whole = PlaceOnScreen(c.toScreen, 0, 0, 1, 1);
-  if (OffScreen(whole)) return;
-  const Picture* picture = PictureFor(*c.sprite, whole.dst.w, whole.dst.h);
-  if (!picture || !picture->texture) {
-    DrawRect(c, {kMissingPicture.r, kMissingPicture.g, kMissingPicture.b, c.color.a});
-    return;
-  }
-  DrawTexture(picture->texture.get(), picture->width, picture->height, c, c.color);
-}
-
-void Painter::DrawRect(const DrawCommand& c, Color color) {
-  float fill = std::min(c.fill, 1.0f);
-  ScreenPlacement p = PlaceOnScreen(c.toScreen, 0, 0, fill, 1);
-  if (OffScreen(p)) return;
-  if (p.axisAligned || !white_) {
-    SDL_SetRenderDrawColor(renderer_, ToByte(color.r), ToByte(color.g), ToByte(color.b), ToByte(color.a));
-    SDL_RenderFillRectF(renderer_, &p.dst);
-    return;
-  }
-  SDL_SetTextureColorMod(white_.get(), ToByte(color.r), ToByte(color.g), ToByte(color.b));
-  SDL_SetTextureAlphaMod(white_.get(), ToByte(color.a));
-  SDL_RenderCopyExF(renderer_, white_.get(), nullptr, &p.dst, p.angle, nullptr, SDL_FLIP_NONE);
-}
-
-void Painter::DrawTexture(SDL_Texture* texture, int texWidth, int texHeight, const DrawCommand& c, Color tint) {
-  SDL_Rect src{0, 0, texWidth, texHeight};
-  float u1 = 1;
-  if (c.fill < 1) {
-    // Whole source pixels, and the destination cut to match, so the shown part is not squeezed.
-    src.w = std::clamp(static_cast<int>(std::lround(static_cast<float>(texWidth) * c.fill)), 0, texWidth);
-    if (src.w == 0) return;
-    u1 = static_cast<float>(src.w) / static_cast<float>(texWidth);
-  }
-  ScreenPlacement p = PlaceOnScreen(c.toScreen, 0, 0, u1, 1);
-  if (OffScreen(p)) return;
-  SDL_SetTextureColorMod(texture, ToByte(tint.r), ToByte(tint.g), ToByte(tint.b));
-  SDL_SetTextureAlphaMod(texture, ToByte(tint.a));
-  if (p.axisAligned && !p.mirrored) {
-    SDL_RenderCopyF(renderer_, texture, &src, &p.dst);
-  } else {
-    SDL_RenderCopyExF(renderer_, texture, &src, &p.dst, p.angle, nullptr, p.mirrored ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
-  }
-}
-
 void Painter::DrawText(const DrawCommand& c) {
   if (c.text.empty()) return;
   ScreenPlacement box = PlaceOnScreen(c.toScreen, 0, 0, 1, 1);
@@ -304,16 +955,20 @@ void Painter::DrawText(const DrawCommand& c) {
     ++textRenders_;
     Picture made;
     if (surface) {
-      made.texture.reset(SDL_CreateTextureFromSurface(renderer_, surface));
+      SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, surface);
       made.width = surface->w;
       made.height = surface->h;
       SDL_FreeSurface(surface);
-      if (made.texture) SDL_SetTextureBlendMode(made.texture.get(), SDL_BLENDMODE_BLEND);
+      if (t) {
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        made.tiles.push_back({TexturePtr(t), {0, 0, made.width, made.height}});
+      }
     }
     size_t bytes = kTextEntryBytes + static_cast<size_t>(made.width) * static_cast<size_t>(made.height) * 4;
     text = &texts_.Insert(key, std::move(made), bytes);
   }
-  if (!text->texture) return;
+  text->lastDrawn = pass_;
+  if (text->tiles.empty()) return;
   // The text's own rectangle inside its box, in the box's unit square (v up).
   float fw = static_cast<float>(text->width) / boxW, fh = static_cast<float>(text->height) / boxH;
   float u0 = key.align == TTF_WRAPPED_ALIGN_LEFT ? 0.0f : key.align == TTF_WRAPPED_ALIGN_RIGHT ? 1.0f - fw : 0.5f - fw * 0.5f;
@@ -321,7 +976,7 @@ void Painter::DrawText(const DrawCommand& c) {
   float v0 = v == 2 ? 1.0f - fh : v == 0 ? 0.0f : 0.5f - fh * 0.5f;
   ScreenPlacement p = PlaceOnScreen(c.toScreen, u0, v0, u0 + fw, v0 + fh);
   if (OffScreen(p)) return;
-  SDL_Texture* texture = text->texture.get();
+  SDL_Texture* texture = text->tiles.front().texture.get();
   SDL_SetTextureColorMod(texture, ToByte(c.color.r), ToByte(c.color.g), ToByte(c.color.b));
   SDL_SetTextureAlphaMod(texture, ToByte(c.color.a));
   if (p.axisAligned && !p.mirrored) {
@@ -355,105 +1010,6 @@ TTF_Font* Painter::Font(int pixels, bool bold) {
 void Painter::ReportOnce(const std::string& file, const std::string& error) {
   if (!reported_.insert(file).second) return;
   Log::Error("Couldn't load the picture '" + file + "': " + error + "; drawing a magenta box instead");
-}
-
-const Painter::Picture* Painter::PictureFor(const Sprite& sprite, float drawnWidth, float drawnHeight) {
-  PictureKey key{sprite.file, 0, 0};
-  bool svg = EndsWithSvg(sprite.file);
-  if (svg) {
-    key.width = SvgBucket(drawnWidth);
-    key.height = SvgBucket(drawnHeight);
-  }
-  if (lastPicture_ && lastSprite_ == &sprite && lastEvictions_ == pictures_.evictions() && lastKey_.width == key.width &&
-      lastKey_.height == key.height && lastKey_.file == sprite.file)
-    return lastPicture_;
-  Picture* picture = pictures_.Find(key);
-  if (!picture) {
-    if (reported_.count(sprite.file)) return nullptr;
-    std::string error;
-    Picture loaded = LoadPicture(sprite.file, key.width, key.height, error);
-    ++pictureLoads_;
-    if (!loaded.texture) {
-      ReportOnce(sprite.file, error);
-      return nullptr;
-    }
-    size_t bytes = static_cast<size_t>(loaded.width) * static_cast<size_t>(loaded.height) * 4;
-    picture = &pictures_.Insert(key, std::move(loaded), bytes);
-  }
-  lastSprite_ = &sprite;
-  lastKey_ = std::move(key);
-  lastPicture_ = picture;
-  lastEvictions_ = pictures_.evictions();
-  return picture;
-}
-
-const std::string* Painter::SvgSource(const std::string& file, std::string& error) {
-  if (std::string* s = svgSources_.Find(file)) return s;
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    error = "cannot read the file";
-    return nullptr;
-  }
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  size_t cost = text.size();
-  return &svgSources_.Insert(file, std::move(text), cost);
-}
-
-Painter::Picture Painter::LoadPicture(const std::string& file, int width, int height, std::string& error) {
-  SDL_Surface* surface = nullptr;
-  SDL_ClearError();
-  if (width > 0) {
-    const std::string* source = SvgSource(file, error);
-    if (!source) return {};
-    // SDL_image leaks what it parsed from text that is not an SVG, so such text never gets there.
-    SDL_RWops* probe = SDL_RWFromConstMem(source->data(), static_cast<int>(source->size()));
-    bool looksLikeSvg = probe && IMG_isSVG(probe);
-    if (probe) SDL_RWclose(probe);
-    if (!looksLikeSvg) {
-      error = "not an SVG picture";
-      return {};
-    }
-    auto rasterise = [&](int w, int h) {
-      SDL_RWops* rw = SDL_RWFromConstMem(source->data(), static_cast<int>(source->size()));
-      if (!rw) return static_cast<SDL_Surface*>(nullptr);
-      SDL_Surface* s = IMG_LoadSizedSVG_RW(rw, w, h);
-      SDL_RWclose(rw);
-      return s;
-    };
-    // SDL_image keeps the picture's own shape inside the size asked for; a sprite drawn wider or
-    // taller than that shape needs the longer side rasterised in full, or it would be blurred.
-    surface = rasterise(width, height);
-    if (surface && surface->w > 0 && surface->h > 0) {
-      float aspect = static_cast<float>(surface->w) / static_cast<float>(surface->h);
-      int askW = 0, askH = 0;
-      if (surface->h + 1 < height && static_cast<float>(height) * aspect <= kMaxSvgSide) askH = height;
-      else if (surface->w + 1 < width && static_cast<float>(width) / aspect <= kMaxSvgSide) askW = width;
-      if (askW > 0 || askH > 0) {
-        if (SDL_Surface* better = rasterise(askW, askH)) {
-          SDL_FreeSurface(surface);
-          surface = better;
-        }
-      }
-    }
-  } else {
-    surface = IMG_Load(file.c_str());
-  }
-  if (!surface) {
-    error = SdlError("not a picture SDL_image can read");
-    return {};
-  }
-  Picture picture;
-  picture.width = surface->w;
-  picture.height = surface->h;
-  picture.texture.reset(SDL_CreateTextureFromSurface(renderer_, surface));
-  SDL_FreeSurface(surface);
-  if (!picture.texture) {
-    error = "cannot make a texture: " + SdlError("unknown error");
-    return {};
-  }
-  SDL_SetTextureBlendMode(picture.texture.get(), SDL_BLENDMODE_BLEND);
-  SDL_SetTextureScaleMode(picture.texture.get(), SDL_ScaleModeLinear);
-  return picture;
 }
 
 }  // namespace engine

@@ -1,17 +1,26 @@
-// Draws the engine's draw list with an SDL renderer: sprites (SVG rasterised at the size they are
-// drawn, PNG decoded once), plain and rotated rectangles, and text through SDL_ttf, with the
-// textures kept in bounded caches from frame to frame.
+// Draws the engine's draw list with an SDL renderer: sprites (SVG rasterised at exactly the size
+// they are drawn, so that copies are 1:1; PNG decoded once), plain and rotated rectangles, and text
+// through SDL_ttf. Pictures are rasterised on a small pool of worker threads (or, with none, on
+// this thread in slices of a frame); textures are made and kept here, in bounded caches.
 #pragma once
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <atomic>
+#include <condition_variable>
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "engine/render/draw_list.h"
 #include "platform/sdl/lru_cache.h"
+#include "platform/sdl/worker_pool.h"
 
 namespace engine {
 
@@ -26,27 +35,68 @@ struct ScreenPlacement {
 // The part [u0, u1] × [v0, v1] of the unit square (v up) under `toScreen` (screen y down).
 ScreenPlacement PlaceOnScreen(const Affine2& toScreen, float u0, float v0, float u1, float v1);
 
-// SVG pictures are rasterised to the next multiple of this many pixels, so that a picture that
-// grows by a pixel does not cost a new rasterisation.
-inline constexpr int kSvgSizeStep = 16;
-inline constexpr int kMaxSvgSide = 2048;
-int SvgBucket(float pixels);
+// The raster size of an SVG picture drawn at `pixels` (w × h): exactly that, rounded, for a
+// picture at rest; for one whose size is animating, the next of a few steps that grow by about a
+// quarter each, so that a growing pop-up costs a handful of rasterisations, not one a frame.
+struct RasterSize {
+  int width = 0, height = 0;
+  bool operator==(const RasterSize&) const = default;
+};
+RasterSize ExactRasterSize(float width, float height);
+RasterSize AnimatedRasterSize(float width, float height);
+inline constexpr int kMaxRasterSide = 8192;
+
+// The size an SVG text gives itself (its width and height, or else its viewBox), and whether it
+// looks like an SVG at all. Text without a size of its own is not handed to the rasteriser,
+// which leaks what it parsed from such text.
+struct SvgSize {
+  bool isSvg = false;
+  float width = 0, height = 0;
+  bool HasSize() const { return width > 0 && height > 0; }
+};
+SvgSize ReadSvgSize(const std::string& text);
+
+struct PainterOptions {
+  unsigned threads = WorkerPool::ThreadsForThisMachine();  // 0: everything on the drawing thread
+  size_t maxPictureBytes = size_t{64} << 20;
+  size_t maxTextBytes = size_t{16} << 20;
+  // Pictures no bigger than this are rasterised at once when first drawn, rather than a frame or
+  // two later: a small one costs less than the wait.
+  int rasterNowPixels = 160 * 160;
+  // Without worker threads, how long each frame spends on rasterising.
+  double mainThreadBudgetSeconds = 0.008;
+  WorkerPool::Clock clock;  // unset: a monotonic clock
+  int maxTextureSide = 0;   // pictures are cut into tiles beyond this; 0: the renderer's own limit
+};
 
 class Painter {
  public:
-  explicit Painter(SDL_Renderer* renderer);
+  explicit Painter(SDL_Renderer* renderer, PainterOptions options = {});
   ~Painter();
   Painter(const Painter&) = delete;
   Painter& operator=(const Painter&) = delete;
 
-  // Clears to the list's colour and draws every command, back to front. Does not present.
+  // Clears to the list's colour and draws every command, back to front. Does not present. A
+  // picture not yet rasterised at its size is drawn from another size of it, scaled, or, when
+  // there is none yet, left out; the right one is asked for and is drawn as soon as it is ready.
   void Draw(const DrawList& list);
+  // Asks for every picture the list draws at its size; true when all are ready (or cannot be
+  // loaded), so that Draw would draw the list whole and 1:1. Does not draw.
+  bool Prepare(const DrawList& list);
+  // Prepare, helping the workers and waiting for them until everything is ready.
+  void PrepareAndWait(const DrawList& list);
   // The renderer lost its textures (a device reset): everything is made again when next drawn.
   void DropTextures();
 
   // How many times a picture file was decoded or rasterised; the caches keep this low.
-  size_t pictureLoads() const { return pictureLoads_; }
+  size_t pictureLoads() const { return pictureLoads_.load(); }
   size_t textRenders() const { return textRenders_; }
+  size_t pictureBytes() const { return pictures_.cost(); }
+  size_t pictureCount() const { return pictures_.size(); }
+  size_t textBytes() const { return texts_.cost(); }
+  unsigned threads() const { return pool_->threads(); }
+  // Pictures asked for and not yet back from the workers.
+  size_t picturesInFlight() const { return inFlight_.size(); }
 
  private:
   struct TextureDeleter {
@@ -58,9 +108,15 @@ class Painter {
   using TexturePtr = std::unique_ptr<SDL_Texture, TextureDeleter>;
   using FontPtr = std::unique_ptr<TTF_Font, FontDeleter>;
 
+  // A picture as textures: one, or tiles where the renderer has a texture size limit.
+  struct Tile {
+    TexturePtr texture;
+    SDL_Rect part{};  // in the picture's pixels
+  };
   struct Picture {
-    TexturePtr texture;  // nullptr: the file could not be loaded
+    std::vector<Tile> tiles;
     int width = 0, height = 0;
+    uint64_t lastDrawn = 0;
   };
   struct PictureKey {
     std::string file;
@@ -81,41 +137,72 @@ class Painter {
   struct TextKeyHash {
     size_t operator()(const TextKey& k) const;
   };
+  // One picture being made off this thread: the worker fills it, this thread takes it.
+  struct Raster {
+    PictureKey key;
+    std::atomic<bool> cancelled{false};
+    SDL_Surface* surface = nullptr;
+    std::string error;
+    uint64_t wanted = 0;  // the last pass that asked for it
+    ~Raster();
+  };
+  struct Finished {
+    std::mutex mutex;
+    std::condition_variable ready;
+    std::vector<std::shared_ptr<Raster>> rasters;
+  };
+  struct SizeTrack {
+    RasterSize size;
+    uint64_t changed = 0;  // the pass its size last changed; 0: never
+    uint64_t seen = 0;
+  };
 
+  void BeginPass();
+  void TakeFinished();
+  void EndPass();
   void DrawSprite(const DrawCommand& c);
   void DrawRect(const DrawCommand& c, Color color);
   void DrawText(const DrawCommand& c);
-  void DrawTexture(SDL_Texture* texture, int texWidth, int texHeight, const DrawCommand& c, Color tint);
+  void DrawPicture(const Picture& picture, const DrawCommand& c, Color tint, bool exact);
   bool SetClip(const DrawCommand& c);
   bool OffScreen(const ScreenPlacement& p) const;
 
-  const Picture* PictureFor(const Sprite& sprite, float drawnWidth, float drawnHeight);
-  Picture LoadPicture(const std::string& file, int width, int height, std::string& error);
-  const std::string* SvgSource(const std::string& file, std::string& error);
+  PictureKey KeyFor(const DrawCommand& c, const ScreenPlacement& whole, bool track);
+  Picture* Ready(const PictureKey& key);
+  const Picture* Nearest(const PictureKey& key);
+  void Ask(const PictureKey& key);
+  static bool RasteriseInBands(const std::shared_ptr<Raster>& raster, WorkerPool* pool, std::function<void()> publish);
+  const Picture* RasteriseNow(const PictureKey& key);
+  Picture* Keep(const PictureKey& key, SDL_Surface* surface);
+  void Forget(const PictureKey& key);
   TTF_Font* Font(int pixels, bool bold);
   void ReportOnce(const std::string& file, const std::string& error);
+  double Now() const;
 
   SDL_Renderer* renderer_;
+  PainterOptions options_;
+  int maxTextureWidth_ = 0, maxTextureHeight_ = 0;  // 0: no limit
   TexturePtr white_;
   int outWidth_ = 0, outHeight_ = 0;
   bool clipOn_ = false;
   SDL_Rect clip_{};
+  uint64_t pass_ = 0;
 
   LruCache<PictureKey, Picture, PictureKeyHash> pictures_;
-  LruCache<std::string, std::string> svgSources_;
+  std::unordered_map<std::string, std::vector<RasterSize>> sizesOf_;  // what pictures_ holds of each file
+  std::unordered_set<std::string> drawnFiles_;                      // this pass
+  std::unordered_map<PictureKey, std::shared_ptr<Raster>, PictureKeyHash> inFlight_;
+  std::unordered_map<const void*, SizeTrack> tracks_;
   LruCache<int, FontPtr> fonts_;
   LruCache<TextKey, Picture, TextKeyHash> texts_;
   std::unordered_set<std::string> reported_;
   bool fontsReported_ = false;
 
-  // The picture of the previous command: a run of commands with one sprite skips the lookup.
-  const Sprite* lastSprite_ = nullptr;
-  PictureKey lastKey_;
-  const Picture* lastPicture_ = nullptr;
-  size_t lastEvictions_ = 0;
-
-  size_t pictureLoads_ = 0;
+  std::atomic<size_t> pictureLoads_{0};
   size_t textRenders_ = 0;
+  std::shared_ptr<Finished> finished_ = std::make_shared<Finished>();
+  // Last, so that it is stopped first: no worker is still running when the rest goes.
+  std::unique_ptr<WorkerPool> pool_;
 };
 
 }  // namespace engine

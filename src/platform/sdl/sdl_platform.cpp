@@ -102,7 +102,9 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(const SdlOptions& options, std:
   if (TTF_Init() == 0) p->ttf_ = true;
   else Log::Error("Text cannot be drawn: " + SdlError());
   IMG_Init(IMG_INIT_PNG);
-  p->painter_ = std::make_unique<Painter>(p->renderer_);
+  PainterOptions po;
+  po.threads = options.rasterThreads;
+  p->painter_ = std::make_unique<Painter>(p->renderer_, po);
   p->input_ = std::make_unique<InputTranslator>();
   auto mixer = std::make_unique<MixerAudioOutput>();
   if (mixer->open()) p->audio_ = std::move(mixer);
@@ -148,9 +150,22 @@ void SdlPlatform::PollEvents(std::vector<PlatformEvent>& out) {
   }
 }
 
+bool SdlPlatform::PrepareFrame(const DrawList& list) {
+  if (!presented_) {
+    painter_->PrepareAndWait(list);
+    return true;
+  }
+  return painter_->Prepare(list);
+}
+
 void SdlPlatform::Present(const DrawList& list) {
+  uint64_t start = SDL_GetPerformanceCounter();
   painter_->Draw(list);
+  uint64_t drawn = SDL_GetPerformanceCounter();
   SDL_RenderPresent(renderer_);
+  double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+  lastDrawSeconds_ = static_cast<double>(drawn - start) / frequency;
+  lastPresentSeconds_ = static_cast<double>(SDL_GetPerformanceCounter() - drawn) / frequency;
   // Kept so that a screenshot shows exactly this frame, whatever the renderer does with its buffers.
   last_ = list;
   presented_ = true;
@@ -159,7 +174,9 @@ void SdlPlatform::Present(const DrawList& list) {
 bool SdlPlatform::CaptureLastFrame(FrameImage& out) {
   if (!presented_) return false;
   // Drawn again into the back buffer and read before any present: that buffer is defined on
-  // every renderer, which the one just shown is not.
+  // every renderer, which the one just shown is not. A picture still being made is waited for,
+  // so that the picture saved is the frame in full.
+  painter_->PrepareAndWait(last_);
   painter_->Draw(last_);
   int w = 0, h = 0;
   if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w <= 0 || h <= 0) return false;
@@ -226,6 +243,12 @@ bool SdlPlatform::Fullscreen() const { return (SDL_GetWindowFlags(window_) & SDL
 void SdlPlatform::ToggleFullscreen() {
   Uint32 mode = Fullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP;
   if (SDL_SetWindowFullscreen(window_, mode) != 0) Log::Warning("Couldn't switch full screen: " + SdlError());
+  UpdateSizes();
+}
+
+void SdlPlatform::SetWindowSize(int width, int height) {
+  if (Fullscreen()) return;
+  SDL_SetWindowSize(window_, std::max(1, width), std::max(1, height));
   UpdateSizes();
 }
 

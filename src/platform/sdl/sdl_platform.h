@@ -8,6 +8,7 @@
 
 #include "engine/core/platform.h"
 #include "engine/render/draw_list.h"
+#include "platform/sdl/worker_pool.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -21,6 +22,7 @@ struct SdlOptions {
   int width = 1280, height = 720;
   bool fullscreen = false;
   bool vsync = true;
+  unsigned rasterThreads = WorkerPool::ThreadsForThisMachine();  // 0: pictures are made on the main thread
   std::string title = "Tidy Rooms";
 };
 
@@ -43,6 +45,9 @@ class SdlPlatform : public Platform {
   int ScreenHeight() const override { return drawableHeight_; }
   void PollEvents(std::vector<PlatformEvent>& out) override;
   void Present(const DrawList& list) override;
+  // Before the first frame there is nothing to show meanwhile, so it waits (and helps) until the
+  // pictures are ready; after that it only asks for them.
+  bool PrepareFrame(const DrawList& list) override;
   AudioOutput& Audio() override { return *audio_; }
   void SetSleepTimeout(int value) override;
   void SetMultiTouch(bool enabled) override;
@@ -59,10 +64,16 @@ class SdlPlatform : public Platform {
   // Seconds since the window opened, from a monotonic clock.
   double NowSeconds() const;
   void ToggleFullscreen();  // F11 does this itself inside PollEvents
+  void SetWindowSize(int width, int height);
+  // How long the last Present spent drawing the list and handing the frame to the screen.
+  double lastDrawSeconds() const { return lastDrawSeconds_; }
+  double lastPresentSeconds() const { return lastPresentSeconds_; }
   bool Fullscreen() const;
 
   std::string RendererName() const;
   const Painter& painter() const { return *painter_; }
+  Painter& painter() { return *painter_; }
+  SDL_Renderer* renderer() const { return renderer_; }
   SDL_Window* window() const { return window_; }
 
  private:
@@ -79,6 +90,7 @@ class SdlPlatform : public Platform {
   uint64_t startCounter_ = 0;
   DrawList last_;
   bool presented_ = false;
+  double lastDrawSeconds_ = 0, lastPresentSeconds_ = 0;
 };
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 // temporary folder, draw commands placed by centre, size and turn, and the frame read back.
 #pragma once
 #if TR_HAVE_SDL
+#include <SDL.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -105,6 +106,16 @@ class SdlWindowTest : public ::testing::Test {
     FrameImage frame;
     EXPECT_TRUE(platform->CaptureLastFrame(frame));
     return frame;
+  }
+
+  // What the renderer holds now, drawn by a painter of the test's own and not yet presented.
+  FrameImage ReadBack() const {
+    FrameImage f;
+    f.width = kWidth;
+    f.height = kHeight;
+    f.rgba.assign(static_cast<size_t>(kWidth) * kHeight * 4, 0);
+    EXPECT_EQ(SDL_RenderReadPixels(platform->renderer(), nullptr, SDL_PIXELFORMAT_RGBA32, f.rgba.data(), kWidth * 4), 0);
+    return f;
   }
 
   int LinesNaming(const std::string& text) const {

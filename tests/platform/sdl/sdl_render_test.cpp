@@ -3,6 +3,7 @@
 // and the screenshot file.
 #if TR_HAVE_SDL
 #include <SDL_image.h>
+#include <sys/stat.h>
 
 #include "platform/sdl/sdl_fixture.h"
 #include "platform/sdl/sdl_painter.h"
@@ -153,6 +154,18 @@ TEST_F(SdlWindowTest, PictureThatCannotBeLoadedIsMagentaAndReportedOnce) {
       {"missing", (dir / "nowhere.svg").string()},
       {"broken SVG", WriteFile("broken.svg", "this is not a picture")},
       {"broken PNG", WriteFile("broken.png", "\x89PNG but not really")},
+      // Passes the rasteriser's sniff but gives it no size, on which it leaks what it parsed.
+      {"SVG without a size", WriteFile("sizeless.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\"></svg>")},
+      {"directory", [&] {
+         std::filesystem::create_directory(dir / "folder.svg");
+         return (dir / "folder.svg").string();
+       }()},
+      // Opening a FIFO for reading would wait for a writer forever.
+      {"FIFO", [&] {
+         std::string fifo = (dir / "pipe.png").string();
+         EXPECT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+         return fifo;
+       }()},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -167,27 +180,194 @@ TEST_F(SdlWindowTest, PictureThatCannotBeLoadedIsMagentaAndReportedOnce) {
   }
 }
 
-TEST_F(SdlWindowTest, SvgIsRasterisedOncePerSizeStepNotEveryFrame) {
-  SpritePtr sprite = SpriteOf(SolidSvg("red.svg", "#ff0000"));
-  auto drawAt = [&](float px) {
+// Red on the left half, blue on the right: a copy that was scaled blends the two at the edge.
+std::string HalvesSvg() {
+  return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"64\" height=\"64\" viewBox=\"0 0 64 64\">"
+         "<rect width=\"32\" height=\"64\" fill=\"#ff0000\"/><rect x=\"32\" width=\"32\" height=\"64\" fill=\"#0000ff\"/></svg>";
+}
+
+TEST_F(SdlWindowTest, SvgIsRasterisedAtExactlyItsDrawnSizeOncePerSizeAndCopied1To1) {
+  SpritePtr sprite = SpriteOf(WriteFile("halves.svg", HalvesSvg()));
+  auto drawAt = [&](float px, float left) {
     DrawList list = Black();
-    DrawCommand cmd = Placed(Kind::Sprite, {160, 120}, {px, px});
+    DrawCommand cmd = Placed(Kind::Sprite, {left + px / 2, 120}, {px, px});
     cmd.sprite = sprite;
     list.commands = {cmd, cmd};
-    platform->Present(list);
+    return Show(list);
   };
-  drawAt(40);
-  drawAt(40);
-  drawAt(41);  // the same 48-pixel step
-  EXPECT_EQ(platform->painter().pictureLoads(), 1u);
-  drawAt(100);
+  for (float px : {40.0f, 72.0f}) {
+    SCOPED_TRACE(px);
+    FrameImage f = drawAt(px, 100);
+    int edge = 100 + static_cast<int>(px) / 2;
+    // Drawn 1:1 the edge between the halves falls between two pixels, each of one colour.
+    EXPECT_TRUE(Near(f.At(edge - 1, 120), 1, 0, 0, 0.01f)) << Describe(f.At(edge - 1, 120));
+    EXPECT_TRUE(Near(f.At(edge, 120), 0, 0, 1, 0.01f)) << Describe(f.At(edge, 120));
+    EXPECT_TRUE(Near(f.At(99, 120), 0, 0, 0, 0.01f)) << "nothing left of the picture";
+    EXPECT_TRUE(Near(f.At(100 + static_cast<int>(px), 120), 0, 0, 0, 0.01f)) << "nor right of it";
+  }
   EXPECT_EQ(platform->painter().pictureLoads(), 2u);
-  drawAt(40);
-  EXPECT_EQ(platform->painter().pictureLoads(), 2u);
-  EXPECT_EQ(SvgBucket(40), 48);
-  EXPECT_EQ(SvgBucket(48.00001f), 48) << "rounding noise of a turned sprite keeps its step";
-  EXPECT_EQ(SvgBucket(48.5f), 64);
-  EXPECT_EQ(SvgBucket(100000), kMaxSvgSide);
+  drawAt(40, 100);
+  drawAt(40.2f, 10);  // rounds to the same size
+  EXPECT_EQ(platform->painter().pictureLoads(), 2u) << "each size is rasterised once";
+  drawAt(41, 100);
+  EXPECT_EQ(platform->painter().pictureLoads(), 3u);
+}
+
+TEST(RasterSizeTest, AnimatedSizesFallInFewStepsThatHoldThePicture) {
+  EXPECT_EQ(ExactRasterSize(40.4f, 39.6f), (RasterSize{40, 40}));
+  EXPECT_EQ(ExactRasterSize(0.2f, 100000), (RasterSize{1, kMaxRasterSide}));
+  int steps = 0;
+  RasterSize last;
+  for (float px = 16; px <= 1600; px += 1) {
+    RasterSize r = AnimatedRasterSize(px, px / 2);
+    EXPECT_GE(r.width, static_cast<int>(px)) << px;
+    EXPECT_LE(r.width, px * 1.27f + 1) << px;
+    EXPECT_NEAR(static_cast<float>(r.height) / static_cast<float>(r.width), 0.5f, 0.05f) << px;
+    if (!(r == last)) ++steps;
+    last = r;
+  }
+  EXPECT_LE(steps, 32) << "a picture growing 100-fold";
+}
+
+TEST(SvgSizeTest, SizeComesFromWidthAndHeightOrTheViewBox) {
+  struct Case {
+    const char* text;
+    bool isSvg;
+    float width, height;
+  };
+  const Case cases[] = {
+      {"<svg xmlns='x' width='64' height='32'></svg>", true, 64, 32},
+      {"<?xml version='1.0'?><!-- <svgx> --><svg viewBox='0 0 300,150'/>", true, 300, 150},
+      {"<svg width=\"10px\" height=\"20px\" viewBox=\"0 0 1 1\">", true, 10, 20},
+      {"<svg width='100%' height='100%' viewBox='0 0 8 4'>", true, 8, 4},
+      {"<svg xmlns='http://www.w3.org/2000/svg'></svg>", true, 0, 0},
+      {"<svg viewBox='0 0 0 10'>", true, 0, 0},
+      {"<svg width='-5' height='5'>", true, 0, 0},
+      {"<svgfoo width='5' height='5'>", false, 0, 0},
+      {"plain text", false, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SvgSize s = ReadSvgSize(c.text);
+    EXPECT_EQ(s.isSvg, c.isSvg) << c.text;
+    EXPECT_FLOAT_EQ(s.width, c.width) << c.text;
+    EXPECT_FLOAT_EQ(s.height, c.height) << c.text;
+  }
+}
+
+TEST_F(SdlWindowTest, SizesNoLongerDrawnAreDroppedAndTheCacheStaysInItsBound) {
+  PainterOptions options;
+  options.threads = 0;
+  options.maxPictureBytes = 200 * 200 * 4 * 3;  // three 200-pixel pictures
+  options.rasterNowPixels = 1 << 30;
+  Painter painter(platform->renderer(), options);
+  SpritePtr sprite = SpriteOf(SolidSvg("red.svg", "#ff0000"));
+  auto draw = [&](const SpritePtr& s, float px) {
+    DrawList list = Black();
+    DrawCommand cmd = Placed(Kind::Sprite, {160, 120}, {px, px});
+    cmd.sprite = s;
+    list.commands = {cmd};
+    painter.Draw(list);
+  };
+  for (int px = 50; px < 150; px += 5) draw(sprite, static_cast<float>(px));  // a window being resized
+  for (int i = 0; i < 40; ++i) draw(sprite, 150);
+  EXPECT_EQ(painter.pictureCount(), 1u) << "only the size still drawn is kept";
+
+  std::vector<SpritePtr> others;
+  for (int i = 0; i < 6; ++i) others.push_back(SpriteOf(SolidSvg("p" + std::to_string(i) + ".svg", "#00ff00")));
+  for (const SpritePtr& s : others) draw(s, 200);
+  EXPECT_LE(painter.pictureBytes(), options.maxPictureBytes);
+  EXPECT_EQ(painter.pictureCount(), 3u);
+  // What a frame draws is kept even beyond the bound: the bound never makes a frame flicker.
+  DrawList all = Black();
+  for (const SpritePtr& s : others) {
+    DrawCommand cmd = Placed(Kind::Sprite, {160, 120}, {200, 200});
+    cmd.sprite = s;
+    all.commands.push_back(cmd);
+  }
+  painter.Draw(all);
+  painter.Draw(all);
+  size_t loads = painter.pictureLoads();
+  painter.Draw(all);
+  EXPECT_EQ(painter.pictureLoads(), loads);
+  EXPECT_EQ(painter.pictureCount(), 6u);
+}
+
+TEST_F(SdlWindowTest, BigPicturesAreMadeOffTheFrameAndOldSizesStandInMeanwhile) {
+  for (unsigned threads : {0u, 2u}) {
+    SCOPED_TRACE(threads);
+    PainterOptions options;
+    options.threads = threads;
+    options.clock = [] { return 0.0; };  // a slice of the frame is always one picture
+    Painter painter(platform->renderer(), options);
+    SpritePtr sprite = SpriteOf(SolidSvg("red" + std::to_string(threads) + ".svg", "#ff0000"));
+    auto list = [&](float px) {
+      DrawList l = Black();
+      DrawCommand cmd = Placed(Kind::Sprite, {160, 120}, {px, px});
+      cmd.sprite = sprite;
+      l.commands = {cmd};
+      return l;
+    };
+    if (threads == 0) {
+      EXPECT_FALSE(painter.Prepare(list(200))) << "asked for, made on this thread in the same pass";
+      EXPECT_TRUE(painter.Prepare(list(200)));
+    } else {
+      painter.PrepareAndWait(list(200));
+      EXPECT_TRUE(painter.Prepare(list(200)));
+    }
+    EXPECT_EQ(painter.threads(), threads);
+    // A new size (a resize) is drawn at once, from the old size scaled while the new one is made.
+    painter.Draw(list(230));
+    FrameImage f = ReadBack();
+    EXPECT_TRUE(Near(f.At(272, 120), 1, 0, 0)) << "inside the new size only: " << Describe(f.At(272, 120));
+    painter.PrepareAndWait(list(230));
+    EXPECT_EQ(painter.picturesInFlight(), 0u);
+    EXPECT_TRUE(painter.Prepare(list(230)));
+  }
+}
+
+TEST_F(SdlWindowTest, ABigPictureMadeInBandsByTheWorkersIsTheSameAsOneMadeWhole) {
+  std::string file = WriteFile("big.svg",
+                               "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 300 200\"><rect width=\"300\" height=\"200\" fill=\"#204080\"/>"
+                               "<circle cx=\"150\" cy=\"100\" r=\"90\" fill=\"#f0c040\" stroke=\"#000\" stroke-width=\"7\"/>"
+                               "<path d=\"M10 190 L290 10\" stroke=\"#fff\" stroke-width=\"3\"/></svg>");
+  DrawList list = Black();
+  DrawCommand cmd = Placed(Kind::Sprite, {160, 120}, {300, 200});
+  cmd.sprite = SpriteOf(file);
+  list.commands = {cmd};
+  FrameImage made[2];
+  for (unsigned threads : {0u, 4u}) {
+    PainterOptions options;
+    options.threads = threads;
+    options.rasterNowPixels = 0;
+    Painter painter(platform->renderer(), options);
+    painter.PrepareAndWait(list);
+    painter.Draw(list);
+    made[threads ? 1 : 0] = ReadBack();
+  }
+  int differ = 0;
+  for (size_t i = 0; i < made[0].rgba.size(); ++i) differ += std::abs(made[0].rgba[i] - made[1].rgba[i]) > 2;
+  EXPECT_EQ(differ, 0) << "no seam between the bands";
+  EXPECT_TRUE(Near(made[1].At(160, 80), 0.94f, 0.75f, 0.25f)) << Describe(made[1].At(160, 80));
+}
+
+TEST_F(SdlWindowTest, APictureBeyondTheTextureLimitIsDrawnInTiles) {
+  PainterOptions options;
+  options.threads = 0;
+  options.maxTextureSide = 64;
+  options.rasterNowPixels = 1 << 30;
+  Painter tiled(platform->renderer(), options);
+  DrawList list = Black();
+  DrawCommand cmd = Placed(Kind::Sprite, {160, 120}, {200, 150});
+  cmd.sprite = SpriteOf(WriteFile("halves.svg", HalvesSvg()));
+  list.commands = {cmd};
+  tiled.Draw(list);
+  FrameImage tiles = ReadBack();
+  FrameImage whole = Show(list);
+  ASSERT_EQ(tiles.rgba.size(), whole.rgba.size());
+  int differ = 0;
+  for (size_t i = 0; i < tiles.rgba.size(); ++i) differ += tiles.rgba[i] != whole.rgba[i];
+  EXPECT_EQ(differ, 0) << "the tiles join without a seam";
+  EXPECT_TRUE(Near(whole.At(100, 120), 1, 0, 0)) << Describe(whole.At(100, 120));
 }
 
 TEST_F(SdlWindowTest, PngPictureIsDecodedOnceAndScaledToItsSize) {

@@ -1,6 +1,6 @@
 // The autoplayer: each frame it looks at the room; when input is open and nothing is moving it
 // chooses one action, plays it as pointer events over the next frames, then judges what came of it.
-#include "room/autoplayer.h"
+#include "playtest/autoplayer.h"
 
 #include <algorithm>
 #include <cctype>
@@ -64,32 +64,6 @@ int DirtSlot(const SceneObject& o, const engine::Physics2D& physics) {
   for (int k = 1; k <= 3; ++k)
     if (layer == "Tool" + std::to_string(k) + "Interact") return k;
   return 0;
-}
-
-// A holder may close only once everything it lists has settled into it (changeSprite) or hangs
-// under it (eraseSprite); tapping it sooner is refused.
-bool HolderReady(const Item& holder) {
-  for (const std::string& entry : SplitList(holder.DepnedentItemsList, true)) {
-    if (holder.itemActionType == ItemActionType::changeSprite) {
-      if (holder.ContainingItemsList.find(entry + ";") == std::string::npos) return false;
-      continue;
-    }
-    bool inside = false;
-    for (const SceneObject* c : holder.gameObject().children())
-      if (c->name == entry && !c->destroyPending()) inside = true;
-    if (!inside) return false;
-  }
-  return true;
-}
-
-// The goal a drop would settle on: the item's own while nothing sits there, else the first free
-// alternative.
-SceneObject* FreeGoal(const Item& item) {
-  auto free = [](SceneObject* anchor) { return anchor && anchor->ChildCount() == 0; };
-  if (free(item.EndPosition.get())) return item.EndPosition.get();
-  for (const auto& alternative : item.alternativeEndPositions)
-    if (free(alternative.get())) return alternative.get();
-  return nullptr;
 }
 
 engine::Button* FindButtonNamed(SceneObject& root, const std::string& part) {
@@ -339,12 +313,12 @@ bool AutoPlayer::ChooseAction(Action& out) {
         break;
       case ItemActionType::move:
       case ItemActionType::moveAndChangeSprite:
-        if ((it.itemHolder.empty() || engine().Find(it.itemHolder)) && FreeGoal(it)) rank = kMove;
+        if (it.HolderPresent() && it.FreeGoal()) rank = kMove;
         break;
       case ItemActionType::changeSprite:
       case ItemActionType::eraseSprite:
         if (it.DepnedentItemsList.empty()) rank = kTap;
-        else if (HolderReady(it)) rank = kHolder;
+        else if (it.HolderMayClose()) rank = kHolder;
         break;
       default: break;
     }
@@ -369,7 +343,7 @@ bool AutoPlayer::ChooseAction(Action& out) {
       }
       case ItemActionType::move:
       case ItemActionType::moveAndChangeSprite: {
-        SceneObject* goal = FreeGoal(it);
+        SceneObject* goal = it.FreeGoal();
         if (PlanItemDrag(it, goal->transform().Position(), goal->name, out)) return true;
         break;
       }

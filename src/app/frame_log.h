@@ -1,0 +1,36 @@
+// The frame-time log (--frame-log FILE): one line a frame with the milliseconds spent on the
+// game's update, on drawing and on presenting, for the frame-time benchmark to read.
+#pragma once
+#include <chrono>
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include "engine/scene/engine.h"
+
+namespace app {
+
+class FrameLog {
+ public:
+  // `presentSeconds` gives the seconds the platform spent handing the last frame to the screen
+  // (none on the headless backend).
+  using PresentSeconds = std::function<double()>;
+  FrameLog(const std::string& path, engine::Engine& engine, PresentSeconds presentSeconds);
+  ~FrameLog();
+  bool ok() const { return out_.good(); }
+
+ private:
+  using Clock = std::chrono::steady_clock;
+  void OnPhase(engine::Engine::FramePhase phase);
+
+  std::ofstream out_;
+  engine::Engine& engine_;
+  PresentSeconds presentSeconds_;
+  Clock::time_point begin_, drawBegin_;
+  double drawPhase_ = 0;
+  bool drew_ = false;
+  bool held_ = false;
+  uint64_t frame_ = 0;
+};
+
+}  // namespace app
