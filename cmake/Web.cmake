@@ -70,9 +70,9 @@ function(tr_web_executable target)
     "SHELL:-s EXPORTED_RUNTIME_METHODS=[ccall,cwrap,UTF8ToString,FS,IDBFS]"
     "SHELL:--js-library ${src}/web/library_tidyrooms.js"
     -lidbfs.js
-    "SHELL:--preload-file ${src}/assets/rooms@/assets/rooms"
-    "SHELL:--preload-file ${src}/assets/art@/assets/art"
-    "SHELL:--preload-file ${TR_WEB_SOUND_DIR}@/sounds"
+    "SHELL:--preload-file ${src}/assets/rooms@/data/rooms"
+    "SHELL:--preload-file ${src}/assets/art@/data/art"
+    "SHELL:--preload-file ${TR_WEB_SOUND_DIR}@/data/sounds"
     "SHELL:--preload-file ${TR_WEB_FONT_DIR}/DejaVuSans.ttf@/fonts/DejaVuSans.ttf"
     "SHELL:--preload-file ${TR_WEB_FONT_DIR}/DejaVuSans-Bold.ttf@/fonts/DejaVuSans-Bold.ttf")
   set_target_properties(${target} PROPERTIES SUFFIX ".js")

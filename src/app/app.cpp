@@ -25,6 +25,7 @@
 #include "platform/headless/headless_platform.h"
 #include "platform/headless/script.h"
 #include "platform/headless/script_runner.h"
+#include "scenes/asset_paths.h"
 #include "scenes/scenes.h"
 #include "ads/my_ad_controller.h"
 #include "ads/ads_manager.h"
@@ -35,20 +36,17 @@
 #if TR_HAVE_SDL
 #include "platform/sdl/sdl_platform.h"
 #endif
+#if defined(__EMSCRIPTEN__)
+#include "platform/web/web_page.h"
+#endif
 #if TR_HAVE_JNI
 #include "platform/jni/jni_host.h"
+#include "platform/jni/jvm_library.h"
 #endif
 
 namespace app {
 
 namespace {
-
-std::filesystem::path DefaultPrefsPath() {
-  namespace fs = std::filesystem;
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return fs::path(xdg) / "tidyrooms" / "prefs.json";
-  if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home) / ".local/share/tidyrooms/prefs.json";
-  return {};
-}
 
 void SetUpLog(const Options& o) {
   using engine::StreamLogSink;
@@ -56,12 +54,17 @@ void SetUpLog(const Options& o) {
     engine::Log::AddSink(std::make_shared<StreamLogSink>(std::cout, StreamLogSink::Mode::Trace));
     return;
   }
-  bool tty = isatty(STDERR_FILENO) != 0;
-  engine::Log::AddSink(std::make_shared<StreamLogSink>(std::cerr, tty ? StreamLogSink::Mode::Colour : StreamLogSink::Mode::Plain));
+  // Without --trace only what a player should hear of: warnings and errors. Colour only on a
+  // terminal, and never when NO_COLOR is set to anything.
+  const char* noColour = std::getenv("NO_COLOR");
+  bool colour = isatty(STDERR_FILENO) != 0 && !(noColour && *noColour);
+  engine::Log::AddSink(std::make_shared<StreamLogSink>(std::cerr, colour ? StreamLogSink::Mode::Colour : StreamLogSink::Mode::Plain,
+                                                       engine::LogLevel::Warning));
 }
 
 void SetUpPrefs(const Options& o) {
-  std::filesystem::path path = o.prefsPath.empty() ? DefaultPrefsPath() : std::filesystem::path(o.prefsPath);
+  std::filesystem::path path = o.prefsPath.empty() ? DefaultPrefsPath(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"))
+                                                   : std::filesystem::path(o.prefsPath);
   if (path.empty()) {
     engine::Log::Warning("No home folder: preferences are kept in memory only");
     engine::Prefs::Use(nullptr);
@@ -81,13 +84,25 @@ bool ChooseHost(const Options& o, const engine::AdSimulation& ads) {
   } else if (o.host == "java") {
 #if TR_HAVE_JNI
     std::string error;
+    std::filesystem::path jar = scenes::DataDir() / "java" / "tidyrooms-host.jar";
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(jar, ec)) {
+      std::cerr << "tidyrooms: the Java host could not start: its jar " << jar.string() << " is missing\n";
+      return false;
+    }
+    if (jar.string().find(':') != std::string::npos) {  // the class path's separator
+      std::cerr << "tidyrooms: the Java host could not start: its jar's path " << jar.string() << " holds a ':'\n";
+      return false;
+    }
     // -Xrs leaves the process's signals (Ctrl-C, window close) to the game.
-    auto host = engine::JniHost::Start(TR_HOST_JAR, engine::JniHost::kDefaultPlayerClass,
+    auto host = engine::JniHost::Start(jar.string(), engine::JniHost::kDefaultPlayerClass,
                                        engine::JniHost::kDesktopActivityClass, {"-Xrs"}, &error);
     if (!host) {
       std::cerr << "tidyrooms: the Java host could not start: " << error << '\n';
       return false;
     }
+    if (const engine::JvmLibrary* jvm = engine::JvmLibrary::Get(nullptr))
+      engine::Log::Info("Java host: started in the Java VM of " + jvm->path);
     game::myAdController::host = host;
 #else
     std::cerr << "tidyrooms: --host java: this build has no Java host (no JDK was found when it was configured)\n";
@@ -131,7 +146,7 @@ int RunHeadless(const Options& o, const std::vector<engine::ScriptCommand>& scri
   StartGame(engine, o, ads);
   if (!engine.HasScene(o.scene.empty() ? scenes::FirstScene() : o.scene)) {
     std::cerr << "tidyrooms: no scene named '" << o.scene << "'\n";
-    return 1;
+    return 2;
   }
   std::unique_ptr<FrameLog> frameLog;
   if (!o.frameLogPath.empty() && !(frameLog = std::make_unique<FrameLog>(o.frameLogPath, engine, nullptr))->ok()) {
@@ -163,6 +178,7 @@ int RunWindow(const Options& o, const engine::AdSimulation& ads, const std::vect
   so.width = o.width;
   so.height = o.height;
   so.fullscreen = o.fullscreen;
+  so.iconPath = (scenes::DataDir() / "icon" / "tidyrooms.svg").string();
   std::string error;
   auto platform = engine::SdlPlatform::Create(so, &error);
   if (!platform) {
@@ -249,14 +265,30 @@ int Main(int argc, char** argv) {
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
-    return cli.exit(e);
+    // --help and --version print and succeed; every other parse error is a usage error.
+    if (e.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) return cli.exit(e);
+    std::cerr << UsageErrorLine(e.what()) << '\n';
+    return 2;
   }
-  if (o.subcommand && o.subcommand())
-    return o.subcommandStatus;
   if (std::string err = Validate(o); !err.empty()) {
     std::cerr << "tidyrooms: " << err << '\n';
     return 2;
   }
+#if defined(__EMSCRIPTEN__)
+  // In the browser the data is what the page downloaded, unpacked here.
+  setenv("TIDYROOMS_DATA_DIR", engine::web::kDataDir, 0);
+#endif
+  std::string looked;
+  if (scenes::DataDir(&looked).empty()) {
+    std::cerr << "tidyrooms: the game's data (rooms, pictures, sounds) was not found; looked in "
+              << engine::PrintableText(looked) << "; reinstall the game, or set TIDYROOMS_DATA_DIR to its data folder\n";
+#if defined(__EMSCRIPTEN__)
+    engine::web::Failed("The game's files are missing from the download (" + looked + ").");
+#endif
+    return 1;
+  }
+  if (o.subcommand && o.subcommand())
+    return o.subcommandStatus;
   std::vector<engine::ScriptCommand> script;
   if (!o.scriptPath.empty()) {
     std::string text, error;

@@ -8,12 +8,15 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <sstream>
 
 #include "content/content_report.h"
+#include "engine/core/text_checks.h"
 
 namespace app {
 
 void AddOptions(CLI::App& cli, Options& o) {
+  cli.set_version_flag("--version", "tidyrooms " TR_VERSION, "Print the game's version and exit");
   cli.add_flag("--headless", o.headless, "Run without a window, on a fixed clock");
   cli.add_option("--seed", o.seedText, "Seed of the random generator (item start spots), 0 to 18446744073709551615");
   cli.add_option("--prefs", o.prefsPath, "Preferences file (default: $XDG_DATA_HOME/tidyrooms/prefs.json)");
@@ -21,14 +24,16 @@ void AddOptions(CLI::App& cli, Options& o) {
   cli.add_option("--room", o.room, "The room the room scene builds (1 to 8)")->check(CLI::Range(1, 8));
   cli.add_option("--size", o.size, "Window or screen size, WxH")->default_str("1280x720");
   cli.add_option("--fps", o.fps, "Frames per second (headless: the fixed step)")->check(CLI::Range(1, 1000));
-  cli.add_flag("--trace", o.trace, "Write every engine log line to stdout as 'log: TEXT' (markup kept)");
+  cli.add_flag("--trace", o.trace,
+               "Write every engine log line, informational ones too, to stdout as 'log: TEXT' (markup kept); "
+               "without it only warnings and errors are shown, on stderr");
   cli.add_option("--script", o.scriptPath, "Run this input script headless");
   cli.add_option("--exit-after", o.exitAfter, "Quit after this many seconds of game time (0: right after the first frame is drawn)")
       ->check(CLI::NonNegativeNumber);
   cli.add_option("--frame-log", o.frameLogPath, "Write the update, draw and present milliseconds of every frame to this file");
   cli.add_option("--record", o.recordPath, "Write what the player does in the window as an input script");
   cli.add_option("--screenshot", o.screenshotPath, "Save the last frame as PNG when the game exits");
-  cli.add_flag("--fullscreen", o.fullscreen, "Start in fullscreen (F11 toggles)");
+  cli.add_flag("--fullscreen", o.fullscreen, "Start in fullscreen (F11 or Alt+Enter toggles)");
   cli.add_option("--host", o.host,
                  "Host app stand-in: desktop (hint and extra-time videos granted at once; the video offered "
                  "when time runs out is a 5 s test ad), simulated-ads (every video a test ad), none or java")
@@ -36,11 +41,14 @@ void AddOptions(CLI::App& cli, Options& o) {
   cli.add_flag("--review-mode", o.reviewMode, "Review mode: no ads, rewards at once, back key quits");
   cli.add_flag("--autoplay", o.autoplay, "The game plays itself");
   cli.add_flag("--show-fps", o.showFps, "Show the frame rate");
+  // For tests: how the simulated ad networks behave. Listed under their own heading in --help.
+  constexpr const char* kAdsGroup = "Testing the simulated ads (with --host simulated-ads)";
   cli.add_option("--ads-outcome", o.adsOutcome, "How simulated videos end: finish, skip or fail")
-      ->check(CLI::IsMember({"finish", "skip", "fail"}));
-  cli.add_flag("--ads-load-fails", o.adsLoadFails, "Simulated ads fail to load");
-  cli.add_flag("--ads-no-second-sdk", o.adsNoSecondSdk, "The second simulated video network is never ready");
-  cli.add_flag("--ads-silent", o.adsSilent, "Simulated ad loads never answer");
+      ->check(CLI::IsMember({"finish", "skip", "fail"}))
+      ->group(kAdsGroup);
+  cli.add_flag("--ads-load-fails", o.adsLoadFails, "Simulated ads fail to load")->group(kAdsGroup);
+  cli.add_flag("--ads-no-second-sdk", o.adsNoSecondSdk, "The second simulated video network is never ready")->group(kAdsGroup);
+  cli.add_flag("--ads-silent", o.adsSilent, "Simulated ad loads never answer")->group(kAdsGroup);
 
   // tidyrooms content --room N [--json]: a room's table, for content authors and tests.
   auto* content = cli.add_subcommand("content", "Print a room's table of items in table order");
@@ -54,6 +62,22 @@ void AddOptions(CLI::App& cli, Options& o) {
       return true;
     };
   });
+}
+
+std::filesystem::path DefaultPrefsPath(const char* xdgDataHome, const char* home) {
+  namespace fs = std::filesystem;
+  // A relative XDG_DATA_HOME is invalid and set aside, as the base-directory rules ask.
+  if (xdgDataHome && fs::path(xdgDataHome).is_absolute()) return fs::path(xdgDataHome) / "tidyrooms" / "prefs.json";
+  if (home && *home) return fs::path(home) / ".local/share/tidyrooms/prefs.json";
+  return {};
+}
+
+std::string UsageErrorLine(const std::string& what) {
+  std::string line = "tidyrooms: ";
+  for (char c : what) line += (c == '\n' || c == '\r') ? ' ' : c;
+  line = engine::PrintableText(line);  // an option's text may carry escape bytes
+  while (line.back() == ' ') line.pop_back();
+  return line + " (see tidyrooms --help)";
 }
 
 std::string Validate(Options& o) {

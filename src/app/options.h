@@ -2,6 +2,7 @@
 #pragma once
 #include <CLI/CLI.hpp>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -41,6 +42,11 @@ struct Options {
 };
 
 void AddOptions(CLI::App& cli, Options& o);
+// Where the preferences live when --prefs is not given: $XDG_DATA_HOME/tidyrooms/prefs.json when
+// XDG_DATA_HOME is an absolute path, else ~/.local/share/tidyrooms/prefs.json; empty with no home.
+std::filesystem::path DefaultPrefsPath(const char* xdgDataHome, const char* home);
+// A parser's error text as the one line a usage error prints on stderr.
+std::string UsageErrorLine(const std::string& what);
 // Checks what the parser cannot; "" when the options are good. Fills width and height.
 std::string Validate(Options& o);
 

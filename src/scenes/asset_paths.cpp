@@ -1,28 +1,63 @@
 // Finding the game's files.
 #include "scenes/asset_paths.h"
 
+#include <cstdlib>
+#include <mutex>
 #include <system_error>
 
 namespace scenes {
 
-namespace {
-std::filesystem::path Installed(const char* sub) {
+namespace fs = std::filesystem;
+
+std::vector<fs::path> DataDirCandidates(const fs::path& exe, const char* envDataDir) {
+  std::vector<fs::path> out;
+  if (envDataDir && *envDataDir) out.emplace_back(envDataDir);
+  if (!exe.empty()) {
+    fs::path dir = exe.parent_path();
+    out.push_back((dir / TR_DATA_FROM_BIN).lexically_normal());
+    out.push_back((dir / TR_DATA_FROM_PREFIX).lexically_normal());
+  }
+  return out;
+}
+
+bool IsDataDir(const fs::path& dir) {
   std::error_code ec;
-  std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (ec) return {};
-  std::filesystem::path p = exe.parent_path().parent_path() / "share" / "tidyrooms" / sub;
-  return std::filesystem::is_directory(p, ec) ? p : std::filesystem::path();
-}
-}  // namespace
-
-std::filesystem::path AssetDir() {
-  std::filesystem::path p = Installed("assets");
-  return p.empty() ? std::filesystem::path(TR_ASSET_DIR) : p;
+  return fs::is_regular_file(dir / "rooms" / "room1.json", ec);
 }
 
-std::filesystem::path SoundDir() {
-  std::filesystem::path p = Installed("sounds");
-  return p.empty() ? std::filesystem::path(TR_SOUND_DIR) : p;
+fs::path DataDir(std::string* looked) {
+  static std::once_flag once;
+  static fs::path found;
+  static std::string tried;
+  std::call_once(once, [] {
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (ec) exe.clear();
+    auto candidates = DataDirCandidates(exe, std::getenv("TIDYROOMS_DATA_DIR"));
+    for (const auto& c : candidates) {
+      if (IsDataDir(c)) {
+        found = c;
+        return;
+      }
+      tried += (tried.empty() ? "" : ", ") + c.string();
+    }
+  });
+  if (looked) *looked = tried;
+  return found;
 }
+
+fs::path AssetDir() {
+  fs::path dir = DataDir();
+  // Never a relative path, which would read from wherever the game was started: with no data
+  // folder (the program refuses to start then), files are looked for where the install puts them.
+  if (dir.empty()) {
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    dir = ec ? fs::path("/nonexistent") : (exe.parent_path() / TR_DATA_FROM_BIN).lexically_normal();
+  }
+  return dir;
+}
+
+fs::path SoundDir() { return AssetDir() / "sounds"; }
 
 }  // namespace scenes

@@ -39,15 +39,13 @@ const char* const kRoomNames[8] = {"The Nursery", "The Bathroom", "The Kitchen",
 
 const char* const kHelpText =
     "Tidy each room before the clock runs out.\n\n"
-    "Drag things to where they belong. Tap crooked pictures to straighten them, and tap broken or open "
-    "things to fix or close them. Drag rubbish into the bin.\n\n"
-    "Drag the duster, the brush or the sponge from the tool bar over cobwebs, dirt and stains: each "
-    "tool cleans its own kind of mess.\n\n"
-    "Drawers, doors and lids close only when everything that belongs inside is in.\n\n"
+    "Drag things to where they belong. Tap crooked pictures, and broken or open things, to put them "
+    "right. Drag rubbish into the bin. Drag the duster, the brush or the sponge over cobwebs, dirt "
+    "and stains: each tool cleans its own kind of mess. Drawers, doors and lids close only once "
+    "everything that belongs inside is in.\n\n"
     "Stuck? The light bulb shows the tidy room for a moment. Winning a room opens the next one.\n\n"
-    "In Settings: Relaxed takes the clock away; Show where things go outlines the goal of what you "
-    "hold; Keep unlocked rooms opens every room you have reached before; Larger text makes the text "
-    "bigger.";
+    "In Settings, Relaxed takes the clock away, Show where things go outlines the place of what you "
+    "hold, Keep unlocked rooms opens the rooms you reached before, and Larger text makes text bigger.";
 
 const char* const kPrivacyText =
     "Tidy Rooms keeps a few values on this computer only, in one small file "
@@ -104,12 +102,14 @@ void FinishCanvases(Engine& e, FrontCanvases& c) {
 // A pop-up with a title, a body text and a close button.
 SceneObject* TextPopUp(Engine& e, FrontCanvases& c, const std::string& name, const std::string& title,
                        const std::string& text, std::function<void()> onClose) {
-  PopUp p = MakePopUp(e, *c.popUps, name, {1200, 800}, ArtSprite("art/ui/Panel.svg"));
-  Label(e, *p.holder, "Title", At(kTop, {0, -80}, {1000, 100}), title, 62, kInk);
-  Text& body = BodyLabel(e, *p.holder, "Text", Fill(), text, 34, kInk, TextAlign::UpperLeft, false);
+  // As wide as a 4:3 screen allows and nearly as tall as any: the help fits with larger text too.
+  PopUp p = MakePopUp(e, *c.popUps, name, {1360, 1000}, ArtSprite("art/ui/Panel.svg"));
+  Label(e, *p.holder, "Title", At(kTop, {0, -120}, {1000, 100}), title, 62, kInk);
+  Text& body = BodyLabel(e, *p.holder, "Text", Fill(), text, 30, kInk, TextAlign::UpperLeft, false);
+  // Inside the panel's inner frame, under the title.
   Place inner = Fill(0);
   inner.pos = {0, -40};
-  inner.size = {-160, -300};
+  inner.size = {-180, -280};
   Apply(body.gameObject(), inner);
   MakeButton(e, *p.holder, "btnClose", At(kTopRight, {-30, -30}, {110, 110}, kTopRight), ArtSprite("art/ui/Close.svg"),
              std::move(onClose));
@@ -220,7 +220,7 @@ void BuildHome(Engine& e, bool showFps) {
 
   // Settings: the sound settings panel's two switches, then the player's options.
   PopUp settings = MakePopUp(e, *c.popUps, "PopUpSettings", {1240, 1000}, ArtSprite("art/ui/Panel.svg"));
-  Label(e, *settings.holder, "Title", At(kTop, {0, -70}, {900, 100}), "Settings", 62, kInk);
+  Label(e, *settings.holder, "Title", At(kTop, {0, -120}, {900, 100}), "Settings", 62, kInk);
   auto& soundSettings = settings.root->AddComponent<game::SoundSettings>();
   // Each switch carries the "off" mark the settings panel finds by name ("SoundOnOff", "MusicOnOff")
   // and shows while that switch is off.
@@ -269,7 +269,7 @@ void BuildHome(Engine& e, bool showFps) {
   PopUp rate = MakePopUp(e, *c.popUps, game::Rate::kPopUpName, {1000, 640}, ArtSprite("art/ui/Panel.svg"));
   auto& rateComp = rate.root->AddComponent<game::Rate>();
   SceneObject& body = Node(e, *rate.holder, "Body", Fill());
-  Label(e, body, "Title", At(kTop, {0, -80}, {900, 100}), "Enjoying Tidy Rooms?", 58, kInk);
+  Label(e, body, "Title", At(kTop, {0, -100}, {900, 100}), "Enjoying Tidy Rooms?", 58, kInk);
   SceneObject& content = Node(e, body, "ContentHolder", Fill());
   SceneObject& stars = Node(e, content, "StarsHolder", At(kCenter, {0, 20}, {900, 170}));
   for (int k = 1; k <= game::Rate::kStarCount; ++k) {
@@ -293,16 +293,17 @@ void BuildHome(Engine& e, bool showFps) {
   // The daily-reward calendar: a panel that slides in on a new day.
   SceneObject& rewards = Node(e, *c.canvas, game::DailyRewards::kPanelName, Fill());
   rewards.AddComponent<Animator>().controller = DailyRewardController();
-  SceneObject& holder = Node(e, rewards, "AnimationHolder", At(kCenter, {0, -1400}, {1500, 760}));
+  // 1360 wide: inside a 4:3 screen (1440 reference units across) with room to spare.
+  SceneObject& holder = Node(e, rewards, "AnimationHolder", At(kCenter, {0, -1400}, {1360, 760}));
   AddImage(holder, ArtSprite("art/ui/Panel.svg"));
   SceneObject& rbody = Node(e, holder, "Body", Fill());
-  Label(e, rbody, "Title", At(kTop, {0, -70}, {1200, 100}), "Daily Reward", 60, kInk);
+  Label(e, rbody, "Title", At(kTop, {0, -105}, {1200, 100}), "Daily Reward", 60, kInk);
   for (int d = 1; d <= game::DailyRewards::kDays; ++d) {
-    SceneObject& cell = Node(e, rbody, "Day" + std::to_string(d), At(kCenter, {(d - 3.5f) * 215.0f, 40}, {190, 230}));
+    SceneObject& cell = Node(e, rbody, "Day" + std::to_string(d), At(kCenter, {(d - 3.5f) * 200.0f, 40}, {180, 230}));
     cell.AddComponent<Animator>().controller = DayCellController();
     ImageNode(e, cell, "Image", Fill(), ArtSprite("art/ui/DayCell.svg"), {1, 1, 1, 0.45f});
-    Label(e, cell, "Label", At(kTop, {0, -40}, {180, 60}), "Day " + std::to_string(d), 34, kInk);
-    Label(e, cell, "Amount", At(kBottom, {0, 40}, {180, 60}), std::to_string(game::DailyRewards::DailyRewardAmount[d]), 34, kInk);
+    Label(e, cell, "Label", At(kTop, {0, -40}, {170, 60}), "Day " + std::to_string(d), 34, kInk);
+    Label(e, cell, "Amount", At(kBottom, {0, 40}, {170, 60}), std::to_string(game::DailyRewards::DailyRewardAmount[d]), 34, kInk);
   }
   SceneObject& coins = Node(e, rbody, "CoinsHolder", At(kBottom, {-180, 110}, {420, 110}));
   ImageNode(e, coins, "Coins", At(kLeft, {60, 0}, {100, 100}), ArtSprite("art/ui/Coins.svg"));
@@ -400,7 +401,7 @@ void BuildMap(Engine& e, bool showFps) {
 
   CrossPromotion(e, c, map);
   PopUp sure = MakePopUp(e, *c.popUps, "PopUpAreYouSure", {1000, 600}, ArtSprite("art/ui/Panel.svg"));
-  Label(e, *sure.holder, "Title", At(kTop, {0, -80}, {900, 100}), "Start Over?", 62, kInk);
+  Label(e, *sure.holder, "Title", At(kTop, {0, -100}, {900, 100}), "Start Over?", 62, kInk);
   BodyLabel(e, *sure.holder, "Text", At(kCenter, {0, 30}, {860, 200}), "Lock every room but the first again for this session?", 40,
             kInk, TextAlign::MiddleCenter, false);
   Button& yes = MakeButton(e, *sure.holder, "btnYes", At(kBottom, {-220, 80}, {360, 120}), ArtSprite("art/ui/Button_Wide.svg"),

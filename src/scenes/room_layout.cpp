@@ -49,6 +49,7 @@ constexpr float kBodyFont = 40;
 constexpr Vec2 kHudButton{110, 110};
 constexpr Vec2 kPopUpButton{140, 140};
 constexpr Vec2 kPanel{820, 580};
+constexpr Vec2 kShortPanel{820, 400};
 constexpr float kMenuPitch = 120;
 constexpr float kMenuHiddenX = 220;  // the slide-out menu waits this far right of its place, off screen
 constexpr float kSlideSeconds = 0.25f;
@@ -234,17 +235,19 @@ SceneObject& BuildGlow(engine::Engine& e) {
 }
 
 void BuildTaskCounter(engine::Engine& e, SceneObject& hud, Built& b) {
-  ImageNode(e, hud, "TasksBG", At(kTopLeft, {room_layout::kMargin, -room_layout::kMargin}, {320, 100}, kTopLeft), ArtSprite("art/ui/Bar.svg"));
-  // The counter's centre is where the task particles land, so its pivot is the star's centre.
+  SceneObject& pill = ImageNode(e, hud, "TasksBG", At(kTopLeft, {room_layout::kMargin, -room_layout::kMargin}, {340, 100}, kTopLeft),
+                                ArtSprite("art/ui/Bar.svg"));
+  // The counter's centre is where the task particles land, so its pivot is the star's centre. Only
+  // the star pulses with a task: the numbers stay inside the pill at 39/39 too.
   SceneObject& tasks = Node(e, hud, "Tasks", At(kTopLeft, {room_layout::kMargin + 60, -room_layout::kMargin - 50}, {90, 90}));
   AddImage(tasks, ArtSprite("art/ui/TaskStar.svg"), kWhite, false);
   auto& anim = tasks.AddComponent<engine::Animator>();
   anim.controller = TasksController();
   b.room->animTasks = &anim;
-  b.room->txtCompletedTasks = &Label(e, tasks, "txtCompletedTasks", At(kCenter, {105, 0}, {100, 80}), "0", kHudFont, kHudText,
+  b.room->txtCompletedTasks = &Label(e, pill, "txtCompletedTasks", At(kLeft, {160, 0}, {100, 80}), "0", kHudFont, kHudText,
                                      engine::TextAlign::MiddleRight);
-  Label(e, tasks, "Slash", At(kCenter, {170, 0}, {30, 80}), "/", kHudFont, kHudText);
-  b.room->txtAllTasks = &Label(e, tasks, "txtAllTasks", At(kCenter, {235, 0}, {100, 80}), "0", kHudFont, kHudText,
+  Label(e, pill, "Slash", At(kLeft, {225, 0}, {30, 80}), "/", kHudFont, kHudText);
+  b.room->txtAllTasks = &Label(e, pill, "txtAllTasks", At(kLeft, {285, 0}, {90, 80}), "0", kHudFont, kHudText,
                                engine::TextAlign::MiddleLeft);
 }
 
@@ -392,7 +395,7 @@ void BuildHud(engine::Engine& e, Built& b) {
 // ---- pop-ups ----
 
 engine::Text& Title(engine::Engine& e, SceneObject& holder, const std::string& text) {
-  return Label(e, holder, "Title", At(kTop, {0, -60}, {kPanel.x - 80, 90}), text, kTitleFont);
+  return Label(e, holder, "Title", At(kTop, {0, -92}, {kPanel.x - 80, 90}), text, kTitleFont);
 }
 
 engine::Text& Body(engine::Engine& e, SceneObject& holder, const std::string& text) {
@@ -418,7 +421,8 @@ void Buttons(engine::Engine& e, SceneObject& holder, game::RoomScene& room, std:
 
 engine::Ref<SceneObject> PopUpWith(engine::Engine& e, SceneObject& popUps, const std::string& name, const std::string& title,
                                    const std::string& body, game::RoomScene& room, std::initializer_list<PopUpButton> buttons) {
-  PopUp p = MakePopUp(e, popUps, name, kPanel, ArtSprite("art/ui/Panel.svg"));
+  // A pop-up with no body text is only as tall as its title and buttons.
+  PopUp p = MakePopUp(e, popUps, name, body.empty() ? kShortPanel : kPanel, ArtSprite("art/ui/Panel.svg"));
   Title(e, *p.holder, title);
   if (!body.empty()) Body(e, *p.holder, body);
   Buttons(e, *p.holder, room, buttons);

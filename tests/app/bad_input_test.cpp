@@ -84,13 +84,14 @@ TEST_F(BadInputTest, DeeplyNestedPrefsFileIsSetAsideAndTheGameStarts) {
 // A copied install whose room 3 file is missing, cut short or holds a number past a float: the run
 // that reaches room 3 says which file and exits non-zero instead of playing a room without tasks.
 TEST_F(BadInputTest, RoomWhoseFileCannotBeReadFailsAHeadlessRun) {
-  const fs::path exe = dir / "bin" / "tidyrooms";
-  const fs::path assets = dir / "share" / "tidyrooms" / "assets";
-  fs::create_directories(exe.parent_path());
+  // Laid out as the build tree is: the program at the top, its data folder below it.
+  const fs::path exe = dir / "tidyrooms";
+  const fs::path assets = dir / TR_DATA_SUBDIR;
+  const fs::path staged = fs::path(TR_TIDYROOMS_EXE).parent_path() / TR_DATA_SUBDIR;
   fs::create_directories(assets);
   fs::copy_file(TR_TIDYROOMS_EXE, exe);
-  fs::create_directory_symlink(fs::path(TR_ASSET_DIR) / "art", assets / "art");
-  fs::copy(fs::path(TR_ASSET_DIR) / "rooms", assets / "rooms");
+  fs::create_directory_symlink(fs::canonical(staged / "art"), assets / "art");
+  fs::copy(staged / "rooms", assets / "rooms");
   const fs::path room3 = assets / "rooms" / "room3.json";
   std::ifstream in(room3);
   const std::string good{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};

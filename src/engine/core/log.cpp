@@ -97,6 +97,7 @@ std::string StripMarkup(std::string_view text) { return Transform(text, false); 
 std::string MarkupToAnsi(std::string_view text) { return Transform(text, true); }
 
 void StreamLogSink::Write(const LogLine& raw) {
+  if (raw.level < minLevel_) return;
   // Text from files (a key, a path, a script line) may carry NUL, escape or broken UTF-8 bytes:
   // they are shown as "\xNN", never written raw to a terminal or a log file.
   const LogLine line{raw.level, PrintableText(raw.text)};

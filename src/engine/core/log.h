@@ -35,17 +35,20 @@ class MemoryLogSink : public LogSink {
 
 // Writes lines to a stream. On a terminal the colour markup becomes terminal colours; otherwise
 // the markup is removed. With `trace` set every line is written as "log: TEXT", "warning: TEXT" or
-// "error: TEXT" with the markup kept, which is what scripts and CI compare against.
+// "error: TEXT" with the markup kept, which is what scripts and CI compare against. Lines below
+// `minLevel` are dropped.
 class StreamLogSink : public LogSink {
  public:
   enum class Mode { Plain, Colour, Trace };
-  StreamLogSink(std::ostream& out, Mode mode) : out_(out), mode_(mode) {}
+  StreamLogSink(std::ostream& out, Mode mode, LogLevel minLevel = LogLevel::Info)
+      : out_(out), mode_(mode), minLevel_(minLevel) {}
   void Write(const LogLine& line) override;
   Mode mode() const { return mode_; }
 
  private:
   std::ostream& out_;
   Mode mode_;
+  LogLevel minLevel_;
 };
 
 // Removes <color=..>, </color>, <size=..>, </size>, <b>, </b>, <i>, </i> tags.

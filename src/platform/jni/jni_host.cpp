@@ -3,6 +3,8 @@
 // reward entry points from the host's threads to the main thread.
 #include "platform/jni/jni_host.h"
 
+#include "platform/jni/jvm_library.h"
+
 #include <algorithm>
 #include <cctype>
 #include <iterator>
@@ -193,9 +195,11 @@ JniHost::JniHost(JavaVM* vm, std::string playerClass, std::string activityFieldT
 std::shared_ptr<JniHost> JniHost::Start(const std::string& classPath, const std::string& playerClass,
                                         const std::string& activityClass, const std::vector<std::string>& vmOptions,
                                         std::string* error) {
+  const JvmLibrary* jvm = JvmLibrary::Get(error);
+  if (!jvm) return nullptr;
   JavaVM* running = nullptr;
   jsize count = 0;
-  if (JNI_GetCreatedJavaVMs(&running, 1, &count) == JNI_OK && count > 0) {
+  if (jvm->getCreatedJavaVMs(&running, 1, &count) == JNI_OK && count > 0) {
     Fail(error, "a Java VM already runs in this process, which can hold only one; attach to it instead");
     return nullptr;
   }
@@ -211,7 +215,7 @@ std::shared_ptr<JniHost> JniHost::Start(const std::string& classPath, const std:
 
   JavaVM* vm = nullptr;
   JNIEnv* env = nullptr;
-  jint rc = JNI_CreateJavaVM(&vm, EnvOut{&env}, &args);
+  jint rc = jvm->createJavaVM(&vm, EnvOut{&env}, &args);
   if (rc != JNI_OK) {
     std::string given;
     for (const auto& text : texts) given += " " + text;

@@ -96,7 +96,8 @@ InputTranslator::Action InputTranslator::Translate(const SDL_Event& e, std::vect
       SDL_Keycode sym = e.key.keysym.sym;
       if (sym == SDLK_ESCAPE || sym == SDLK_AC_BACK) {
         out.push_back({type, {}, 0, kBackKey});
-      } else if (sym == SDLK_F11) {
+      } else if (sym == SDLK_F11 || ((sym == SDLK_RETURN || sym == SDLK_KP_ENTER) && (e.key.keysym.mod & KMOD_ALT) != 0)) {
+        // Alt+Enter toggles fullscreen as F11 does, and reaches the game as the same key.
         out.push_back({type, {}, 0, kFullscreenKey});
         if (e.type == SDL_KEYDOWN) return Action::ToggleFullscreen;
       }

@@ -34,8 +34,9 @@ constexpr const char* kFontFamily = "DejaVu Sans";
 constexpr Color kMissingPicture{1, 0, 1, 1};
 // A picture whose drawn size changed within this many passes counts as animating.
 constexpr uint64_t kSettlePasses = 12;
-// Another size of a picture drawn now goes when it has not been drawn for this many passes.
-constexpr uint64_t kSupersededPasses = 30;
+// Another size of a picture drawn now goes when it has not been drawn for this many passes: during
+// a resize, or a scale animation, no more than a couple of sizes of a picture are kept.
+constexpr uint64_t kSupersededPasses = 2;
 // A text not drawn for this many passes goes (a clock's old readings, a closed pop-up's lines).
 constexpr uint64_t kTextPasses = 120;
 constexpr uint64_t kTrackPasses = 120;
@@ -44,6 +45,9 @@ constexpr Uint32 kTextureFormat = SDL_PIXELFORMAT_ARGB8888;
 // Pictures of this many pixels or more are shared out in bands, of at least this many rows each.
 constexpr int64_t kBandPixels = 512 * 512;
 constexpr int kMinBandRows = 64;
+// Each band parses and flattens the whole picture again (about a third of the cost of a picture
+// like a room's), so more bands than this buy little time and cost much work.
+constexpr int64_t kMaxBands = 4;
 
 Uint8 ToByte(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 
@@ -452,6 +456,9 @@ Painter::Painter(SDL_Renderer* renderer, PainterOptions options)
     maxTextureHeight_ = maxTextureHeight_ > 0 ? std::min(maxTextureHeight_, options_.maxTextureSide) : options_.maxTextureSide;
   }
   DropTextures();
+  // Finding the system font reads fontconfig's configuration, which takes a while: done on a
+  // worker while the game starts, so that the first frame's text does not wait for it.
+  if (pool_->threads() > 0) pool_->Post([] { SystemFonts(); });
 }
 
 Painter::~Painter() {
@@ -762,7 +769,7 @@ bool Painter::RasteriseInBands(const std::shared_ptr<Raster>& raster, WorkerPool
   int fullH = std::max(1, static_cast<int>(std::ceil(f.h * bands->pixelsPerUnit - 1e-3f)));
   bands->full = SDL_CreateRGBSurfaceWithFormat(0, fullW, fullH, 32, kTextureFormat);
   if (!bands->full) return false;
-  int count = static_cast<int>(std::min<int64_t>(pool->threads() + 1, std::max<int64_t>(1, fullH / kMinBandRows)));
+  int count = static_cast<int>(std::min<int64_t>({pool->threads() + 1, kMaxBands, std::max<int64_t>(1, fullH / kMinBandRows)}));
   bands->left = count;
   for (int i = 0; i < count; ++i) {
     int y0 = fullH * i / count, y1 = fullH * (i + 1) / count;
@@ -935,19 +942,33 @@ bool Painter::OffScreen(const ScreenPlacement& p) const {
   return cx + r < left || cx - r > right || cy + r < top || cy - r > bottom;
 }
 
-void Painter::DrawText(const DrawCommand& c) {
-  if (c.text.empty()) return;
+Vec2 Painter::TextExtent(const DrawCommand& c) {
+  TextKey key;
+  const Picture* text = TextPicture(c, key);
+  if (!text || text->tiles.empty()) return {};
+  Vec2 size{static_cast<float>(text->width), static_cast<float>(text->height)};
+  // A wrapped picture is as wide as the wrap; a text on one line is only as wide as its glyphs.
+  std::string plain = StripMarkup(c.text);
+  int w = 0, h = 0;
+  if (plain.find('\n') == std::string::npos)
+    if (TTF_Font* font = Font(key.pixels, key.bold); font && TTF_SizeUTF8(font, plain.c_str(), &w, &h) == 0)
+      size.x = std::min(size.x, static_cast<float>(w));
+  return size;
+}
+
+Painter::Picture* Painter::TextPicture(const DrawCommand& c, TextKey& key) {
+  if (c.text.empty()) return nullptr;
   ScreenPlacement box = PlaceOnScreen(c.toScreen, 0, 0, 1, 1);
   float boxW = box.dst.w, boxH = box.dst.h;
-  if (!(boxW > 0) || !(boxH > 0) || !std::isfinite(boxW) || !std::isfinite(boxH)) return;
+  if (!(boxW > 0) || !(boxH > 0) || !std::isfinite(boxW) || !std::isfinite(boxH)) return nullptr;
   int pixels = static_cast<int>(std::lround(c.fontSize));
-  if (pixels < 1) return;
+  if (pixels < 1) return nullptr;
   pixels = std::min(pixels, kMaxFontPixels);
-  TextKey key{c.text, pixels, c.bold, c.wrap ? std::max(1, static_cast<int>(std::floor(boxW))) : 0, HorizontalAlign(c.align)};
+  key = TextKey{c.text, pixels, c.bold, c.wrap ? std::max(1, static_cast<int>(std::floor(boxW))) : 0, HorizontalAlign(c.align)};
   Picture* text = texts_.Find(key);
   if (!text) {
     TTF_Font* font = Font(pixels, c.bold);
-    if (!font) return;
+    if (!font) return nullptr;
     TTF_SetFontWrappedAlign(font, key.align);
     // The text is drawn white and tinted, so one texture serves every colour.
     std::string plain = StripMarkup(c.text);
@@ -967,6 +988,15 @@ void Painter::DrawText(const DrawCommand& c) {
     size_t bytes = kTextEntryBytes + static_cast<size_t>(made.width) * static_cast<size_t>(made.height) * 4;
     text = &texts_.Insert(key, std::move(made), bytes);
   }
+  return text;
+}
+
+void Painter::DrawText(const DrawCommand& c) {
+  TextKey key;
+  Picture* text = TextPicture(c, key);
+  if (!text) return;
+  ScreenPlacement box = PlaceOnScreen(c.toScreen, 0, 0, 1, 1);
+  float boxW = box.dst.w, boxH = box.dst.h;
   text->lastDrawn = pass_;
   if (text->tiles.empty()) return;
   // The text's own rectangle inside its box, in the box's unit square (v up).

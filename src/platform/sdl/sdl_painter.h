@@ -88,6 +88,10 @@ class Painter {
   // The renderer lost its textures (a device reset): everything is made again when next drawn.
   void DropTextures();
 
+  // The size in pixels of a text command as it is drawn (its lines wrapped to its box); {0, 0} when
+  // it draws nothing. The layout checks compare it with the box.
+  Vec2 TextExtent(const DrawCommand& c);
+
   // How many times a picture file was decoded or rasterised; the caches keep this low.
   size_t pictureLoads() const { return pictureLoads_.load(); }
   size_t textRenders() const { return textRenders_; }
@@ -163,6 +167,7 @@ class Painter {
   void DrawSprite(const DrawCommand& c);
   void DrawRect(const DrawCommand& c, Color color);
   void DrawText(const DrawCommand& c);
+  Picture* TextPicture(const DrawCommand& c, TextKey& key);
   void DrawPicture(const Picture& picture, const DrawCommand& c, Color tint, bool exact);
   bool SetClip(const DrawCommand& c);
   bool OffScreen(const ScreenPlacement& p) const;

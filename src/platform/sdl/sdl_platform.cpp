@@ -5,6 +5,10 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -66,6 +70,12 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(const SdlOptions& options, std:
     return nullptr;
   };
   if (gWindowOpen) return fail("a window is already open in this process");
+#ifdef __GLIBC__
+  // Pictures are megabytes each and are made on the workers: with a fixed threshold the C library
+  // hands such blocks back to the system when freed, instead of keeping them in each thread's heap
+  // (which grows by a window's worth of pictures with every resize).
+  mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
   SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
   SDL_SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2");
   // Touch and mouse each come once, as themselves.
@@ -74,6 +84,8 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(const SdlOptions& options, std:
   SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
   // The screen sleeps as the system says until the game asks otherwise.
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  // The name the desktop shows for the game (in the sound mixer, for one).
+  SDL_SetHint(SDL_HINT_APP_NAME, options.title.c_str());
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     std::string why = SdlError();
     SDL_Quit();
@@ -91,6 +103,16 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(const SdlOptions& options, std:
   p->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, std::max(1, options.width),
                                 std::max(1, options.height), flags);
   if (!p->window_) return fail("cannot open a window (" + SdlError() + "); with no display, run with --headless");
+  SDL_SetWindowMinimumSize(p->window_, std::max(1, std::min(options.minWidth, options.width)),
+                           std::max(1, std::min(options.minHeight, options.height)));
+  if (!options.iconPath.empty()) {
+    if (SDL_Surface* icon = IMG_Load(options.iconPath.c_str())) {
+      SDL_SetWindowIcon(p->window_, icon);
+      SDL_FreeSurface(icon);
+    } else {
+      Log::Warning("The window icon " + options.iconPath + " cannot be read: " + SdlError());
+    }
+  }
   Uint32 vsync = options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
   bool software = WantsSoftwareRenderer();
   // Otherwise SDL backs a software window with a GL texture of its own, which on the offscreen

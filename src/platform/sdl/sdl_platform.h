@@ -24,6 +24,10 @@ struct SdlOptions {
   bool vsync = true;
   unsigned rasterThreads = WorkerPool::ThreadsForThisMachine();  // 0: pictures are made on the main thread
   std::string title = "Tidy Rooms";
+  // The smallest window the player can make; a smaller --size is allowed and becomes the minimum.
+  int minWidth = 480, minHeight = 270;
+  // The window's icon (an SVG or PNG file); none when empty or unreadable.
+  std::string iconPath;
 };
 
 // A frame read back from the renderer: RGBA bytes, rows from the top.

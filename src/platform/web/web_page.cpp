@@ -96,6 +96,7 @@ void Persist() {
 bool Persisting() { return gPersisting; }
 
 void Notice(const std::string& kind, const std::string& text) { tr_js_notice(kind.c_str(), text.c_str()); }
+void Failed(const std::string& text) { tr_js_notice("fatal", text.c_str()); }
 void FirstFrameDrawn() { tr_js_page_event("firstFrame"); }
 void GameEnded() { tr_js_page_event("ended"); }
 

@@ -8,6 +8,8 @@
 
 namespace engine::web {
 
+// Where the page's downloaded data (rooms, pictures, sounds, fonts) is unpacked.
+inline constexpr const char* kDataDir = "/data";
 // The folder the preferences file lives in; its contents are kept in IndexedDB.
 inline constexpr const char* kSaveDir = "/save";
 
@@ -26,6 +28,8 @@ bool Persisting();
 // A line the page shows over the game (an error the player should know of); kind is "error",
 // "warning" or "info".
 void Notice(const std::string& kind, const std::string& text);
+// Tells the page the game cannot start, with the reason; the page shows it instead of the game.
+void Failed(const std::string& text);
 // Tells the page that the game drew its first frame, or ended.
 void FirstFrameDrawn();
 void GameEnded();

@@ -37,10 +37,11 @@ SDL_Event Finger(Uint32 type, SDL_FingerID id, float x, float y, SDL_TouchID tou
   return e;
 }
 
-SDL_Event Key(Uint32 type, SDL_Keycode sym, bool repeat = false) {
+SDL_Event Key(Uint32 type, SDL_Keycode sym, bool repeat = false, Uint16 mod = KMOD_NONE) {
   SDL_Event e{};
   e.type = type;
   e.key.keysym.sym = sym;
+  e.key.keysym.mod = mod;
   e.key.repeat = repeat ? 1 : 0;
   return e;
 }
@@ -114,6 +115,9 @@ TEST(SdlInputTest, KeysQuitAndWindowEventsBecomeEngineEvents) {
       {"android back", {Key(SDL_KEYDOWN, SDLK_AC_BACK)}, {{Type::KeyDown, 27}}},
       {"other keys", {Key(SDL_KEYDOWN, SDLK_a), Key(SDL_KEYUP, SDLK_a)}, {}},
       {"F11", {Key(SDL_KEYDOWN, SDLK_F11)}, {{Type::KeyDown, 292}}, true},
+      {"alt+enter", {Key(SDL_KEYDOWN, SDLK_RETURN, false, KMOD_LALT)}, {{Type::KeyDown, 292}}, true},
+      {"alt+keypad enter", {Key(SDL_KEYDOWN, SDLK_KP_ENTER, false, KMOD_RALT)}, {{Type::KeyDown, 292}}, true},
+      {"enter alone", {Key(SDL_KEYDOWN, SDLK_RETURN), Key(SDL_KEYUP, SDLK_RETURN)}, {}},
       {"close", {quit}, {{Type::Quit, 0}}},
       {"resize", {Window(SDL_WINDOWEVENT_SIZE_CHANGED)}, {{Type::Resize, 0}}},
       {"focus lost and back", {Window(SDL_WINDOWEVENT_FOCUS_LOST), Window(SDL_WINDOWEVENT_FOCUS_GAINED)}, {{Type::Pause, 0}, {Type::Resume, 0}}},
@@ -200,6 +204,29 @@ TEST_F(SdlWindowTest, F11InTheWindowSwitchesFullScreen) {
   std::vector<PlatformEvent> out;
   platform->PollEvents(out);
   EXPECT_NE(platform->Fullscreen(), before);
+}
+
+TEST_F(SdlWindowTest, TheWindowKeepsItsMinimumSize) {
+  // This window opened at 320x240, below the usual minimum, so that is its minimum.
+  SDL_SetWindowSize(platform->window(), 100, 50);
+  std::vector<PlatformEvent> out;
+  platform->PollEvents(out);
+  EXPECT_EQ(platform->ScreenWidth(), kWidth);
+  EXPECT_EQ(platform->ScreenHeight(), kHeight);
+
+  // A larger window can be made no smaller than the game's minimum.
+  platform.reset();
+  SdlOptions options;
+  options.width = 800;
+  options.height = 600;
+  options.vsync = false;
+  std::string error;
+  platform = SdlPlatform::Create(options, &error);
+  ASSERT_NE(platform, nullptr) << error;
+  SDL_SetWindowSize(platform->window(), 100, 50);
+  platform->PollEvents(out);
+  EXPECT_EQ(platform->ScreenWidth(), options.minWidth);
+  EXPECT_EQ(platform->ScreenHeight(), options.minHeight);
 }
 
 TEST_F(SdlWindowTest, ResizingTheWindowChangesTheScreenSize) {

@@ -206,10 +206,10 @@ TEST_F(SdlWindowTest, SvgIsRasterisedAtExactlyItsDrawnSizeOncePerSizeAndCopied1T
     EXPECT_TRUE(Near(f.At(100 + static_cast<int>(px), 120), 0, 0, 0, 0.01f)) << "nor right of it";
   }
   EXPECT_EQ(platform->painter().pictureLoads(), 2u);
-  drawAt(40, 100);
-  drawAt(40.2f, 10);  // rounds to the same size
+  drawAt(72, 10);
+  drawAt(72.2f, 100);  // rounds to the same size
   EXPECT_EQ(platform->painter().pictureLoads(), 2u) << "each size is rasterised once";
-  drawAt(41, 100);
+  drawAt(73, 100);
   EXPECT_EQ(platform->painter().pictureLoads(), 3u);
 }
 

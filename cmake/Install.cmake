@@ -1,0 +1,70 @@
+# What `cmake --install` puts in place, and the Debian package made from it (cpack -G DEB).
+#
+# Layout (GNU install directories, so that -DCMAKE_INSTALL_BINDIR=games
+# -DCMAKE_INSTALL_DATADIR=share/games gives Debian's games layout):
+#   BINDIR/tidyrooms                         the game
+#   DATADIR/tidyrooms/                       rooms, art, sounds, icon, java/tidyrooms-host.jar
+#   DATAROOTDIR/applications/ID.desktop      desktop entry
+#   DATAROOTDIR/icons/hicolor/scalable/apps/ID.svg
+#   DATAROOTDIR/metainfo/ID.metainfo.xml     AppStream
+#   MANDIR/man6/tidyrooms.6.gz
+#   DATAROOTDIR/doc/tidyrooms/               copyright, changelog.gz
+
+set(TR_APP_ID io.github.tidyrooms.TidyRooms)
+
+install(TARGETS tidyrooms RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(DIRECTORY assets/rooms assets/art DESTINATION ${TR_DATA_SUBDIR})
+install(FILES assets/icon/tidyrooms.svg DESTINATION ${TR_DATA_SUBDIR}/icon)
+install(FILES assets/icon/tidyrooms.svg DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/icons/hicolor/scalable/apps
+        RENAME ${TR_APP_ID}.svg)
+install(FILES data/${TR_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/applications)
+
+set(TR_META_DIR ${CMAKE_BINARY_DIR}/meta)
+set(VERSION ${PROJECT_VERSION})
+set(DATADIR ${CMAKE_INSTALL_FULL_DATADIR}/tidyrooms)
+configure_file(data/${TR_APP_ID}.metainfo.xml ${TR_META_DIR}/${TR_APP_ID}.metainfo.xml @ONLY)
+install(FILES ${TR_META_DIR}/${TR_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/metainfo)
+
+# The manual page and the changelog, compressed as Debian keeps them (no name or time in the header).
+configure_file(data/tidyrooms.6 ${TR_META_DIR}/tidyrooms.6 @ONLY)
+configure_file(data/changelog.in ${TR_META_DIR}/changelog @ONLY)
+find_program(TR_GZIP gzip REQUIRED)
+add_custom_command(OUTPUT ${TR_META_DIR}/tidyrooms.6.gz ${TR_META_DIR}/changelog.gz
+  COMMAND sh -c "'${TR_GZIP}' -9nc tidyrooms.6 > tidyrooms.6.gz"
+  COMMAND sh -c "'${TR_GZIP}' -9nc changelog > changelog.gz"
+  WORKING_DIRECTORY ${TR_META_DIR}
+  DEPENDS ${TR_META_DIR}/tidyrooms.6 ${TR_META_DIR}/changelog
+  COMMENT "Compressing the manual page and the changelog"
+  VERBATIM)
+add_custom_target(tr_docs ALL DEPENDS ${TR_META_DIR}/tidyrooms.6.gz ${TR_META_DIR}/changelog.gz)
+install(FILES ${TR_META_DIR}/tidyrooms.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+install(FILES data/copyright ${TR_META_DIR}/changelog.gz DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/tidyrooms)
+
+# The Debian package. Its library dependencies come from dpkg-shlibdeps; the font the game draws its
+# text with is a dependency too (found through fontconfig), not a copy inside the package. A Java
+# runtime is only suggested: the game opens one for --host java alone.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME tidyrooms)
+set(CPACK_PACKAGE_VENDOR "The Tidy Rooms developers")
+set(CPACK_PACKAGE_CONTACT "The Tidy Rooms developers <maintainers@tidyrooms.invalid>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "room-tidying puzzle game against the clock")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_SOURCE_DIR}/LICENSE)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://github.com/tidyrooms/tidyrooms)
+# The long description; CPack puts the summary above it as the synopsis.
+string(CONCAT CPACK_DEBIAN_PACKAGE_DESCRIPTION
+    "Eight rooms are the levels: drag things back where they belong, straighten\n"
+    "crooked pictures, swap broken things for whole ones, throw rubbish away and\n"
+    "wipe cobwebs, dirt and stains with a duster, a brush and a sponge, all before\n"
+    "the clock runs out. One free hint per room shows the tidy room for a moment;\n"
+    "a guided tutorial runs in the first room.")
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core")
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "default-jre-headless")
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+include(CPack)
