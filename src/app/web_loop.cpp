@@ -119,6 +119,7 @@ int RunWeb(const Options& o, const engine::AdSimulation& ads) {
   engine::SdlOptions so;
   so.width = o.width;
   so.height = o.height;
+  so.rasterThreads = 0;  // no threads in the page: pictures are made on the main thread, a few a frame
   std::string error;
   g->platform = engine::SdlPlatform::Create(so, &error);
   if (!g->platform) {
