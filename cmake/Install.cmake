@@ -13,6 +13,12 @@
 set(TR_APP_ID io.github.tidyrooms.TidyRooms)
 
 install(TARGETS tidyrooms RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+if(TR_PACKAGE)
+  # Stripped as Debian's own packaging tools strip: symbols, and the compiler's notes a player's
+  # program does not need.
+  install(CODE "execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --strip-unneeded --remove-section=.comment --remove-section=.note
+                 \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/tidyrooms\" COMMAND_ERROR_IS_FATAL ANY)")
+endif()
 install(DIRECTORY assets/rooms assets/art DESTINATION ${TR_DATA_SUBDIR})
 install(FILES assets/icon/tidyrooms.svg DESTINATION ${TR_DATA_SUBDIR}/icon)
 install(FILES assets/icon/tidyrooms.svg DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/icons/hicolor/scalable/apps
@@ -51,7 +57,6 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "room-tidying puzzle game against the cloc
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_SOURCE_DIR}/LICENSE)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)

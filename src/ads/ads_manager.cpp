@@ -11,7 +11,6 @@
 #include "engine/core/log.h"
 #include "engine/scene/engine.h"
 #include "engine/ports/ad_sdk.h"
-#include "room/room_scene.h"
 #include "state/game_data.h"
 #include "engine/core/charconv.h"
 
@@ -49,6 +48,10 @@ class AdsManager::EventQueue : public std::enable_shared_from_this<EventQueue> {
 };
 
 namespace {
+
+// What the room's controller is told about a rewarded video, by name.
+constexpr const char* kVideoWatched = "FinishWatchingVideo";
+constexpr const char* kVideoFailed = "FinishWatchingVideoError";
 
 // The reward amount as a plain number: 10, 2.5.
 std::string FormatAmount(double amount) {
@@ -122,8 +125,9 @@ void AdsManager::RefreshRoomAvailability() {
   roomCheckDue_ = false;
   nextRoomCheck_ = now + kRoomCheckSeconds;
   // Runs after the room's own start, which clears the flag. Only the player's request may show a
-  // video, so the check never runs while one is asked for.
-  if (GameData::bWatchVideoStart || !engine().FindComponent<RoomScene>()) return;
+  // video, so the check never runs while one is asked for; and only a loaded room, the one that
+  // takes the video's outcome, has an offer to refresh.
+  if (GameData::bWatchVideoStart || !engine().FindReceiver(kVideoWatched)) return;
   IsVideoRewardAvailable();
 }
 
@@ -199,7 +203,7 @@ void AdsManager::IsVideoRewardAvailable() {
     if (GameData::bWatchVideoStart) ShowVideoReward(0);
   } else {
     GameData::bWatchVideoReady = false;
-    if (GameData::bWatchVideoStart) SendToMainCamera("FinishWatchingVideoError");
+    if (GameData::bWatchVideoStart) SendToMainCamera(kVideoFailed);
   }
 }
 
@@ -224,7 +228,7 @@ void AdsManager::SendToMainCamera(const std::string& message) {
 void AdsManager::HandleSecondSdkShowResult(engine::VideoShowResult result) {
   switch (result) {
     case engine::VideoShowResult::Finished:
-      SendToMainCamera("FinishWatchingVideo");
+      SendToMainCamera(kVideoWatched);
       Log::Info("Video completed - Offer a reward to the player");
       if (secondSdk) secondSdk->Initialize(secondSdkGameId, secondSdkTestMode);
       break;
@@ -270,7 +274,7 @@ void AdsManager::HandleRewardBasedVideoOpened() { Log::Info("HandleRewardBasedVi
 void AdsManager::HandleRewardBasedVideoStarted() { Log::Info("HandleRewardBasedVideoStarted event received"); }
 
 void AdsManager::HandleRewardBasedVideoRewarded(const engine::Reward& reward) {
-  SendToMainCamera("FinishWatchingVideo");
+  SendToMainCamera(kVideoWatched);
   Log::Info("HandleRewardBasedVideoRewarded event received for " + FormatAmount(reward.amount) + " " + reward.type);
 }
 

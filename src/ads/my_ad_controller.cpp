@@ -4,8 +4,6 @@
 
 #include "engine/core/log.h"
 #include "engine/scene/engine.h"
-#include "room/game_timer.h"
-#include "room/room_scene.h"
 
 namespace game {
 
@@ -30,13 +28,18 @@ void myAdController::Update() {
   if (engine().input.GetKeyDown(engine::KeyCode::Escape)) exit();
 }
 
+// The reward entry points are reached by name, as a host would address them: the bridge knows
+// nothing of the room's classes.
+bool myAdController::Grant(std::string_view entryPoint) {
+  engine::SceneObject* receiver = engine().FindReceiver(entryPoint);
+  return receiver && receiver->SendMessage(entryPoint) > 0;
+}
+
 void myAdController::DeliverAnswer(const std::string& entryPoint) {
   if (entryPoint == engine::host_names::kAddHintCallback) {
-    if (auto* room = engine().FindComponent<RoomScene>()) room->AddHintCallback();
-    else engine::Log::Warning("The host granted a hint, but no room is loaded; it is dropped");
+    if (!Grant(entryPoint)) engine::Log::Warning("The host granted a hint, but no room is loaded; it is dropped");
   } else if (entryPoint == engine::host_names::kAddTimeCallback) {
-    if (auto* timer = engine().FindComponent<GameTimer>()) timer->AddTimeCallback();
-    else engine::Log::Warning("The host granted extra time, but no room is loaded; it is dropped");
+    if (!Grant(entryPoint)) engine::Log::Warning("The host granted extra time, but no room is loaded; it is dropped");
   } else {
     engine::Log::Warning("The host called an unknown entry point '" + entryPoint + "'");
   }
@@ -60,8 +63,8 @@ void myAdController::GetTips() {
   print("GetTips");
   if (!pingce) {
     HostCall(engine::host_names::kGetTips);
-  } else if (auto* room = engine().FindComponent<RoomScene>()) {
-    room->AddHintCallback();
+  } else {
+    Grant(engine::host_names::kAddHintCallback);
   }
 }
 
@@ -69,8 +72,8 @@ void myAdController::AddTimes() {
   print("AddTimes");
   if (!pingce) {
     HostCall(engine::host_names::kAddTimes);
-  } else if (auto* timer = engine().FindComponent<GameTimer>()) {
-    timer->AddTimeCallback();
+  } else {
+    Grant(engine::host_names::kAddTimeCallback);
   }
 }
 

@@ -29,6 +29,8 @@ class myAdController : public engine::Component {
  private:
   void HostCall(const std::string& method);
   void DeliverAnswer(const std::string& entryPoint);
+  // Calls the entry point on the first loaded object that has it; false when none has.
+  bool Grant(std::string_view entryPoint);
 };
 
 }  // namespace game

@@ -7,7 +7,6 @@
 #include "engine/prefs/prefs_store.h"
 #include "engine/scene/engine.h"
 #include "frontend/menu_manager.h"
-#include "room/room_scene.h"
 #include "state/game_data.h"
 #include "state/player_options.h"
 #include "state/prefs_keys.h"
@@ -148,7 +147,8 @@ void MapScene::Start() {
 void MapScene::btnPlayClick(int roomNo) {
   Click();
   GameData::CurrentLevel = roomNo;
-  RoomScene::selectedRoom = roomNo;
+  if (selectRoom) selectRoom(roomNo);
+  else engine::Log::Error("The map is not wired to the room scene; the room keeps its last choice");
   StartRoutine("PlayRoom", PlayRoom());
   if (BlockAll) BlockAll->blocksRaycasts = true;
 }

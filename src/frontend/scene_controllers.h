@@ -1,6 +1,7 @@
 // The controllers of the scenes before a room: the intro, the loading bar, the title screen and the
 // room map.
 #pragma once
+#include <functional>
 #include <string>
 
 #include "engine/routine/routine.h"
@@ -77,6 +78,8 @@ class MapScene : public FrontSceneBase {
   engine::Ref<engine::SceneObject> LockedRoomNote;
   engine::Ref<engine::Text> txtLockedRoom;
   static constexpr float kLockedNoteSeconds = 2.0f;
+  // Tells the room scene which room to build; the layout wires it (the map knows no room code).
+  std::function<void(int roomNo)> selectRoom;
 
   void Start() override;
   void btnPlayClick(int roomNo);

@@ -32,6 +32,7 @@ const engine::CallTable<GameTimer> GameTimer::calls = {
     {"TimerTick", &GameTimer::TimerTick},
     {"StopTimer", &GameTimer::StopTimer},
     {"TimeBtnClick", &GameTimer::TimeBtnClick},
+    {"AddTimeCallback", &GameTimer::AddTimeCallback},
 };
 
 std::string GameTimer::ClockText(int timeLeft) {

@@ -92,6 +92,7 @@ const engine::CallTable<RoomScene> RoomScene::calls = {
     {"btnReplayClick", &RoomScene::btnReplayClick},
     {"btnHomeClick", &RoomScene::btnHomeClick},
     {"ShowHint", &RoomScene::ShowHint},
+    {"AddHintCallback", &RoomScene::AddHintCallback},
     {"FinishWatchingVideo", &RoomScene::FinishWatchingVideo},
     {"FinishWatchingVideoError", &RoomScene::FinishWatchingVideoError},
     {"btnClosePopUpVideoNotAvailable", &RoomScene::btnClosePopUpVideoNotAvailable},
@@ -205,12 +206,18 @@ void RoomScene::RoomCannotOpen(const std::string& why) {
     tutorial->DestroyTut();
     Tutorial::bTutorial = false;
   }
+  // Nothing of the room is shown behind the message: the bins and pictures of the rooms' layers
+  // are left as built, for every room at once.
+  if (LevelBg && LevelBg->gameObject().parent()) LevelBg->gameObject().parent()->SetActive(false);
+  if (HintBg) HintBg->gameObject().SetActive(false);
   if (txtRoomError) txtRoomError->text = "Room " + std::to_string(selectedRoom) + kRoomErrorText;
-  ShowPopUp(PopUpRoomError, "PopUpRoomError");
   StartRoutine("BackToMapAfterError", BackToMapAfterError());
 }
 
 engine::Routine RoomScene::BackToMapAfterError() {
+  // Opened once the pop-ups' animators have started, as every other pop-up of the room is.
+  co_await engine::NextFrame();
+  ShowPopUp(PopUpRoomError, "PopUpRoomError");
   co_await engine::Seconds(kRoomErrorSeconds);
   BlockTouches();
   engine().LoadScene("Map");

@@ -1,7 +1,6 @@
 // The first-room tutorial: a pointer hand walks the player through cleaning, swapping, moving and
 // the hint button, opening only the current step's input.
 #pragma once
-#include <cstdint>
 #include <functional>
 #include <set>
 #include <string>
@@ -11,28 +10,11 @@
 #include "engine/routine/routine.h"
 #include "engine/scene/component.h"
 #include "engine/ui/ui.h"
+#include "state/tutorial_state.h"
 
 namespace game {
 
 class CleaningTool;
-
-// The tutorial's steps, as Tutorial::TutorialPhase holds them (an int, so that the value is the one
-// the rest of the room reads and writes). The pointer demonstrates in a Show step, the tutorial waits
-// for the player in a Wait step, and the player's action writes the step after it.
-struct TutorialStep {
-  static constexpr int32_t NotStarted = 0;
-  static constexpr int32_t ShowTool = 1;     // the pointer carries slot 1's tool to the dirt
-  static constexpr int32_t WaitTool = 2;     // only slot 1's tool may be dragged
-  static constexpr int32_t ToolUsed = 3;     // written by the tool's cleaning drop; the tap is shown next
-  static constexpr int32_t WaitTap = 4;      // only the change item may be tapped
-  static constexpr int32_t Tapped = 5;       // written by the change item's tap
-  static constexpr int32_t ShowMove = 6;     // the pointer carries the move item to its place
-  static constexpr int32_t WaitMove = 7;     // only the move item may be dragged
-  static constexpr int32_t Moved = 8;        // written by the move item's drop in place
-  static constexpr int32_t WaitHint = 9;     // the hint button is open
-  static constexpr int32_t HintPressed = 10; // written by the hint button
-  static constexpr int32_t Over = 100;       // written when the tutorial's hint has faded out
-};
 
 class Tutorial : public engine::Component {
  public:
@@ -40,15 +22,14 @@ class Tutorial : public engine::Component {
   static const engine::CallTable<Tutorial> calls;
   const engine::CallTableBase* Calls() const override { return &calls; }
 
-  // Shared flags, with their values at program start: `statics = {}` puts them all back.
+  // Shared flags. The two that GameData prepares are kept with the game state (TutorialState);
+  // `statics = {}` and `TutorialState::statics = {}` put them back to their values at program start.
   struct Statics {
-    bool bTutorial = false;
-    int32_t TutorialPhase = TutorialStep::NotStarted;
     engine::Ref<Tutorial> Instance;
   };
   static Statics statics;
-  static inline bool& bTutorial = statics.bTutorial;
-  static inline int32_t& TutorialPhase = statics.TutorialPhase;
+  static inline bool& bTutorial = TutorialState::statics.bTutorial;
+  static inline int32_t& TutorialPhase = TutorialState::statics.TutorialPhase;
   static inline engine::Ref<Tutorial>& Instance = statics.Instance;
   // Whether the tutorial is under way, so that it decides which input is open.
   static bool InProgress();

@@ -20,6 +20,7 @@
 #include "frontend/rate.h"
 #include "frontend/scene_controllers.h"
 #include "frontend/scroll_rect_snap_controller.h"
+#include "room/room_scene.h"
 #include "scenes/kept_objects.h"
 #include "scenes/ui_kit.h"
 
@@ -325,6 +326,7 @@ void BuildHome(Engine& e, bool showFps) {
 void BuildMap(Engine& e, bool showFps) {
   SceneObject& cam = Camera(e);
   auto& map = cam.AddComponent<game::MapScene>();
+  map.selectRoom = [](int roomNo) { game::RoomScene::selectedRoom = roomNo; };
   FrontCanvases c = MakeCanvases(e, "art/ui/Map_BG.svg");
   map.menuManager = c.menu;
   SceneObject& ui = *c.content;
@@ -394,8 +396,9 @@ void BuildMap(Engine& e, bool showFps) {
   snap.forwardButton = &fwd.gameObject();
 
   // The note a tap on a locked room shows for a moment.
-  SceneObject& note = ImageNode(e, ui, "LockedRoomNote", At(kCenter, {0, kListY - 150}, {760, 130}), ArtSprite("art/ui/Toast.svg"));
-  map.txtLockedRoom = &BodyLabel(e, note, "Text", Fill(20), "", 46, kInk, TextAlign::MiddleCenter, true);
+  // Under the cards, between the corner buttons (free on a 4:3 screen too).
+  SceneObject& note = ImageNode(e, ui, "LockedRoomNote", At(kBottom, {0, 72}, {720, 120}), ArtSprite("art/ui/Toast.svg"));
+  map.txtLockedRoom = &BodyLabel(e, note, "Text", Fill(16), "", 42, kInk, TextAlign::MiddleCenter, true);
   map.LockedRoomNote = &note;
   note.SetActive(false);
 

@@ -22,6 +22,7 @@ void ResetGameStatics() {
   game::Item::statics = {};
   game::CleaningTool::statics = {};
   game::Tutorial::statics = {};
+  game::TutorialState::statics = {};
   game::MenuManager::statics = {};
   game::SoundManager::statics = {};
   game::EscapeButtonManager::statics = {};

@@ -427,9 +427,22 @@ std::filesystem::path RoomLayoutFile(int room) {
   return AssetDir() / "rooms" / ("room" + std::to_string(room) + ".json");
 }
 
+static std::array<std::unique_ptr<RoomLayout>, kRoomCount>& LayoutCache() {
+  static std::array<std::unique_ptr<RoomLayout>, kRoomCount> cache;
+  return cache;
+}
+
+void UseRoomLayoutText(int room, std::string_view text, const std::string& file) {
+  if (room < 1 || room > kRoomCount) return;
+  auto layout = std::make_unique<RoomLayout>(ParseRoomLayout(text, file, room));
+  for (const std::string& e : layout->errors) engine::Log::Error("Room layout " + e);
+  std::lock_guard<std::mutex> lock(CacheMutex());
+  LayoutCache()[static_cast<size_t>(room - 1)] = std::move(layout);
+}
+
 const RoomLayout& RoomLayoutOf(int room) {
   static const RoomLayout kNone;
-  static std::array<std::unique_ptr<RoomLayout>, kRoomCount> cache;
+  auto& cache = LayoutCache();
   if (room < 1 || room > kRoomCount) return kNone;
   std::lock_guard<std::mutex> lock(CacheMutex());
   auto& slot = cache[static_cast<size_t>(room - 1)];

@@ -3,18 +3,19 @@
 
 #include "engine/prefs/prefs_store.h"
 #include "engine/scene/engine.h"
-#include "room/tutorial.h"
 #include "state/prefs_keys.h"
+#include "state/tutorial_state.h"
 
 namespace game {
 
 GameData::Statics GameData::statics;
+TutorialState::Statics TutorialState::statics;
 
 void GameData::Init() {
   bOutOfTime = false;
   TutorialShown = engine::Prefs::GetInt(prefs_keys::kTutorial, 0);
-  Tutorial::bTutorial = TutorialShown < 1;
-  Tutorial::TutorialPhase = TutorialStep::NotStarted;
+  TutorialState::statics.bTutorial = TutorialShown < 1;
+  TutorialState::statics.TutorialPhase = TutorialStep::NotStarted;
 }
 
 void GameData::SetNewLevel() {

@@ -48,16 +48,7 @@ std::string RunOnTerminal(const std::string& env, const std::string& args) {
 int Lines(const std::string& text) { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
 
 // A shell command line, its stdout and stderr together.
-test::RunResult RunShell(const std::string& cmd) {
-  test::RunResult r;
-  FILE* p = popen((cmd + " 2>&1").c_str(), "r");
-  if (!p) return r;
-  char buf[4096];
-  for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) r.out.append(buf, n);
-  int status = pclose(p);
-  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
-}
+test::RunResult RunShell(const std::string& cmd) { return test::RunCommand(cmd + " 2>&1"); }
 
 }  // namespace
 

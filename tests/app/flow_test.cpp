@@ -77,3 +77,17 @@ TEST_F(FlowTest, TheTutorialsLockedHintButtonStaysLockedWhenPressed) {
     EXPECT_EQ(state["RoomScene.bHintActivated"], false);
   }
 }
+
+TEST_F(FlowTest, EveryOptionIsSwitchedFromAScriptAndShownInTheDump) {
+  auto s = Play(
+      "wait 3.6\ntap @btnSettings\nwait 1\ndump\n"
+      "tap @btnRelaxedMode\ntap @btnShowGoals\ntap @btnKeepUnlocked\ntap @btnLargeText\ndump\nquit\n");
+  ASSERT_EQ(s.size(), 2u);
+  for (const char* key : {"RelaxedMode", "ShowGoals", "KeepUnlocked", "LargeText"}) {
+    EXPECT_EQ(s[0]["PlayerOptions." + std::string(key)], false) << key;
+    EXPECT_FALSE(s[0]["prefs"].contains(key)) << key;
+    EXPECT_EQ(s[1]["PlayerOptions." + std::string(key)], true) << key;
+    EXPECT_EQ(s[1]["prefs"][key], 1) << key;
+  }
+  EXPECT_EQ(s[1]["PlayerOptions.textScale"], 1.25);
+}

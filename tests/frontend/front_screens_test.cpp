@@ -6,6 +6,7 @@
 #include "engine/ui/ui.h"
 #include "frontend/menu_manager.h"
 #include "frontend/scene_controllers.h"
+#include "room/room_scene.h"
 #include "scenes/scenes.h"
 #include "state/game_data.h"
 #include "state/player_options.h"
@@ -69,6 +70,8 @@ TEST_F(FrontScreens, ALockedRoomSaysWhichRoomToTidyFirst) {
   EXPECT_FALSE(Note()->ActiveInHierarchy());
   h.Seconds(0.4f);
   EXPECT_EQ(e.ActiveSceneName(), "Room");
+  EXPECT_EQ(game::RoomScene::selectedRoom, 2);  // the room the map chose is the one built
+  EXPECT_EQ(GameData::CurrentLevel, 2);
 }
 
 TEST_F(FrontScreens, EachOptionIsOffUntilItsSwitchIsTappedAndIsSavedAtOnce) {

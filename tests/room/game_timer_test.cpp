@@ -116,7 +116,7 @@ TEST_F(GameTimerTest, ExtraTimeAddsAMinuteThroughTheHost) {
   GameData::TimeLeft = 6;
   Tick();
   ASSERT_TRUE(Blinking());
-  w().timer().AddTimeCallback();  // the host's answer, as the bridge delivers it
+  ASSERT_EQ(obj().camera->SendMessage("AddTimeCallback"), 1);  // the host's answer, by name as the bridge sends it
   EXPECT_EQ(GameData::TimeLeft, 65);
   Tick();
   EXPECT_EQ(Clock(), "1:04");

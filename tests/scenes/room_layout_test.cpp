@@ -462,15 +462,16 @@ TEST_F(RoomLayoutTest, RoomThatCannotBeReadTellsThePlayerAndGoesBackToTheMap) {
     Load(3);
     E().RegisterScene("Map", [](engine::Engine& e) { e.CreateObject("MapMarker"); });
     Room().contentProblem = "rooms/room3.json: (file): cannot be read";
-    h->Frames(1);
+    h->Frames(2);
     SceneObject* popUp = Canvas()->Find("PopUps/PopUpRoomError");
     ASSERT_NE(popUp, nullptr);
     EXPECT_TRUE(popUp->ActiveSelf());
     EXPECT_NE(Room().txtRoomError->text.find("Room 3 cannot be opened"), std::string::npos);
     EXPECT_TRUE(h->Logged("Room 3 cannot be played: rooms/room3.json: (file): cannot be read"));
     EXPECT_EQ(E().failure(), "Room 3 cannot be played: rooms/room3.json: (file): cannot be read");
-    ASSERT_NE(E().Find("ImageBG/Room3/A1"), nullptr);
-    EXPECT_EQ(E().Find("ImageBG/Room3/A1")->ChildCount(), 0);  // no item was made
+    SceneObject* rooms = Room().LevelBg->gameObject().parent();
+    EXPECT_FALSE(rooms->ActiveSelf());  // nothing of the room behind the message
+    for (SceneObject* anchor : rooms->Find("Room3")->children()) EXPECT_EQ(anchor->ChildCount(), 0) << anchor->name;  // no item made
     const int timeLeft = game::GameData::TimeLeft;
     h->Seconds(1.5f);
     EXPECT_EQ(game::GameData::TimeLeft, timeLeft);

@@ -201,6 +201,14 @@ SceneObject* Engine::FindWithTag(std::string_view tag) const {
   return found;
 }
 
+SceneObject* Engine::FindReceiver(std::string_view method) const {
+  SceneObject* found = nullptr;
+  ForEachObject([&](SceneObject& o) {
+    if (!found && o.activeInHierarchy_ && !o.destroyPending_ && o.Receives(method)) found = &o;
+  });
+  return found;
+}
+
 std::vector<SceneObject*> Engine::FindAllWithTag(std::string_view tag) const {
   std::vector<SceneObject*> out;
   ForEachObject([&](SceneObject& o) {

@@ -84,6 +84,9 @@ class Engine {
   // Finds an active object by name, or by path of names ("Canvas/BlockAll").
   SceneObject* Find(std::string_view nameOrPath) const;
   SceneObject* FindWithTag(std::string_view tag) const;
+  // The first active object with a component that answers the message, so that a caller can reach
+  // a component it does not know the type of.
+  SceneObject* FindReceiver(std::string_view method) const;
   std::vector<SceneObject*> FindAllWithTag(std::string_view tag) const;
   template <class T>
   T* FindComponent() const {

@@ -108,6 +108,12 @@ void SceneObject::Attach(std::unique_ptr<Component> c, uint32_t mask) {
 
 void SceneObject::RemoveComponent(Component* component) { engine_.Destroy(component); }
 
+bool SceneObject::Receives(std::string_view method) const {
+  for (const auto& c : components_)
+    if (!c->destroyed_ && c->Calls() && c->Calls()->Has(method)) return true;
+  return false;
+}
+
 int SceneObject::SendMessage(std::string_view method, const CallArg& arg) {
   int called = 0;
   std::vector<Ref<Component>> targets;

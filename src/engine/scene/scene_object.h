@@ -86,6 +86,8 @@ class SceneObject : public Object {
 
   // Calls every component method of that name; returns how many were called.
   int SendMessage(std::string_view method, const CallArg& arg = {});
+  // Whether a component here lists a method of that name.
+  bool Receives(std::string_view method) const;
 
   bool destroyPending() const { return destroyPending_; }
   uint32_t kinds() const { return kinds_; }

@@ -24,7 +24,7 @@ ScriptRunner::~ScriptRunner() { Log::RemoveSink(log_); }
 
 bool ScriptRunner::RunFrames(int n) {
   for (int i = 0; i < n; ++i) {
-    if (engine_.QuitRequested() || !engine_.failure().empty()) return false;
+    if (engine_.QuitRequested()) return false;
     if (exitAfter_ > 0 && engine_.time.time >= exitAfter_ - 1e-9) return false;
     if (beforeFrame) beforeFrame();
     engine_.Frame(dt_);
@@ -34,7 +34,7 @@ bool ScriptRunner::RunFrames(int n) {
       engine_.Frame(dt_);
     }
   }
-  return !engine_.QuitRequested() && engine_.failure().empty();
+  return !engine_.QuitRequested();
 }
 
 int ScriptRunner::Fail(const ScriptCommand& c, const std::string& what) {

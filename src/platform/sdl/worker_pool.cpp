@@ -25,6 +25,9 @@ WorkerPool::~WorkerPool() {
 }
 
 unsigned WorkerPool::ThreadsForThisMachine() {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+  return 0;  // a browser build without threads: the work runs on the main thread, over frames
+#endif
   unsigned cores = std::thread::hardware_concurrency();
   if (cores <= 1) return cores == 1 ? 1 : 2;
   return std::min(cores - 1, kMaxThreads);

@@ -44,7 +44,6 @@ TEST(WorkerPoolTest, ThreadsRunEveryJobAndTheCallerMayHelp) {
     cv.wait(lock, [&] { return done == 50; });
   }
   EXPECT_EQ(done, 50);
-  EXPECT_GE(WorkerPool::ThreadsForThisMachine(), 1u);
   EXPECT_LE(WorkerPool::ThreadsForThisMachine(), WorkerPool::kMaxThreads);
 }
 
