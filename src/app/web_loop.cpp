@@ -3,9 +3,6 @@
 // preferences have been read back from IndexedDB; after any frame that saved them, no further frame
 // runs until the browser has them durably.
 #if defined(__EMSCRIPTEN__)
-#include <SDL.h>
-#include <emscripten.h>
-
 #include <algorithm>
 #include <iostream>
 #include <memory>
@@ -73,7 +70,7 @@ void Start(WebGame& g) {
 }
 
 void End(WebGame& g) {
-  emscripten_cancel_main_loop();
+  engine::web::StopFrames();
   g.engine->Shutdown();
   engine::Prefs::Save();
   engine::web::Persist();
@@ -130,15 +127,16 @@ int RunWeb(const Options& o, const engine::AdSimulation& ads) {
   }
   gGame = g;
   engine::web::StartLoadingStorage();
-  // 0: at the display's own rate; 1: this call does not return to main's caller.
-  emscripten_set_main_loop_arg(Frame, g, 0, 1);
+  engine::web::RunFrames(Frame, g);  // does not return
   return 0;
 }
 
 }  // namespace app
 
+// Exported to the page by the link step's list (cmake/Web.cmake).
+
 // For tests and tools in the page: the same state dump as the headless runner's "dump", as JSON.
-extern "C" EMSCRIPTEN_KEEPALIVE const char* tr_state_dump() {
+extern "C" const char* tr_state_dump() {
   app::WebGame* g = app::gGame;
   if (!g || !g->started) return "{}";
   g->dump = engine::ScriptRunner::Dump(*g->engine).dump();
@@ -146,14 +144,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* tr_state_dump() {
 }
 
 // How many engine frames have run: the page's measure of the frame rate.
-extern "C" EMSCRIPTEN_KEEPALIVE double tr_frames() {
+extern "C" double tr_frames() {
   app::WebGame* g = app::gGame;
   return g && g->started ? static_cast<double>(g->engine->time.frameCount) : 0.0;
 }
 
 // Where a scene object (path or name, or "Owner.field") is on the canvas, as "x,y" in CSS pixels
 // from the top-left corner; "" when it is not there.
-extern "C" EMSCRIPTEN_KEEPALIVE const char* tr_locate(const char* target) {
+extern "C" const char* tr_locate(const char* target) {
   static std::string out;
   out.clear();
   app::WebGame* g = app::gGame;
@@ -164,9 +162,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* tr_locate(const char* target) {
   if (!path.empty() && path[0] == '@') path.erase(0, 1);
   if (!engine::ScriptRunner::Locate(*g->engine, path, p, error)) return "";
   // Engine pixels are the canvas's device pixels; the page counts CSS pixels.
-  int cssWidth = 0, cssHeight = 0;
-  SDL_GetWindowSize(g->platform->window(), &cssWidth, &cssHeight);
-  double scale = cssWidth > 0 ? static_cast<double>(g->platform->ScreenWidth()) / cssWidth : 1.0;
+  double cssWidth = engine::web::CanvasCssWidth();
+  double scale = cssWidth > 0 ? g->platform->ScreenWidth() / cssWidth : 1.0;
   out = std::to_string(p.x / scale) + "," + std::to_string(p.y / scale);
   return out.c_str();
 }

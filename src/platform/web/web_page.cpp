@@ -3,6 +3,7 @@
 #include "platform/web/web_page.h"
 
 #include <emscripten.h>
+#include <emscripten/html5.h>
 
 #include <cstdlib>
 
@@ -94,6 +95,19 @@ void Persist() {
 }
 
 bool Persisting() { return gPersisting; }
+
+void RunFrames(void (*frame)(void*), void* arg) {
+  // 0: at the display's own rate; 1: unwinds instead of returning, as the browser now owns the loop.
+  emscripten_set_main_loop_arg(frame, arg, 0, 1);
+}
+
+void StopFrames() { emscripten_cancel_main_loop(); }
+
+double CanvasCssWidth() {
+  double w = 0, h = 0;
+  if (emscripten_get_element_css_size("#canvas", &w, &h) != EMSCRIPTEN_RESULT_SUCCESS) return 0;
+  return w;
+}
 
 void Notice(const std::string& kind, const std::string& text) { tr_js_notice(kind.c_str(), text.c_str()); }
 void Failed(const std::string& text) { tr_js_notice("fatal", text.c_str()); }

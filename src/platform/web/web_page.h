@@ -34,6 +34,13 @@ void Failed(const std::string& text);
 void FirstFrameDrawn();
 void GameEnded();
 
+// Hands the frame loop to the browser, which calls `frame` once per display frame from then on;
+// does not return to the caller. StopFrames() ends the calls.
+void RunFrames(void (*frame)(void*), void* arg);
+void StopFrames();
+// The canvas's width in CSS pixels (the page's unit), 0 when there is no canvas.
+double CanvasCssWidth();
+
 // Engine log lines on the browser console: info as log, warnings as warn, errors as error.
 class ConsoleLogSink : public LogSink {
  public:
