@@ -48,7 +48,7 @@ Run PlayEightRooms(bool draw, uint64_t seed) {
   scenes::GameOptions options;
   options.room = 1;
   scenes::RegisterAll(e, options);
-  scenes::CreateKeptObjects(e, "Room");
+  scenes::CreateKeptObjects(e, "Room", options);
   e.LoadSceneNow("Room");
   engine::SceneObject& kept = e.CreateObject("AutoPlayer");
   e.DontDestroyOnLoad(&kept);

@@ -35,7 +35,7 @@ struct RoomWorld {
     scenes::GameOptions options;
     options.room = 8;
     scenes::RegisterAll(*e, options);
-    scenes::CreateKeptObjects(*e, "Room");
+    scenes::CreateKeptObjects(*e, "Room", options);
   }
 };
 

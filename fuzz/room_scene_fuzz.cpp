@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     g.room = 1;
     g.autoplay = true;
     scenes::RegisterAll(e, g);
-    scenes::CreateKeptObjects(e, "Room");
+    scenes::CreateKeptObjects(e, "Room", g);
     e.LoadSceneNow("Room");
     for (int i = 0; i < kFrames && !e.QuitRequested() && e.failure().empty(); ++i) e.Frame(kDt);
     const bool unreadable = !scenes::RoomLayoutOf(1).errors.empty();

@@ -131,7 +131,7 @@ void StartGame(engine::Engine& engine, const Options& o, const engine::AdSimulat
   g.autoplay = o.autoplay;
   scenes::RegisterAll(engine, g);
   std::string first = o.scene.empty() ? scenes::FirstScene() : o.scene;
-  scenes::CreateKeptObjects(engine, first);
+  scenes::CreateKeptObjects(engine, first, g);
   engine.LoadSceneNow(first);
 }
 

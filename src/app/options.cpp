@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "content/content_report.h"
+#include "content/items_data.h"
 #include "engine/core/text_checks.h"
 
 namespace app {
@@ -21,7 +22,9 @@ void AddOptions(CLI::App& cli, Options& o) {
   cli.add_option("--seed", o.seedText, "Seed of the random generator (item start spots), 0 to 18446744073709551615");
   cli.add_option("--prefs", o.prefsPath, "Preferences file (default: $XDG_DATA_HOME/tidyrooms/prefs.json)");
   cli.add_option("--scene", o.scene, "Start in this scene (after creating what earlier scenes keep)");
-  cli.add_option("--room", o.room, "The room the room scene builds (1 to 8)")->check(CLI::Range(1, 8));
+  constexpr int kFirst = game::ItemsData::kFirstRoom, kLast = game::ItemsData::kLastRoom;
+  cli.add_option("--room", o.room, "The room the room scene builds (" + std::to_string(kFirst) + " to " + std::to_string(kLast) + ")")
+      ->check(CLI::Range(kFirst, kLast));
   cli.add_option("--size", o.size, "Window or screen size, WxH")->default_str("1280x720");
   cli.add_option("--fps", o.fps, "Frames per second (headless: the fixed step)")->check(CLI::Range(1, 1000));
   cli.add_flag("--trace", o.trace,

@@ -10,6 +10,8 @@ using RoomTable = OrderedTable<ItemData>;
 
 class ItemsData {
  public:
+  // The rooms are numbered kFirstRoom..kLastRoom, one table each: every other count of the rooms
+  // (the map's cards, the unlocking, the layouts, the command line) is read from here.
   static constexpr int kFirstRoom = 1;
   static constexpr int kLastRoom = 8;
 

@@ -11,6 +11,7 @@
 #include "engine/routine/routine.h"
 #include "engine/scene/component.h"
 #include "engine/ui/ui.h"
+#include "state/game_data.h"
 
 namespace game {
 
@@ -141,7 +142,7 @@ class RoomScene : public engine::Component {
   static constexpr float kMenuHideSeconds = 5.0f;
   static constexpr float kCleanAnchorZStep = 0.1f;
   static constexpr int kMinHintSeconds = 3;
-  static constexpr int kFinalRoom = 8;
+  static constexpr int kFinalRoom = GameData::kRooms;
 
  private:
   // Set-up pieces.

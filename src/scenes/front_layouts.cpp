@@ -21,6 +21,7 @@
 #include "frontend/scene_controllers.h"
 #include "frontend/scroll_rect_snap_controller.h"
 #include "room/room_scene.h"
+#include "state/game_data.h"
 #include "scenes/kept_objects.h"
 #include "scenes/ui_kit.h"
 
@@ -354,7 +355,7 @@ void BuildMap(Engine& e, bool showFps) {
   auto& grid = content.AddComponent<GridLayoutGroup>();
   grid.cellSize = kCard;
   grid.spacing = {kSpacing, 0};
-  for (int room = 1; room <= 8; ++room) {
+  for (int room = 1; room <= game::GameData::kRooms; ++room) {
     SceneObject& card = Node(e, content, "Card" + std::to_string(room), At(kCenter, {0, 0}, kCard));
     // The room's picture shows through the card's window (484 square, 38 in from the top corners),
     // cropped to it; the name plate is below the window.

@@ -43,6 +43,7 @@
 #include <utility>
 #include <vector>
 
+#include "content/items_data.h"
 #include "engine/core/math.h"
 
 namespace engine {
@@ -51,7 +52,7 @@ class Engine;
 
 namespace scenes {
 
-inline constexpr int kRoomCount = 8;
+inline constexpr int kRoomCount = game::ItemsData::kLastRoom;
 
 struct Furniture {
   std::string name;

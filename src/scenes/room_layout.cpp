@@ -47,6 +47,9 @@ constexpr float kHudFont = 56;
 constexpr float kTitleFont = 64;
 constexpr float kBodyFont = 40;
 constexpr Vec2 kHudButton{110, 110};
+// The top-right buttons stand this far apart, centre to centre: menu, pause, hints from the corner.
+constexpr float kHudPitch = 130;
+constexpr Vec2 kHintButton{120, 120};
 constexpr Vec2 kPopUpButton{140, 140};
 constexpr Vec2 kPanel{820, 580};
 constexpr Vec2 kShortPanel{820, 400};
@@ -266,13 +269,19 @@ void BuildClock(engine::Engine& e, SceneObject& hud, Built& b) {
       if (SceneObject* o = hud.Find(name)) o->SetActive(false);
 }
 
+// The hint button's place on the HUD, the third from the corner; the tutorial points at it.
+Place HintButtonPlace() {
+  const float m = room_layout::kMargin;
+  return At(kTopRight, {-m - 2 * kHudPitch - kHintButton.x / 2, -m - kHintButton.y / 2}, kHintButton);
+}
+
 // Right to left: the menu button with its slide-out menu, pause, hints.
 void BuildTopRight(engine::Engine& e, SceneObject& hud, Built& b) {
   const float m = room_layout::kMargin;
   game::RoomScene& room = *b.room;
 
-  engine::Button& hints = MakeButton(e, hud, "btnHintsLeft", At(kTopRight, {-m - 2 * 130 - 60, -m - 60}, {120, 120}),
-                                     ArtSprite("art/ui/Hint.svg"), Call(room, &game::RoomScene::ShowHint));
+  engine::Button& hints = MakeButton(e, hud, "btnHintsLeft", HintButtonPlace(), ArtSprite("art/ui/Hint.svg"),
+                                     Call(room, &game::RoomScene::ShowHint));
   room.btnHintsLeft = &hints;
   for (int i = 0; i < kHintBadges; ++i) room.hintsLeft.push_back(ArtSprite("art/ui/" + std::string(i == 0 ? "HintVideo" : "Badge" + std::to_string(i)) + ".svg"));
   room.imgHintsLeftOff = ArtSprite("art/ui/HintOff.svg");
@@ -282,18 +291,19 @@ void BuildTopRight(engine::Engine& e, SceneObject& hud, Built& b) {
   // stale count never shows once the badge is hidden.
   room.txtHintsLeft = &Label(e, badge, "txtHintsLeft", Fill(), "1", 36, {1, 1, 1, 0});
 
-  MakeButton(e, hud, "btnPause", At(kTopRight, {-m - 130 - 55, -m - 55}, kHudButton), ArtSprite("art/ui/Pause.svg"),
+  MakeButton(e, hud, "btnPause", At(kTopRight, {-m - kHudPitch - kHudButton.x / 2, -m - kHudButton.y / 2}, kHudButton),
+             ArtSprite("art/ui/Pause.svg"),
              Call(room, &game::RoomScene::btnPauseClick));
 
   // The menu button's own picture is only its touch area; the background that flips is its child,
   // so the press animation (which scales the button) leaves the flip alone.
-  engine::Button& menu = MakeButton(e, hud, "btnMenu", At(kTopRight, {-m - 55, -m - 55}, kHudButton), nullptr,
+  engine::Button& menu = MakeButton(e, hud, "btnMenu", At(kTopRight, {-m - kHudButton.x / 2, -m - kHudButton.y / 2}, kHudButton), nullptr,
                                     Call(room, &game::RoomScene::btnMenuClick));
   menu.gameObject().GetComponent<engine::Image>()->color = {1, 1, 1, 0};
   SceneObject& menuBg = ImageNode(e, menu.gameObject(), "BtnMenuBG", Fill(), ArtSprite("art/ui/MenuBG.svg"));
   room.BtnMenuBG = menuBg.GetComponent<engine::Image>();
 
-  const Vec2 shown{-m, -m - 130};
+  const Vec2 shown{-m, -m - kHudPitch};  // the slide-out menu opens under the menu button
   SceneObject& panel = Node(e, hud, "MoreOptionsMenu", At(kTopRight, {shown.x + kMenuHiddenX, shown.y}, {kHudButton.x, 4 * kMenuPitch}, kTopRight));
   auto& anim = panel.AddComponent<engine::Animator>();
   anim.controller = MoreOptionsController(shown);
@@ -363,9 +373,11 @@ void BuildTutorial(engine::Engine& e, SceneObject& hud, SceneObject* slotOne, Bu
   tut.animPointer = &anim;
   tut.btnHints = b.room->btnHintsLeft;
   tut.F1Start = slotOne;
-  // Pointing at the hint button from below and to the left, where the mirrored hand reaches it.
-  const float m = room_layout::kMargin;
-  tut.F4Start = &Node(e, overlay, "F4Start", At(kTopRight, {-m - 2 * 130 - 90, -m - 100}, {0, 0}));
+  // Pointing at the hint button from below and to the left, where the mirrored hand reaches it: a
+  // quarter of its width left of its centre and a third of its height below. The overlay covers the
+  // HUD, so the button's place reads the same in both.
+  const Place hints = HintButtonPlace();
+  tut.F4Start = &Node(e, overlay, "F4Start", At(hints.anchorMin, {hints.pos.x - hints.size.x / 4, hints.pos.y - hints.size.y / 3}, {0, 0}));
 
   const TutorialAnchors t = TutorialAnchorsOf(game::RoomScene::selectedRoom);
   auto anchor = [&](const std::string& name) -> SceneObject* {

@@ -13,25 +13,18 @@
 
 namespace scenes {
 
-namespace {
-bool reviewModeOption = false;
-bool autoplayOption = false;
-}  // namespace
-
 void RegisterAll(engine::Engine& engine, const GameOptions& options) {
   RegisterDumpFields();
   RegisterDemoScene(engine);
   RegisterFrontScenes(engine, options.reviewMode, options.showFps);
   RegisterRoomScene(engine);
   RegisterSceneIndependentDumpFields();  // after the room's, which would show these only in a room
-  reviewModeOption = options.reviewMode;
-  autoplayOption = options.autoplay;
   game::RoomScene::selectedRoom = options.room;
   game::GameData::CurrentLevel = options.room;
 }
 
-void CreateKeptObjects(engine::Engine& engine, const std::string& scene) {
-  if (autoplayOption) {
+void CreateKeptObjects(engine::Engine& engine, const std::string& scene, const GameOptions& options) {
+  if (options.autoplay) {
     // The game plays itself in every room it reaches, going on to the next after each win.
     engine::SceneObject& player = engine.CreateObject("AutoPlayer");
     engine.DontDestroyOnLoad(&player);
@@ -39,7 +32,7 @@ void CreateKeptObjects(engine::Engine& engine, const std::string& scene) {
   }
   // The intro creates them itself; the engine's demo needs none.
   if (scene == kIntroScene || scene == "Demo") return;
-  CreateAllKeptObjects(engine, reviewModeOption);
+  CreateAllKeptObjects(engine, options.reviewMode);
 }
 
 std::string FirstScene() { return kIntroScene; }

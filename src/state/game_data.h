@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "content/items_data.h"
 #include "engine/scene/component.h"
 
 namespace game {
@@ -43,7 +44,7 @@ class GameData {
   static inline bool& TestTutorial = statics.TestTutorial;
   static inline int32_t& TutorialShown = statics.TutorialShown;
 
-  static constexpr int kRooms = 8;
+  static constexpr int kRooms = ItemsData::kLastRoom;
   static constexpr int kBaseLevelSeconds = 300;
   static constexpr int kSecondsLessPerRoom = 15;
 

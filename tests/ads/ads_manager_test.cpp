@@ -14,6 +14,7 @@
 #include "state/game_data.h"
 #include "support/harness.h"
 #include "support/fresh_statics.h"
+#include "support/scene_parts.h"
 
 using engine::AdSimulation;
 using engine::SceneObject;
@@ -69,10 +70,7 @@ bool LoggedAt(const engine::MemoryLogSink& log, engine::LogLevel level, const st
 // One engine with the main camera's recorder, the simulated networks and the manager.
 struct AdWorld {
   explicit AdWorld(const AdSimulation& sim) {
-    SceneObject& camera = h.engine().CreateObject("Main Camera");
-    camera.tag = "MainCamera";
-    camera.AddComponent<engine::Camera>();
-    recorder = &camera.AddComponent<MessageRecorder>();
+    recorder = &test::MainCamera(h.engine()).AddComponent<MessageRecorder>();
     recorder->log = h.log;
     net = SimulatedAdNetwork::Create(h.engine(), sim, scenes::AdOverlayPresenter());
     AdsManager::sdks = {net, net};

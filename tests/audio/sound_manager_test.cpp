@@ -5,6 +5,7 @@
 #include "engine/ui/ui.h"
 #include "state/prefs_keys.h"
 #include "support/harness.h"
+#include "support/scene_parts.h"
 
 using game::SoundManager;
 using namespace engine;
@@ -17,12 +18,7 @@ struct SoundFixture : ::testing::Test {
   SoundManager* sm = nullptr;
 
   Ref<AudioSource> Source(const char* name, float seconds, bool loop = false) {
-    auto clip = std::make_shared<AudioClip>();
-    clip->name = name;
-    clip->samples.assign(static_cast<size_t>(seconds * 44100), engine::SampleFromFloat(0.1f));
-    SceneObject& child = h.engine().CreateObject(name, &root);
-    auto& src = child.AddComponent<AudioSource>();
-    src.clip = clip;
+    auto& src = test::AudioSourceWithClip(h.engine(), &root, name, static_cast<size_t>(seconds * 44100));
     src.loop = loop;
     return Ref<AudioSource>(&src);
   }

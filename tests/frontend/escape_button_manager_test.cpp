@@ -10,6 +10,7 @@
 #include "frontend/popup_animations.h"
 #include "support/harness.h"
 #include "support/fresh_statics.h"
+#include "support/scene_parts.h"
 
 using namespace engine;
 using game::EscapeButtonManager;
@@ -47,10 +48,7 @@ const CallTable<SceneController> SceneController::calls = {
 };
 
 void BuildCamera(Engine& e) {
-  SceneObject& cam = e.CreateObject("Main Camera");
-  cam.tag = "MainCamera";
-  cam.AddComponent<Camera>();
-  cam.AddComponent<SceneController>();
+  test::MainCamera(e).AddComponent<SceneController>();
 }
 
 void BuildScene(Engine& e) {

@@ -26,7 +26,7 @@ struct FrontScreens : ::testing::Test {
 
   void Open(const std::string& scene) {
     scenes::RegisterAll(e, {});
-    scenes::CreateKeptObjects(e, scene);
+    scenes::CreateKeptObjects(e, scene, {});
     e.LoadSceneNow(scene);
     h.Frames(2);
   }

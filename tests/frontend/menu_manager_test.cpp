@@ -12,6 +12,7 @@
 #include "state/game_data.h"
 #include "support/harness.h"
 #include "support/fresh_statics.h"
+#include "support/scene_parts.h"
 
 using namespace engine;
 using game::ButtonControll;
@@ -30,23 +31,13 @@ int& BehindClicks() {
 }
 
 SceneObject& PopUpPanel(Engine& e, SceneObject& parent, const char* name) {
-  SceneObject& panel = e.CreateUIObject(name, &parent);
+  SceneObject& panel = test::PopUpPanel(e, parent, name);
   panel.transform().SetSizeDelta({600, 400});  // laid out small: shown, it must cover its parent
-  panel.AddComponent<CanvasGroup>();
-  panel.AddComponent<Animator>().controller = game::PopUpController();
-  panel.AddComponent<Menu>();
-  e.CreateUIObject("AnimationHolder", &panel);
   return panel;
 }
 
 void AddAudio(Engine& e, SceneObject& owner, const char* name, Ref<AudioSource>& slot) {
-  auto clip = std::make_shared<AudioClip>();
-  clip->name = name;
-  clip->samples.assign(4410, engine::SampleFromFloat(0.1f));
-  SceneObject& child = e.CreateObject(name, &owner);
-  auto& src = child.AddComponent<AudioSource>();
-  src.clip = clip;
-  slot = &src;
+  slot = &test::AudioSourceWithClip(e, &owner, name, test::kTenthOfASecond);
 }
 
 // Objects every scene of the run shares, created once before "Home".
@@ -61,9 +52,7 @@ void BuildBoot(Engine& e) {
 // A front-end scene: camera, "Canvas" with the manager, a button behind the pop-ups, three pop-ups
 // and the blocker on top.
 void BuildFrontEnd(Engine& e) {
-  SceneObject& cam = e.CreateObject("Main Camera");
-  cam.tag = "MainCamera";
-  cam.AddComponent<Camera>();
+  test::MainCamera(e);
   SceneObject& canvas = e.CreateUIObject("Canvas");
   canvas.AddComponent<Canvas>();
   auto& manager = canvas.AddComponent<MenuManager>();

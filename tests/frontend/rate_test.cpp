@@ -12,6 +12,7 @@
 #include "state/prefs_keys.h"
 #include "support/harness.h"
 #include "support/fresh_statics.h"
+#include "support/scene_parts.h"
 
 using namespace engine;
 using game::EscapeButtonManager;
@@ -21,9 +22,7 @@ using game::Rate;
 namespace {
 
 void BuildHome(Engine& e) {
-  SceneObject& cam = e.CreateObject("Main Camera");
-  cam.tag = "MainCamera";
-  cam.AddComponent<Camera>();
+  test::MainCamera(e);
   SceneObject& canvas = e.CreateUIObject("Canvas");
   canvas.AddComponent<Canvas>();
   canvas.AddComponent<MenuManager>();

@@ -11,6 +11,7 @@
 #include "frontend/dynamic_content_size.h"
 #include "frontend/scroll_rect_snap_controller.h"
 #include "support/harness.h"
+#include "support/scene_parts.h"
 
 using namespace engine;
 using game::DynamicContentSize;
@@ -46,9 +47,7 @@ struct SnapFixture : ::testing::Test {
 
   void Build(bool horizontalList, int count) {
     horizontal = horizontalList;
-    SceneObject& cam = e.CreateObject("Main Camera");
-    cam.tag = "MainCamera";
-    cam.AddComponent<Camera>();
+    test::MainCamera(e);
     SceneObject& canvas = e.CreateUIObject("Canvas");
     canvas.AddComponent<Canvas>();
     viewport = &e.CreateUIObject("Viewport", &canvas);

@@ -9,6 +9,7 @@
 #include "platform/host/simulated_ads_host.h"
 #include "scenes/ad_overlay.h"
 #include "support/harness.h"
+#include "support/scene_parts.h"
 
 using engine::AdShowEnd;
 using engine::AdShowKind;
@@ -26,9 +27,7 @@ constexpr float kVideo = 5.0f;
 // through anywhere on screen.
 struct Screen {
   explicit Screen(test::Harness& h) {
-    SceneObject& camera = h.engine().CreateObject("Main Camera");
-    camera.tag = "MainCamera";
-    camera.AddComponent<engine::Camera>();
+    test::MainCamera(h.engine());
     SceneObject& canvas = h.engine().CreateUIObject("Canvas");
     canvas.AddComponent<engine::Canvas>();
     button = &h.engine().CreateUIObject("Button", &canvas);

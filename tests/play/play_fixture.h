@@ -60,7 +60,7 @@ class PlayWorld {
     scenes::GameOptions game;
     game.room = o.room;
     scenes::RegisterAll(e, game);
-    scenes::CreateKeptObjects(e, "Room");
+    scenes::CreateKeptObjects(e, "Room", game);
     e.LoadSceneNow("Room");
     kept_ = &e.CreateObject("AutoPlayer");
     e.DontDestroyOnLoad(kept_.get());

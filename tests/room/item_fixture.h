@@ -26,6 +26,7 @@
 #include "state/game_data.h"
 #include "support/fresh_statics.h"
 #include "support/harness.h"
+#include "support/scene_parts.h"
 
 namespace itemtest {
 
@@ -97,9 +98,7 @@ class ItemRoomTest : public ::testing::Test {
   void BuildRoom() {
     trashLayer = E().physics().DefineLayer("Trash");
 
-    camera = &E().CreateObject("Main Camera");
-    camera->tag = "MainCamera";
-    camera->AddComponent<engine::Camera>();
+    camera = &test::MainCamera(E());
     camera->transform().SetPosition({0, 0, -10});
     tasks = &camera->AddComponent<TaskRecorder>();
 
@@ -130,13 +129,7 @@ class ItemRoomTest : public ::testing::Test {
   }
 
   engine::Ref<engine::AudioSource> Source(const char* name) {
-    auto clip = std::make_shared<engine::AudioClip>();
-    clip->name = name;
-    clip->samples.assign(1, engine::SampleFromFloat(0.1f));  // over within a frame, so that every play is counted
-    SceneObject& child = E().CreateObject(name, sound);
-    auto& src = child.AddComponent<engine::AudioSource>();
-    src.clip = clip;
-    return engine::Ref<engine::AudioSource>(&src);
+    return &test::AudioSourceWithClip(E(), sound, name, test::kOneSample);  // so that every play is counted
   }
 
   // A start or goal anchor of room 1 at a world point.

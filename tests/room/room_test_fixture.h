@@ -33,6 +33,7 @@
 #include "state/prefs_keys.h"
 #include "support/fresh_statics.h"
 #include "support/harness.h"
+#include "support/scene_parts.h"
 
 namespace roomtest {
 
@@ -203,11 +204,7 @@ class RoomWorld {
   engine::Text& TextAt(const std::string& name, SceneObject* parent) { return Ui(name, parent).AddComponent<engine::Text>(); }
 
   SceneObject& PopUp(const std::string& name, SceneObject& parent) {
-    SceneObject& p = Ui(name, &parent);
-    p.AddComponent<engine::CanvasGroup>();
-    p.AddComponent<engine::Animator>().controller = game::PopUpController();
-    p.AddComponent<game::Menu>();
-    Ui("AnimationHolder", &p);
+    SceneObject& p = test::PopUpPanel(engine(), parent, name);
     p.SetActive(false);
     return p;
   }
@@ -229,9 +226,7 @@ class RoomWorld {
 
   void BuildRoom(engine::Engine& e) {
     RoomObjects o;
-    SceneObject& cam = e.CreateObject("Main Camera");
-    cam.tag = "MainCamera";
-    cam.AddComponent<engine::Camera>();
+    SceneObject& cam = test::MainCamera(e);
     auto& room = cam.AddComponent<game::RoomScene>();
     auto& timer = cam.AddComponent<game::GameTimer>();
     game::Tutorial* tutorial = options.withTutorial ? &cam.AddComponent<game::Tutorial>() : nullptr;
@@ -396,20 +391,11 @@ class RoomWorld {
 
   void RegisterScenes() {
     engine().RegisterScene("Room", [this](engine::Engine& e) { BuildRoom(e); });
-    engine().RegisterScene("Map", [](engine::Engine& e) {
-      SceneObject& cam = e.CreateObject("Main Camera");
-      cam.tag = "MainCamera";
-      cam.AddComponent<engine::Camera>();
-    });
+    engine().RegisterScene("Map", [](engine::Engine& e) { test::MainCamera(e); });
   }
 
   engine::Ref<engine::AudioSource> Source(SceneObject& root, const char* name) {
-    auto clip = std::make_shared<engine::AudioClip>();
-    clip->name = name;
-    clip->samples.assign(4410, engine::SampleFromFloat(0.1f));
-    auto& src = engine().CreateObject(name, &root).AddComponent<engine::AudioSource>();
-    src.clip = clip;
-    return &src;
+    return &test::AudioSourceWithClip(engine(), &root, name, test::kTenthOfASecond);
   }
 
   // The objects earlier scenes create and keep across loads.

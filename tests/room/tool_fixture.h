@@ -20,6 +20,7 @@
 #include "state/game_data.h"
 #include "support/fresh_statics.h"
 #include "support/harness.h"
+#include "support/scene_parts.h"
 
 namespace tooltest {
 
@@ -70,9 +71,7 @@ class ToolRoomTest : public ::testing::Test {
   void BuildRoom() {
     for (const char* layer : {"Tool1Interact", "Tool2Interact", "Tool3Interact"}) E().physics().DefineLayer(layer);
 
-    camera = &E().CreateObject("Main Camera");
-    camera->tag = "MainCamera";
-    camera->AddComponent<engine::Camera>();
+    camera = &test::MainCamera(E());
     camera->transform().SetPosition({0, 0, -10});
 
     canvas = &E().CreateUIObject("Canvas");
@@ -128,13 +127,7 @@ class ToolRoomTest : public ::testing::Test {
   }
 
   engine::Ref<engine::AudioSource> Source(const char* name) {
-    auto clip = std::make_shared<engine::AudioClip>();
-    clip->name = name;
-    clip->samples.assign(2205, engine::SampleFromFloat(0.1f));  // 0.05 s
-    SceneObject& child = E().CreateObject(name, sound);
-    auto& src = child.AddComponent<engine::AudioSource>();
-    src.clip = clip;
-    return engine::Ref<engine::AudioSource>(&src);
+    return &test::AudioSourceWithClip(E(), sound, name, test::kTwentiethOfASecond);
   }
 
   // Dirt for slot `slot` (1..3) at a world point.

@@ -55,7 +55,7 @@ TEST(ArtAssets, EverySceneDrawsOnlyAuthoredPictures) {
       scenes::GameOptions options;
       options.room = room;
       scenes::RegisterAll(h.engine(), options);
-      scenes::CreateKeptObjects(h.engine(), scene);
+      scenes::CreateKeptObjects(h.engine(), scene, options);
       h.engine().LoadSceneNow(scene);
       h.Frames(2);
       Collect(h.engine(), files);
@@ -89,7 +89,7 @@ TEST(ArtAssets, EveryAnimationTheGameFiresHasItsState) {
   engine::Prefs::SetInt("TUTORIAL", 0);
   scenes::GameOptions options;
   scenes::RegisterAll(h.engine(), options);
-  scenes::CreateKeptObjects(h.engine(), "Room");
+  scenes::CreateKeptObjects(h.engine(), "Room", options);
   h.engine().LoadSceneNow("Room");
   h.Frames(1);
   auto* room = h.engine().FindComponent<game::RoomScene>();

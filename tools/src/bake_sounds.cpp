@@ -14,9 +14,9 @@
 
 namespace {
 
-// Vorbis's quality scale runs from -0.1 to 1; 0.1 is about 70 kbit/s for our stereo music, where
+// Vorbis's quality scale runs from -0.1 to 1; 0 is about 45 kbit/s for our stereo music, where
 // the synthesised instruments sound as they do uncompressed.
-constexpr float kMusicQuality = 0.1f;
+constexpr float kMusicQuality = 0.0f;
 constexpr int kEncodeFrames = 4096;
 
 // The effects have next to nothing above 11 kHz (under 0.05% of their energy), so they ship at

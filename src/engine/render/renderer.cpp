@@ -78,16 +78,17 @@ void Renderer::LayoutCanvases() {
   Vec3 c = cam ? cam->transform().Position() : Vec3{};
   float aspect = static_cast<float>(std::max(1, engine_.screen.width)) / static_cast<float>(std::max(1, engine_.screen.height));
   float scale = 2 * size / Canvas::kReferenceHeight;
-  engine_.ForEachRoot([&](SceneObject& rootObject) {
-    SceneObject* root = &rootObject;
-    if (!(root->kinds() & kind::kCanvas) || !root->GetComponent<Canvas>()) return;
+  std::erase_if(canvases_, [](const Ref<Component>& c) { return !c; });
+  for (const Ref<Component>& canvas : canvases_) {
+    SceneObject* root = &canvas->gameObject();
+    if (root->parent() || !root->GetComponent<Canvas>()) continue;
     Transform& t = root->transform();
     t.SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
     t.SetPivot({0.5f, 0.5f});
     t.SetSizeDelta({Canvas::kReferenceHeight * aspect, Canvas::kReferenceHeight});
     t.SetAnchoredPosition({c.x, c.y});
     t.SetLocalScale({scale, scale, 1});
-  });
+  }
 }
 
 struct Renderer::Entry {

@@ -29,6 +29,8 @@ class Renderer {
   void RemoveCamera(Camera* c);
   // Sizes root canvases to the screen and the camera (reference height matched).
   void LayoutCanvases();
+  // Every canvas is known from when it is attached, so the layout never walks the whole scene.
+  void AddCanvas(Component* canvas) { canvases_.emplace_back(canvas); }
   DrawList Build();
   // The topmost object under a screen point (origin lower-left) that takes pointer events.
   SceneObject* Pick(Vec2 screenPoint);
@@ -46,6 +48,7 @@ class Renderer {
   void Walk(std::vector<Entry>& out, bool forPicking);
   Engine& engine_;
   std::vector<Camera*> cameras_;  // every awake camera, in the order they woke
+  std::vector<Ref<Component>> canvases_;
   std::vector<std::string> layers_;
   DrawList last_;
 };

@@ -121,6 +121,9 @@ class Component : public Object {
   bool startQueued_ = false;
   bool destroyed_ = false;
   bool enabledCalled_ = false;  // OnEnable delivered and OnDisable not yet
+  // The owner's active-in-hierarchy flag, kept here so that the frame's update loops read only
+  // the component: with 100,000 of them, one cache line each instead of two.
+  bool ownerActive_ = true;
   uint32_t hookMask_ = 0;
 };
 

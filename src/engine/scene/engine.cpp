@@ -49,6 +49,7 @@ SceneObject& Engine::CreateObject(std::string name, SceneObject* parent) {
   Scene& scene = parent && parent->persistent_ ? *kept_ : *active_;
   auto obj = std::make_unique<SceneObject>(*this, std::move(name));
   SceneObject& o = *obj;
+  o.sceneIndex_ = scene.objects_.size();
   scene.objects_.push_back(std::move(obj));
   o.persistent_ = &scene == kept_.get();
   if (parent) {
@@ -76,16 +77,16 @@ void Engine::EndBuild() {
   if (--buildDepth_ > 0) return;
   std::vector<SceneObject*> pending;
   pending.swap(awakePending_);
-  std::vector<Ref<SceneObject>> refs(pending.begin(), pending.end());
-  for (auto& r : refs)
-    if (SceneObject* o = r.get()) o->awakePending_ = false;
-  for (auto& r : refs) {
-    SceneObject* o = r.get();
-    if (!o || !o->activeInHierarchy_) continue;
-    std::vector<Ref<Component>> comps;
-    for (auto& c : o->components_) comps.emplace_back(c.get());
-    for (auto& c : comps)
-      if (Component* cp = c.get(); cp && !cp->awoken_) Wake(*cp);
+  for (SceneObject* o : pending) o->awakePending_ = false;
+  // Objects are freed only at the end of a frame or when a scene is emptied, so the list holds
+  // until a hook loads a scene at once; what was built then went with the old scene.
+  const uint64_t epoch = freeEpoch_;
+  for (SceneObject* o : pending) {
+    // By index, without a copy of the list per object: a component added while another wakes is
+    // woken as it is attached, and destroyed ones stay in the list until the frame's end.
+    for (size_t i = 0; freeEpoch_ == epoch && o->activeInHierarchy_ && i < o->components_.size(); ++i)
+      if (Component* c = o->components_[i].get(); !c->awoken_ && !c->destroyed_) Wake(*c);
+    if (freeEpoch_ != epoch) break;
   }
 }
 
@@ -124,10 +125,15 @@ void Engine::DontDestroyOnLoad(SceneObject* object) {
   collect(root);
   auto& objs = active_->objects_;
   for (SceneObject* o : tree) {
-    auto it = std::find_if(objs.begin(), objs.end(), [&](auto& p) { return p.get() == o; });
-    if (it == objs.end()) continue;
-    kept_->objects_.push_back(std::move(*it));
-    objs.erase(it);
+    if (o->persistent_ || o->sceneIndex_ >= objs.size() || objs[o->sceneIndex_].get() != o) continue;
+    std::unique_ptr<SceneObject> owned = std::move(objs[o->sceneIndex_]);
+    if (o->sceneIndex_ + 1 < objs.size()) {
+      objs[o->sceneIndex_] = std::move(objs.back());
+      objs[o->sceneIndex_]->sceneIndex_ = o->sceneIndex_;
+    }
+    objs.pop_back();
+    o->sceneIndex_ = kept_->objects_.size();
+    kept_->objects_.push_back(std::move(owned));
     o->persistent_ = true;
   }
   auto& roots = active_->roots_;
@@ -221,6 +227,7 @@ std::vector<SceneObject*> Engine::FindAllWithTag(std::string_view tag) const {
 
 void Engine::OnComponentAttached(Component& c) {
   SceneObject& o = c.gameObject();
+  if (c.KindBits() & kind::kCanvas) renderer_->AddCanvas(&c);
   if (o.awakePending_) return;  // woken when its build ends
   if (o.activeInHierarchy_) Wake(c);
 }
@@ -228,17 +235,19 @@ void Engine::OnComponentAttached(Component& c) {
 void Engine::Wake(Component& c) {
   c.awoken_ = true;
   uint32_t m = c.hookMask();
-  if (m & (hook::kUpdate | hook::kLateUpdate)) updaters_.push_back(&c);
+  if (m & hook::kUpdate) updaters_.push_back(&c);
+  if (m & hook::kLateUpdate) lateUpdaters_.push_back(&c);
   if (m & hook::kEngineTick) tickers_.push_back(&c);
-  Ref<Component> ref(&c);
+  // A hook that loads a scene at once frees what was in the old one, this component perhaps.
+  const uint64_t epoch = freeEpoch_;
   c.Awake();
-  if (!ref || c.destroyed_) return;
+  if (freeEpoch_ != epoch || c.destroyed_) return;
   if (c.enabled_ && c.gameObject().activeInHierarchy_) {
     c.enabledCalled_ = true;
     c.OnEnable();
-    if (ref && !c.started_ && !c.startQueued_) {
+    if (freeEpoch_ == epoch && !c.destroyed_ && !c.started_ && !c.startQueued_) {
       c.startQueued_ = true;
-      startQueue_.push_back(ref);
+      startQueue_.push_back(&c);
     }
   }
 }
@@ -257,7 +266,7 @@ void Engine::OnActivated(SceneObject& o) {
       c->OnEnable();
       if (r && !c->started_ && !c->startQueued_) {
         c->startQueued_ = true;
-        startQueue_.push_back(r);
+        startQueue_.push_back(c);
       }
     }
   }
@@ -281,7 +290,7 @@ void Engine::OnComponentEnabled(Component& c, bool enabled) {
     c.OnEnable();
     if (!c.started_ && !c.startQueued_) {
       c.startQueued_ = true;
-      startQueue_.emplace_back(&c);
+      startQueue_.push_back(&c);
     }
   } else if (!enabled && c.enabledCalled_) {
     c.enabledCalled_ = false;
@@ -291,10 +300,11 @@ void Engine::OnComponentEnabled(Component& c, bool enabled) {
 
 void Engine::RunStarts() {
   while (!startQueue_.empty()) {
-    std::vector<Ref<Component>> batch;
-    batch.swap(startQueue_);
-    for (auto& r : batch) {
-      Component* c = r.get();
+    starting_.clear();
+    starting_.swap(startQueue_);
+    // By index: a scene emptied by a Start clears the entries of the components it frees.
+    for (size_t i = 0; i < starting_.size(); ++i) {
+      Component* c = starting_[i];
       if (!c) continue;
       c->startQueued_ = false;
       if (c->started_ || c->destroyed_) continue;
@@ -303,84 +313,123 @@ void Engine::RunStarts() {
       c->Start();
     }
   }
+  starting_.clear();
 }
 
 // ---- destruction ----
 
-void Engine::DestroyNow(SceneObject* o) {
-  // Children first, then the object itself.
-  for (SceneObject* c : std::vector<SceneObject*>(o->children_)) DestroyNow(c);
-  for (auto& c : o->components_) {
-    if (c->destroyed_) continue;
-    if (c->enabledCalled_) {
-      c->enabledCalled_ = false;
-      c->OnDisable();
-    }
-    if (c->awoken_) c->OnDestroy();
-    c->destroyed_ = true;
-    scheduler_.StopAll(c.get());
-    CancelInvoke(c.get(), "");
+void Engine::DestroyComponent(Component& c) {
+  if (c.enabledCalled_) {
+    c.enabledCalled_ = false;
+    c.OnDisable();
   }
-  if (o->parent_) {
-    auto& sib = o->parent_->children_;
-    sib.erase(std::remove(sib.begin(), sib.end(), o), sib.end());
-  } else {
-    Scene& s = o->persistent_ ? *kept_ : *active_;
-    auto& roots = s.roots_;
-    roots.erase(std::remove(roots.begin(), roots.end(), o), roots.end());
+  if (c.awoken_) c.OnDestroy();
+  c.destroyed_ = true;
+  if (c.awoken_ && (c.hookMask_ & (hook::kUpdate | hook::kLateUpdate | hook::kEngineTick))) ++hookedDestroyed_;
+  scheduler_.StopAll(&c);
+  // Its repeating callbacks end with it: their owner reference is empty once it is freed.
+}
+
+// `detach`: take the object out of its parent's children or its scene's roots. Children of an
+// object being destroyed, and the roots of a scene being emptied, are not taken out one by one:
+// their whole list goes at once, which keeps a large scene's teardown linear.
+void Engine::DestroyNow(SceneObject* o, bool detach) {
+  // Children first, then the object itself.
+  o->destroyed_ = true;
+  // The list is taken over, not copied: the children do not take themselves out of it.
+  std::vector<SceneObject*> children;
+  children.swap(o->children_);
+  for (SceneObject* c : children)
+    if (!c->destroyed_) DestroyNow(c, false);
+  for (auto& c : o->components_)
+    if (!c->destroyed_) DestroyComponent(*c);
+  if (detach) {
+    auto& list = o->parent_ ? o->parent_->children_ : (o->persistent_ ? *kept_ : *active_).roots_;
+    list.erase(std::remove(list.begin(), list.end(), o), list.end());
   }
   o->parent_ = nullptr;
   o->children_.clear();
   o->destroyPending_ = true;
+  freed_.push_back(o);
+}
+
+// The frame lists keep only live components; a pass over them is needed only after a component
+// that is in them was destroyed.
+void Engine::DropFromFrameLists() {
+  if (hookedDestroyed_ == 0) return;
+  hookedDestroyed_ = 0;
+  auto isGone = [](Component* c) { return c->destroyed_; };
+  std::erase_if(updaters_, isGone);
+  std::erase_if(lateUpdaters_, isGone);
+  std::erase_if(tickers_, isGone);
+}
+
+// Before destroyed components are freed: the start queues keep raw pointers.
+void Engine::ForgetDestroyedStarts() {
+  std::erase_if(startQueue_, [](Component* c) { return c->destroyed_; });
+  for (Component*& c : starting_)
+    if (c && c->destroyed_) c = nullptr;
 }
 
 void Engine::DestroyPending() {
-  bool any = !destroyQueue_.empty() || !componentDestroyQueue_.empty();
+  if (destroyQueue_.empty() && componentDestroyQueue_.empty()) return;
   while (!componentDestroyQueue_.empty()) {
     std::vector<Component*> q;
     q.swap(componentDestroyQueue_);
     for (Component* c : q) {
       if (c->destroyed_) continue;
-      if (c->enabledCalled_) c->OnDisable();
-      if (c->awoken_) c->OnDestroy();
-      c->destroyed_ = true;
-      scheduler_.StopAll(c);
-      CancelInvoke(c, "");
+      DestroyComponent(*c);
+      swept_.push_back(c->owner_);
     }
   }
   while (!destroyQueue_.empty()) {
     std::vector<SceneObject*> q;
     q.swap(destroyQueue_);
-    std::vector<Ref<SceneObject>> refs(q.begin(), q.end());
-    for (auto& r : refs)
-      if (SceneObject* o = r.get()) DestroyNow(o);
+    // Objects are freed only at the end, so each is still there; one destroyed with an ancestor
+    // earlier in the list is not destroyed twice.
+    for (SceneObject* o : q)
+      if (!o->destroyed_) DestroyNow(o, true);
   }
-  if (!any) return;
-  // Free what is gone: objects marked and detached, and destroyed components.
-  auto sweep = [&](Scene& s) {
-    auto& objs = s.objects_;
-    for (auto& o : objs) {
-      if (o->destroyPending_) continue;
-      auto& comps = o->components_;
-      comps.erase(std::remove_if(comps.begin(), comps.end(), [](auto& c) { return c->destroyed_; }), comps.end());
-      o->kinds_ = 0;
-      for (auto& c : comps) o->kinds_ |= c->KindBits();
+  // Components are about to be freed: drop them from the frame lists and start queues first.
+  DropFromFrameLists();
+  ForgetDestroyedStarts();
+  // Free what is gone: the objects destroyed, and the destroyed components of the others.
+  for (SceneObject* o : swept_) {
+    if (o->destroyed_) continue;
+    auto& comps = o->components_;
+    std::erase_if(comps, [](auto& c) { return c->destroyed_; });
+    o->kinds_ = 0;
+    for (auto& c : comps) o->kinds_ |= c->KindBits();
+  }
+  swept_.clear();
+  std::vector<SceneObject*> freed;
+  freed.swap(freed_);
+  ++freeEpoch_;
+  for (SceneObject* o : freed) {
+    auto& objs = (o->persistent_ ? *kept_ : *active_).objects_;
+    const size_t at = o->sceneIndex_;
+    if (at >= objs.size() || objs[at].get() != o) continue;
+    // The last object takes its place: the order of the scene's list means nothing.
+    std::unique_ptr<SceneObject> gone = std::move(objs[at]);
+    if (at + 1 < objs.size()) {
+      objs[at] = std::move(objs.back());
+      objs[at]->sceneIndex_ = at;
     }
-    objs.erase(std::remove_if(objs.begin(), objs.end(), [](auto& o) { return o->destroyPending_ && !o->parent_; }), objs.end());
-  };
-  auto isGone = [](Component* c) { return c->destroyed_; };
-  updaters_.erase(std::remove_if(updaters_.begin(), updaters_.end(), isGone), updaters_.end());
-  tickers_.erase(std::remove_if(tickers_.begin(), tickers_.end(), isGone), tickers_.end());
-  // Components are about to be freed: drop them from the frame lists first.
-  sweep(*active_);
-  sweep(*kept_);
+    objs.pop_back();
+  }
 }
 
 void Engine::DestroyAllObjectsOf(Scene& s) {
-  for (SceneObject* r : std::vector<SceneObject*>(s.roots_)) DestroyNow(r);
-  auto isGone = [](Component* c) { return c->destroyed_; };
-  updaters_.erase(std::remove_if(updaters_.begin(), updaters_.end(), isGone), updaters_.end());
-  tickers_.erase(std::remove_if(tickers_.begin(), tickers_.end(), isGone), tickers_.end());
+  // Freed here with their scene, not at the end of the frame: what this adds to the frame's
+  // list goes again, as do any of the scene's objects already in it.
+  const size_t before = freed_.size();
+  for (SceneObject* r : std::vector<SceneObject*>(s.roots_))
+    if (!r->destroyed_) DestroyNow(r, false);
+  freed_.resize(before);
+  std::erase_if(freed_, [&](SceneObject* o) { return (o->persistent_ ? kept_.get() : active_.get()) == &s; });
+  DropFromFrameLists();
+  ForgetDestroyedStarts();
+  ++freeEpoch_;
   s.objects_.clear();
   s.roots_.clear();
 }
@@ -549,18 +598,21 @@ void Engine::Frame(float dt) {
   events_->Process(events);
   RunStarts();
   for (size_t i = 0, n = updaters_.size(); i < n; ++i) {  // 4
+    if (i + kPrefetchAhead < n) Prefetch(updaters_[i + kPrefetchAhead]);
     Component* c = updaters_[i];
-    if ((c->hookMask() & hook::kUpdate) && c->started_ && c->IsActiveAndEnabled()) c->Update();
+    if (c->started_ && c->enabled_ && !c->destroyed_ && c->ownerActive_) c->Update();
   }
   scheduler_.ResumeUpdate();                 // 5
   RunInvokes();
-  for (size_t i = 0, n = updaters_.size(); i < n; ++i) {  // 6
-    Component* c = updaters_[i];
-    if ((c->hookMask() & hook::kLateUpdate) && c->started_ && c->IsActiveAndEnabled()) c->LateUpdate();
+  for (size_t i = 0, n = lateUpdaters_.size(); i < n; ++i) {  // 6
+    if (i + kPrefetchAhead < n) Prefetch(lateUpdaters_[i + kPrefetchAhead]);
+    Component* c = lateUpdaters_[i];
+    if (c->started_ && c->enabled_ && !c->destroyed_ && c->ownerActive_) c->LateUpdate();
   }
   for (size_t i = 0, n = tickers_.size(); i < n; ++i) {  // 7
+    if (i + kPrefetchAhead < n) Prefetch(tickers_[i + kPrefetchAhead]);
     Component* c = tickers_[i];
-    if (c->IsActiveAndEnabled()) c->EngineTick(dt);
+    if (c->enabled_ && !c->destroyed_ && c->ownerActive_) c->EngineTick(dt);
   }
   if (drawEnabled) {                         // 8
     Phase(FramePhase::DrawBegin);

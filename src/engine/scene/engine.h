@@ -112,8 +112,18 @@ class Engine {
   // The roots without copying them: the active scene's, then the kept ones.
   template <class Fn>
   void ForEachRoot(Fn&& fn) const {
-    for (SceneObject* r : active_->roots()) fn(*r);
-    for (SceneObject* r : kept_->roots()) fn(*r);
+    for (const std::vector<SceneObject*>* roots : {&active_->roots(), &kept_->roots()})
+      for (size_t i = 0, n = roots->size(); i < n; ++i) {
+        if (i + kPrefetchAhead < n) Prefetch((*roots)[i + kPrefetchAhead]);
+        fn(*(*roots)[i]);
+      }
+  }
+  // Walks over many objects ask for the ones a few steps ahead: where a scene outgrows the
+  // caches, that hides most of the wait for memory.
+  static constexpr size_t kPrefetchAhead = 8;
+  static void Prefetch(const void* p) {
+    __builtin_prefetch(p);
+    __builtin_prefetch(static_cast<const char*>(p) + 48);
   }
   size_t ObjectCount() const;
 
@@ -200,7 +210,10 @@ class Engine {
   void RunStarts();
   void RunInvokes();
   void DestroyPending();
-  void DestroyNow(SceneObject* o);
+  void DestroyNow(SceneObject* o, bool detach);
+  void DestroyComponent(Component& c);
+  void DropFromFrameLists();
+  void ForgetDestroyedStarts();
   void DestroyAllObjectsOf(Scene& s);
   Scene& SceneOf(SceneObject* root);
 
@@ -225,9 +238,16 @@ class Engine {
   std::vector<SceneListener> sceneListeners_;
 
   std::vector<PlatformEvent> injected_;
+  // The components whose frame hooks run, each list in the order they woke.
   std::vector<Component*> updaters_;
+  std::vector<Component*> lateUpdaters_;
   std::vector<Component*> tickers_;
-  std::vector<Ref<Component>> startQueue_;
+  size_t hookedDestroyed_ = 0;        // destroyed components still in those lists
+  std::vector<SceneObject*> freed_;   // destroyed this frame, freed at its end
+  std::vector<SceneObject*> swept_;   // live objects that lost a component this frame
+  uint64_t freeEpoch_ = 0;            // counts the times objects were freed
+  std::vector<Component*> startQueue_;  // woken, waiting for their first frame
+  std::vector<Component*> starting_;    // the batch RunStarts is going through
   std::vector<SceneObject*> awakePending_;
   std::vector<InvokeEntry> invokes_;
   std::vector<SceneObject*> destroyQueue_;

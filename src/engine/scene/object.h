@@ -7,14 +7,20 @@ namespace engine {
 
 class Object {
  public:
-  Object() : token_(std::make_shared<char>(0)) {}
+  Object() = default;
   Object(const Object&) = delete;
   Object& operator=(const Object&) = delete;
   virtual ~Object() = default;
-  const std::shared_ptr<char>& LifeToken() const { return token_; }
+  // Made when the first reference is taken: most scene objects never have one, and a large
+  // scene is built and freed without an allocation each for them. (Scene objects live on the
+  // main thread only.)
+  const std::shared_ptr<char>& LifeToken() const {
+    if (!token_) token_ = std::make_shared<char>(0);
+    return token_;
+  }
 
  private:
-  std::shared_ptr<char> token_;
+  mutable std::shared_ptr<char> token_;
 };
 
 template <class T>

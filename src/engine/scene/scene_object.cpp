@@ -22,6 +22,7 @@ void SceneObject::UpdateActiveInHierarchy(bool parentActive) {
   bool now = parentActive && activeSelf_;
   if (now == activeInHierarchy_) return;
   activeInHierarchy_ = now;
+  for (auto& c : components_) c->ownerActive_ = now;
   if (now) engine_.OnActivated(*this); else engine_.OnDeactivated(*this);
   for (SceneObject* c : std::vector<SceneObject*>(children_)) c->UpdateActiveInHierarchy(now);
 }
@@ -99,6 +100,7 @@ void SceneObject::SetParent(SceneObject* newParent, bool worldPositionStays) {
 
 void SceneObject::Attach(std::unique_ptr<Component> c, uint32_t mask) {
   c->owner_ = this;
+  c->ownerActive_ = activeInHierarchy_;
   c->hookMask_ = mask;
   kinds_ |= c->KindBits();
   Component& ref = *c;

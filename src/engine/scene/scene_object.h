@@ -16,6 +16,20 @@ class Engine;
 class Scene;
 
 class SceneObject : public Object {
+  // First, so that what the frame's walks read of every object (the flags, the kinds, the
+  // children) shares the object's first cache line: with 100,000 objects that is a line each.
+  bool activeSelf_ = true;
+  bool activeInHierarchy_ = true;
+  bool destroyPending_ = false;
+  bool persistent_ = false;
+  bool awakePending_ = false;  // built but its components not yet awoken
+  bool destroyed_ = false;     // its components destroyed; freed at the end of the frame
+  uint32_t kinds_ = 0;
+  std::vector<SceneObject*> children_;
+  SceneObject* parent_ = nullptr;
+  std::vector<std::unique_ptr<Component>> components_;
+  size_t sceneIndex_ = 0;  // where the scene holds it, so that freeing it takes no search
+
  public:
   SceneObject(Engine& engine, std::string name);
   ~SceneObject() override;
@@ -101,15 +115,6 @@ class SceneObject : public Object {
 
   Engine& engine_;
   Transform transform_;
-  SceneObject* parent_ = nullptr;
-  std::vector<SceneObject*> children_;
-  std::vector<std::unique_ptr<Component>> components_;
-  bool activeSelf_ = true;
-  bool activeInHierarchy_ = true;
-  bool destroyPending_ = false;
-  bool persistent_ = false;
-  bool awakePending_ = false;  // built but its components not yet awoken
-  uint32_t kinds_ = 0;
 };
 
 }  // namespace engine

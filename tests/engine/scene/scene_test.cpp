@@ -223,3 +223,87 @@ TEST(SceneObjectTest, InstantiateBuildsTemplatesAndReportsMissingOnesOnce) {
   EXPECT_EQ(e.Instantiate("Items/Room1/Nothing"), nullptr);
   EXPECT_EQ(h.log->Count("Missing template 'Items/Room1/Nothing'"), 1);
 }
+
+TEST(SceneObjectTest, ManyDestroyedInOneFrameGoOnceEachAndTheRestKeepTheirOrder) {
+  std::vector<std::string> j;  // outlives the engine, which still reports to it when it shuts down
+  test::Harness h;
+  Engine& e = h.engine();
+  SceneObject& root = e.CreateObject("Root");
+  std::vector<SceneObject*> c;
+  for (int i = 0; i < 5; ++i) c.push_back(&e.CreateObject("c" + std::to_string(i), &root));
+  SceneObject& grandchild = e.CreateObject("g", c[1]);
+  grandchild.AddComponent<Journal>(&j, "g");
+  c[1]->AddComponent<Journal>(&j, "c1");
+  c[3]->AddComponent<Journal>(&j, "c3");
+  // Kept from the middle of the scene's objects, and then the rest of the scene replaced.
+  SceneObject& keeper = e.CreateObject("Keeper");
+  e.CreateObject("Other");
+  e.DontDestroyOnLoad(&keeper);
+  h.Frames(1);
+  j.clear();
+  // A child queued before its parent, and the parent twice.
+  e.Destroy(&grandchild);
+  e.Destroy(c[3]);
+  e.Destroy(c[1]);
+  e.Destroy(c[1]);
+  h.Frames(1);
+  std::vector<std::string> destroyed;
+  for (const std::string& line : j)
+    if (line.ends_with("OnDestroy")) destroyed.push_back(line);
+  EXPECT_EQ(destroyed, (std::vector<std::string>{"g.OnDestroy", "c3.OnDestroy", "c1.OnDestroy"}));
+  std::vector<std::string> left;
+  for (SceneObject* o : root.children()) left.push_back(o->name);
+  EXPECT_EQ(left, (std::vector<std::string>{"c0", "c2", "c4"}));
+  EXPECT_EQ(e.ObjectCount(), 6u);  // Root, three children, Keeper, Other
+
+  e.RegisterScene("Empty", [](Engine&) {});
+  e.LoadSceneNow("Empty");
+  EXPECT_EQ(e.ObjectCount(), 1u);
+  EXPECT_NE(e.Find("Keeper"), nullptr);
+  h.Frames(2);
+}
+
+namespace {
+// Loads a scene at once from its first-frame hook, freeing everything of the old scene.
+struct SceneSwitcher : Component {
+  std::string_view TypeName() const override { return "SceneSwitcher"; }
+  void Start() override { engine().LoadSceneNow("Next"); }
+};
+struct Spawner : Component {
+  std::string_view TypeName() const override { return "Spawner"; }
+  explicit Spawner(std::vector<std::string>* out) : out_(out) {}
+  void Update() override {
+    if (done_) return;
+    done_ = true;
+    SceneObject& brief = engine().CreateObject("Brief");
+    brief.AddComponent<Journal>(out_, "brief");
+    engine().Destroy(&brief);
+  }
+  std::vector<std::string>* out_;
+  bool done_ = false;
+};
+}  // namespace
+
+TEST(SceneObjectTest, ComponentsFreedBeforeTheirFirstFrameNeverStart) {
+  std::vector<std::string> j;  // outlives the engine, which still reports to it when it shuts down
+  test::Harness h;
+  Engine& e = h.engine();
+  // Made during a frame's updates and destroyed in the same frame: gone before its first frame.
+  e.CreateObject("Spawner").AddComponent<Spawner>(&j);
+  h.Frames(3);
+  EXPECT_EQ(std::count(j.begin(), j.end(), "brief.Awake"), 1);
+  EXPECT_EQ(std::count(j.begin(), j.end(), "brief.Start"), 0);
+
+  // A first-frame hook empties the scene while others of the same batch wait for theirs.
+  e.RegisterScene("Next", [&j](Engine& en) { en.CreateObject("Fresh").AddComponent<Journal>(&j, "fresh"); });
+  e.RegisterScene("Old", [&j](Engine& en) {
+    en.CreateObject("Switch").AddComponent<SceneSwitcher>();
+    for (int i = 0; i < 3; ++i) en.CreateObject("Late").AddComponent<Journal>(&j, "late");
+  });
+  e.LoadSceneNow("Old");
+  j.clear();
+  h.Frames(2);
+  EXPECT_EQ(e.ActiveSceneName(), "Next");
+  EXPECT_EQ(std::count(j.begin(), j.end(), "late.Start"), 0);
+  EXPECT_EQ(std::count(j.begin(), j.end(), "fresh.Start"), 1);
+}

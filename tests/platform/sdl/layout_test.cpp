@@ -93,7 +93,7 @@ class LayoutTest : public ::testing::TestWithParam<Shape> {
     eng->drawEnabled = true;
   }
   void Open(const std::string& scene) {
-    scenes::CreateKeptObjects(*eng, scene);
+    scenes::CreateKeptObjects(*eng, scene, {});  // neither review mode nor the autoplayer
     eng->LoadSceneNow(scene);
     Frames(3);
   }
