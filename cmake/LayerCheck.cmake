@@ -2,6 +2,7 @@
 #   engine <- game <- scenes <- app, and the platform backends -> engine only;
 #   inside the game, each folder includes only the folders below it
 #     (content, state < audio < frontend, ads < room < playtest);
+#   the engine's core includes only the core;
 #   SDL only in platform/sdl, JNI only in platform/jni, Emscripten only in platform/web.
 # Usage: cmake -DSRC_DIR=<src> -P LayerCheck.cmake        checks the tree, fails on any breach
 #        cmake -DSELF_TEST=<scratch dir> -P LayerCheck.cmake  proves the check finds breaches
@@ -16,6 +17,7 @@ set(allowed_ads content state audio)
 set(allowed_room content state audio frontend ads)
 set(allowed_playtest content state audio frontend ads room)
 
+# Inside the engine, its core (math, log, time, the platform interface) includes only itself.
 # The layer a path inside src/ belongs to: engine, platform/<name>, game/<folder>, scenes, app, main.
 function(layer_of path out)
   string(REGEX MATCH "^[^/]+" top "${path}")
@@ -55,7 +57,9 @@ function(check_file root file outvar)
       endif()
     else()
       layer_of("${name}" to)
-      if(to STREQUAL "unknown" OR to STREQUAL from)
+      if(rel MATCHES "^engine/core/" AND name MATCHES "^engine/" AND NOT name MATCHES "^engine/core/")
+        set(why "the engine's core includes only the core")
+      elseif(to STREQUAL "unknown" OR to STREQUAL from)
         # a header of the same folder, or one that is not ours
       elseif(from STREQUAL "engine")
         set(why "the engine includes only the engine")
@@ -105,7 +109,9 @@ if(SELF_TEST)
   # A small tree with one breach of each kind, and includes that are fine.
   set(t "${SELF_TEST}/layer-check-src")
   file(REMOVE_RECURSE "${t}")
-  file(WRITE "${t}/engine/core/a.h" "#include \"engine/scene/b.h\"\n#include <vector>\n#include \"room/item.h\"\n")
+  file(WRITE "${t}/engine/core/a.h" "#include \"engine/core/m.h\"\n#include <vector>\n#include \"room/item.h\"\n")
+  file(WRITE "${t}/engine/core/p.h" "#include \"engine/audio/c.h\"\n")
+  file(WRITE "${t}/engine/scene/s.h" "#include \"engine/audio/c.h\"\n#include \"engine/core/p.h\"\n")
   file(WRITE "${t}/platform/host/h.cpp" "#include \"engine/core/a.h\"\n#include \"platform/ads/n.h\"\n#include \"ads/x.h\"\n#include \"platform/sdl/s.h\"\n")
   file(WRITE "${t}/platform/sdl/s.cpp" "#include <SDL.h>\n#include \"engine/core/a.h\"\n")
   file(WRITE "${t}/platform/web/w.cpp" "#include <emscripten/html5.h>\n")
@@ -118,6 +124,7 @@ if(SELF_TEST)
   set(want
     "app/app.cpp: jni.h: JNI is used only in platform/jni"
     "engine/core/a.h: room/item.h: the engine includes only the engine"
+    "engine/core/p.h: engine/audio/c.h: the engine's core includes only the core"
     "frontend/f.cpp: room/room_scene.h: game folder frontend may include only the engine and: content, state, audio"
     "platform/host/h.cpp: ads/x.h: a platform backend includes only the engine"
     "platform/host/h.cpp: platform/sdl/s.h: platform/sdl is included only by itself and the app"

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "engine/core/platform.h"
+#include "engine/audio/audio_output.h"
 #include "engine/scene/engine.h"
 
 namespace engine {

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/audio/audio_clip.h"
 #include "engine/core/math.h"
 
 namespace engine {
 
+class AudioOutput;  // engine/audio/audio_output.h
 struct DrawList;
 
 struct PlatformEvent {
@@ -19,24 +19,6 @@ struct PlatformEvent {
   Vec2 position;   // screen pixels, origin at the lower-left corner
   int pointerId = 0;
   int key = 0;     // engine KeyCode value
-};
-
-// Audio output: voices are the engine's audio sources; the backend mixes them.
-class AudioOutput {
- public:
-  virtual ~AudioOutput() = default;
-  virtual void Play(int voice, const AudioClipPtr& clip, bool loop, float gain, float startTime) = 0;
-  virtual void Stop(int voice) = 0;
-  virtual void SetGain(int voice, float gain) = 0;
-  virtual void SetLoop(int voice, bool loop) { (void)voice; (void)loop; }
-};
-
-// Silence that still accepts every call; backends without a device use it.
-class SilentAudioOutput : public AudioOutput {
- public:
-  void Play(int, const AudioClipPtr&, bool, float, float) override {}
-  void Stop(int) override {}
-  void SetGain(int, float) override {}
 };
 
 class Platform {

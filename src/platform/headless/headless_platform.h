@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/audio_output.h"
 #include "engine/core/platform.h"
 #include "engine/render/draw_list.h"
 

@@ -14,7 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/core/platform.h"
+#include "engine/audio/audio_output.h"
 
 namespace engine {
 

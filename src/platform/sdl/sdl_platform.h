@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/audio_output.h"
 #include "engine/core/platform.h"
 #include "engine/render/draw_list.h"
 #include "platform/sdl/worker_pool.h"
