@@ -237,7 +237,8 @@ int RunWindow(const Options& o, const engine::AdSimulation& ads, const std::vect
     }
     double now = platform->NowSeconds();
     double dt = std::min(kMaxFrame, now - last);
-    if (dt < minFrame) {
+    // The first frame is not paced: nothing has been shown yet, so there is nothing to keep even.
+    if (dt < minFrame && engine.time.frameCount > 0) {
       std::this_thread::sleep_for(std::chrono::duration<double>(minFrame - dt));
       now = platform->NowSeconds();
       dt = std::min(kMaxFrame, now - last);

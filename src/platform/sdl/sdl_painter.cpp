@@ -631,6 +631,7 @@ void Painter::Draw(const DrawList& list) {
 bool Painter::Prepare(const DrawList& list) {
   BeginPass();
   bool ready = true;
+  std::vector<PictureKey> missing;
   for (const DrawCommand& c : list.commands) {
     if (c.kind != DrawCommand::Kind::Sprite || !c.sprite || c.sprite->file.empty() || c.color.a <= 0 || !(c.fill > 0)) continue;
     ScreenPlacement whole = PlaceOnScreen(c.toScreen, 0, 0, 1, 1);
@@ -641,8 +642,13 @@ bool Painter::Prepare(const DrawList& list) {
       continue;
     }
     ready = false;
-    Ask(key);
+    missing.push_back(std::move(key));
   }
+  // The largest first: the frame waits for the slowest picture, so it should not start last.
+  std::stable_sort(missing.begin(), missing.end(), [](const PictureKey& a, const PictureKey& b) {
+    return int64_t{a.width} * a.height > int64_t{b.width} * b.height;
+  });
+  for (const PictureKey& key : missing) Ask(key);
   if (!ready && pool_->threads() == 0) {
     pool_->RunHere(options_.mainThreadBudgetSeconds, [this] { return Now(); });
     TakeFinished();

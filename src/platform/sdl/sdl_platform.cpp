@@ -1,6 +1,7 @@
 // The window, its renderer and the device services around it.
 #include "platform/sdl/sdl_platform.h"
 
+#include <chrono>
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
@@ -105,14 +106,8 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(const SdlOptions& options, std:
   if (!p->window_) return fail("cannot open a window (" + SdlError() + "); with no display, run with --headless");
   SDL_SetWindowMinimumSize(p->window_, std::max(1, std::min(options.minWidth, options.width)),
                            std::max(1, std::min(options.minHeight, options.height)));
-  if (!options.iconPath.empty()) {
-    if (SDL_Surface* icon = IMG_Load(options.iconPath.c_str())) {
-      SDL_SetWindowIcon(p->window_, icon);
-      SDL_FreeSurface(icon);
-    } else {
-      Log::Warning("The window icon " + options.iconPath + " cannot be read: " + SdlError());
-    }
-  }
+  // The icon is made after the first frame is shown, off this thread: it is not worth a delay.
+  p->iconPath_ = options.iconPath;
   Uint32 vsync = options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
   bool software = WantsSoftwareRenderer();
   // Otherwise SDL backs a software window with a GL texture of its own, which on the offscreen
@@ -139,6 +134,7 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(const SdlOptions& options, std:
 }
 
 SdlPlatform::~SdlPlatform() {
+  if (icon_.valid()) SDL_FreeSurface(icon_.get().surface);
   last_ = DrawList{};
   painter_.reset();
   audio_.reset();
@@ -191,6 +187,29 @@ void SdlPlatform::Present(const DrawList& list) {
   // Kept so that a screenshot shows exactly this frame, whatever the renderer does with its buffers.
   last_ = list;
   presented_ = true;
+  SetIconWhenMade();
+}
+
+void SdlPlatform::SetIconWhenMade() {
+  if (!iconPath_.empty()) {
+    std::string path = std::move(iconPath_);
+    iconPath_.clear();
+    icon_ = std::async(std::launch::async, [path] {
+      IconLoad made;
+      made.surface = IMG_Load(path.c_str());
+      if (!made.surface) made.error = "The window icon " + path + " cannot be read: " + SdlError();
+      return made;
+    });
+    return;
+  }
+  if (!icon_.valid() || icon_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+  IconLoad made = icon_.get();
+  if (made.surface) {
+    SDL_SetWindowIcon(window_, made.surface);
+    SDL_FreeSurface(made.surface);
+  } else {
+    Log::Warning(made.error);
+  }
 }
 
 bool SdlPlatform::CaptureLastFrame(FrameImage& out) {

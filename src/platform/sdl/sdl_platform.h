@@ -2,6 +2,7 @@
 // touch and keys into the engine's events, plays sound through SDL_mixer and saves screenshots.
 #pragma once
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 
 struct SDL_Window;
 struct SDL_Renderer;
+struct SDL_Surface;
 
 namespace engine {
 
@@ -95,6 +97,14 @@ class SdlPlatform : public Platform {
   uint64_t startCounter_ = 0;
   DrawList last_;
   bool presented_ = false;
+  // The window icon: its file until the first frame is shown, then made on a thread of its own.
+  struct IconLoad {
+    SDL_Surface* surface = nullptr;
+    std::string error;
+  };
+  std::string iconPath_;
+  std::future<IconLoad> icon_;
+  void SetIconWhenMade();
   double lastDrawSeconds_ = 0, lastPresentSeconds_ = 0;
 };
 
