@@ -11,7 +11,8 @@ namespace fs = std::filesystem;
 
 std::vector<fs::path> DataDirCandidates(const fs::path& exe, const char* envDataDir) {
   std::vector<fs::path> out;
-  if (envDataDir && *envDataDir) out.emplace_back(envDataDir);
+  // A folder named explicitly is the only one: a mistyped one should not quietly play other data.
+  if (envDataDir && *envDataDir) return {fs::path(envDataDir)};
   if (!exe.empty()) {
     fs::path dir = exe.parent_path();
     out.push_back((dir / TR_DATA_FROM_BIN).lexically_normal());

@@ -1,6 +1,6 @@
 // Where the game's files are. The data folder holds rooms/*.json, art/**/*.svg, sounds/ and the Java
 // host's jar. It is found, in order:
-//   - $TIDYROOMS_DATA_DIR, when set;
+//   - $TIDYROOMS_DATA_DIR, when set (then only there);
 //   - from the program's own place along the install layout it was configured with (for example
 //     bin/tidyrooms -> ../share/tidyrooms, or games/tidyrooms -> ../share/games/tidyrooms), so an
 //     installed game works from whatever prefix it was moved to;

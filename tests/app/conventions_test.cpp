@@ -130,6 +130,12 @@ TEST_F(ConventionsTest, WithoutItsDataTheGameRefusesToStartWithOneLine) {
   EXPECT_NE(alone.out.find("data (rooms, pictures, sounds) was not found"), std::string::npos) << alone.out;
   EXPECT_NE(alone.out.find(dir.string()), std::string::npos) << "names where it looked: " << alone.out;
 
+  // A data folder named wrongly is not quietly replaced by the installed one.
+  auto wrong = RunShell("TIDYROOMS_DATA_DIR=" + (dir / "nothing-here").string() + " " + TR_TIDYROOMS_EXE +
+                        " --headless --exit-after 1 --prefs " + Prefs());
+  EXPECT_EQ(wrong.status, 1) << wrong.out;
+  EXPECT_NE(wrong.out.find((dir / "nothing-here").string()), std::string::npos) << wrong.out;
+
   // Given its data folder explicitly, the same program plays.
   auto given = RunShell("TIDYROOMS_DATA_DIR=" + fs::path(TR_TIDYROOMS_EXE).parent_path().string() + "/" TR_DATA_SUBDIR " " +
                    (dir / "tidyrooms").string() + " --headless --exit-after 1 --prefs " + Prefs());

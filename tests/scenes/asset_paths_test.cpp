@@ -19,9 +19,9 @@ TEST(AssetPathsTest, TheDataFolderIsFoundFromTheProgramsPlaceNeverFromTheWorking
   EXPECT_TRUE(scenes::DataDirCandidates("", nullptr).empty());
   EXPECT_TRUE(scenes::DataDirCandidates("", "").empty());
 
-  // An explicit folder is looked at first.
+  // A folder named explicitly is the only place looked at.
   auto withEnv = scenes::DataDirCandidates("/opt/games/prefix/bin/tidyrooms", "/srv/tidyrooms-data");
-  ASSERT_EQ(withEnv.size(), candidates.size() + 1);
+  ASSERT_EQ(withEnv.size(), 1u);
   EXPECT_EQ(withEnv.front(), "/srv/tidyrooms-data");
 }
 

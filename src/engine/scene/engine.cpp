@@ -325,7 +325,12 @@ void Engine::DestroyComponent(Component& c) {
   }
   if (c.awoken_) c.OnDestroy();
   c.destroyed_ = true;
-  if (c.awoken_ && (c.hookMask_ & (hook::kUpdate | hook::kLateUpdate | hook::kEngineTick))) ++hookedDestroyed_;
+  if (c.awoken_) {
+    goneUpdaters_ += (c.hookMask_ & hook::kUpdate) ? 1 : 0;
+    goneLateUpdaters_ += (c.hookMask_ & hook::kLateUpdate) ? 1 : 0;
+    goneTickers_ += (c.hookMask_ & hook::kEngineTick) ? 1 : 0;
+  }
+  goneStarts_ += c.startQueued_ ? 1 : 0;
   scheduler_.StopAll(&c);
   // Its repeating callbacks end with it: their owner reference is empty once it is freed.
 }
@@ -356,19 +361,30 @@ void Engine::DestroyNow(SceneObject* o, bool detach) {
 // The frame lists keep only live components; a pass over them is needed only after a component
 // that is in them was destroyed.
 void Engine::DropFromFrameLists() {
-  if (hookedDestroyed_ == 0) return;
-  hookedDestroyed_ = 0;
-  auto isGone = [](Component* c) { return c->destroyed_; };
-  std::erase_if(updaters_, isGone);
-  std::erase_if(lateUpdaters_, isGone);
-  std::erase_if(tickers_, isGone);
+  // When a scene is emptied, often every entry of a list has gone: then the list is cleared
+  // without a look at each.
+  auto drop = [](std::vector<Component*>& list, size_t& gone) {
+    if (gone == 0) return;
+    if (gone >= list.size()) list.clear();
+    else std::erase_if(list, [](Component* c) { return c->destroyed_; });
+    gone = 0;
+  };
+  drop(updaters_, goneUpdaters_);
+  drop(lateUpdaters_, goneLateUpdaters_);
+  drop(tickers_, goneTickers_);
 }
 
 // Before destroyed components are freed: the start queues keep raw pointers.
 void Engine::ForgetDestroyedStarts() {
-  std::erase_if(startQueue_, [](Component* c) { return c->destroyed_; });
-  for (Component*& c : starting_)
-    if (c && c->destroyed_) c = nullptr;
+  if (goneStarts_ == 0) return;
+  if (starting_.empty() && goneStarts_ >= startQueue_.size()) {
+    startQueue_.clear();
+  } else {
+    std::erase_if(startQueue_, [](Component* c) { return c->destroyed_; });
+    for (Component*& c : starting_)
+      if (c && c->destroyed_) c = nullptr;
+  }
+  goneStarts_ = 0;
 }
 
 void Engine::DestroyPending() {

@@ -242,7 +242,8 @@ class Engine {
   std::vector<Component*> updaters_;
   std::vector<Component*> lateUpdaters_;
   std::vector<Component*> tickers_;
-  size_t hookedDestroyed_ = 0;        // destroyed components still in those lists
+  // Destroyed components still in those lists, and in the start queues.
+  size_t goneUpdaters_ = 0, goneLateUpdaters_ = 0, goneTickers_ = 0, goneStarts_ = 0;
   std::vector<SceneObject*> freed_;   // destroyed this frame, freed at its end
   std::vector<SceneObject*> swept_;   // live objects that lost a component this frame
   uint64_t freeEpoch_ = 0;            // counts the times objects were freed
