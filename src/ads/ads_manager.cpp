@@ -12,6 +12,7 @@
 #include "engine/scene/engine.h"
 #include "engine/ports/ad_sdk.h"
 #include "state/game_data.h"
+#include "engine/core/charconv.h"
 
 namespace game {
 
@@ -55,7 +56,7 @@ constexpr const char* kVideoFailed = "FinishWatchingVideoError";
 // The reward amount as a plain number: 10, 2.5.
 std::string FormatAmount(double amount) {
   char buf[64];
-  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, amount);
+  auto [end, ec] = engine::ToChars(buf, buf + sizeof buf, amount);
   return ec == std::errc() ? std::string(buf, end) : std::to_string(amount);
 }
 

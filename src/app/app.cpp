@@ -15,6 +15,7 @@
 #include "app/frame_log.h"
 #include "app/options.h"
 #include "app/recorder.h"
+#include "app/start.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/text_checks.h"
@@ -34,6 +35,9 @@
 #include "scenes/ad_overlay.h"
 #if TR_HAVE_SDL
 #include "platform/sdl/sdl_platform.h"
+#endif
+#if defined(__EMSCRIPTEN__)
+#include "platform/web/web_page.h"
 #endif
 #if TR_HAVE_JNI
 #include "platform/jni/jni_host.h"
@@ -114,6 +118,8 @@ double ScriptTimeLimit(const Options& o) {
   return o.exitAfter == 0 ? 1e-6 : o.exitAfter;
 }
 
+}  // namespace
+
 void StartGame(engine::Engine& engine, const Options& o, const engine::AdSimulation& ads) {
   // The two ad networks the ad manager uses: stand-ins that behave like real ones.
   auto network = engine::SimulatedAdNetwork::Create(engine, ads, scenes::AdOverlayPresenter());
@@ -128,6 +134,8 @@ void StartGame(engine::Engine& engine, const Options& o, const engine::AdSimulat
   scenes::CreateKeptObjects(engine, first, g);
   engine.LoadSceneNow(first);
 }
+
+namespace {
 
 int RunHeadless(const Options& o, const std::vector<engine::ScriptCommand>& script, const engine::AdSimulation& ads) {
   engine::HeadlessPlatform platform(o.width, o.height);
@@ -267,10 +275,17 @@ int Main(int argc, char** argv) {
     std::cerr << "tidyrooms: " << err << '\n';
     return 2;
   }
+#if defined(__EMSCRIPTEN__)
+  // In the browser the data is what the page downloaded, unpacked here.
+  setenv("TIDYROOMS_DATA_DIR", engine::web::kDataDir, 0);
+#endif
   std::string looked;
   if (scenes::DataDir(&looked).empty()) {
     std::cerr << "tidyrooms: the game's data (rooms, pictures, sounds) was not found; looked in "
               << engine::PrintableText(looked) << "; reinstall the game, or set TIDYROOMS_DATA_DIR to its data folder\n";
+#if defined(__EMSCRIPTEN__)
+    engine::web::Failed("The game's files are missing from the download (" + looked + ").");
+#endif
     return 1;
   }
   if (o.subcommand && o.subcommand())
@@ -296,6 +311,12 @@ int Main(int argc, char** argv) {
     return 2;
   }
   SetUpLog(o);
+#if defined(__EMSCRIPTEN__)
+  // In the browser the preferences are read from IndexedDB, which answers later, and the page is
+  // the host: the web loop sets up both.
+  engine::Random::Seed(o.seed);
+  return RunWeb(o, ads);
+#endif
   SetUpPrefs(o);
   if (!ChooseHost(o, ads)) return 1;
   engine::Random::Seed(o.seed);

@@ -9,6 +9,8 @@
 #include <string>
 #include <system_error>
 
+#include "engine/core/charconv.h"
+
 namespace game::synth {
 namespace {
 
@@ -36,7 +38,7 @@ double ParseBeats(std::string_view token, std::string_view text) {
   std::string padded(text);
   if (!padded.empty() && padded.front() == '.') padded.insert(padded.begin(), '0');
   const char* end = padded.data() + padded.size();
-  const auto [ptr, ec] = std::from_chars(padded.data(), end, beats);
+  const auto [ptr, ec] = engine::FromChars(padded.data(), end, beats);
   if (ec != std::errc() || ptr != end) Refuse(token, "the length is not a number");
   if (!(beats > 0.0) || beats > 64.0) Refuse(token, "the length must be above 0 and at most 64 beats");
   return beats;

@@ -4,6 +4,8 @@
 #include <charconv>
 #include <iomanip>
 
+#include "engine/core/charconv.h"
+
 namespace game {
 
 std::string_view ToString(ItemActionType action) {
@@ -37,7 +39,7 @@ std::string_view ToString(ToolType tool) {
 
 std::string FormatFloat(float value) {
   char buf[32];
-  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
+  auto [end, ec] = engine::ToChars(buf, buf + sizeof buf, value);
   if (ec != std::errc{}) return "nan";
   return std::string(buf, end);
 }

@@ -2,13 +2,13 @@
 // one tool in use at a time, and a tool whose dirt is all gone stays in its slot marked inactive.
 #include "room/cleaning_tool.h"
 
-#include <bit>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "content/tool_set.h"
+#include "engine/core/bit_cast.h"
 #include "engine/core/log.h"
 #include "engine/physics/physics2d.h"
 #include "engine/render/renderer.h"
@@ -32,8 +32,8 @@ namespace {
 
 // The approach grows its share by the float just below 0.2 so that the fifth sum stays under 1
 // and the glide takes six steps; the return uses the float just below 0.1, whose ten sums give 1.
-constexpr float kApproachStep = std::bit_cast<float>(uint32_t{0x3E4CCCCC});
-constexpr float kReturnStep = std::bit_cast<float>(uint32_t{0x3DCCCCCC});
+constexpr float kApproachStep = engine::BitCast<float>(uint32_t{0x3E4CCCCC});
+constexpr float kReturnStep = engine::BitCast<float>(uint32_t{0x3DCCCCCC});
 constexpr float kGlideStepSeconds = 0.02f;
 constexpr float kSettleSeconds = 0.1f;
 // How long after the return the shared cleaning flag stays up (the timer waits for it).

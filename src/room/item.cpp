@@ -2,9 +2,8 @@
 // fade) and reports it, and the holder bookkeeping that keeps drawers shut until they are filled.
 #include "room/item.h"
 
-#include <bit>
-
 #include "content/item_key.h"
+#include "engine/core/bit_cast.h"
 #include "engine/physics/physics2d.h"
 #include "engine/render/renderer.h"
 #include "engine/render/sprite_renderer.h"
@@ -27,7 +26,7 @@ using engine::Vec3;
 namespace {
 
 // The glide grows its parameter by the float just below 0.1: ten steps add up to exactly 1.
-constexpr float kGlideStep = std::bit_cast<float>(0x3DCCCCCCu);
+constexpr float kGlideStep = engine::BitCast<float>(0x3DCCCCCCu);
 constexpr float kGlideInterval = 0.02f;
 constexpr float kFadeInterval = 0.05f;
 // A finished item keeps Item::bCleaning set this long, so the timer does not end the level under it.

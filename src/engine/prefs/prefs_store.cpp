@@ -111,8 +111,12 @@ bool SetAside(const fs::path& from, fs::path& to, std::string& reason) {
   for (int n = 1; n <= kMaxSetAside; ++n) {
     to = from;
     to += ".corrupt-" + std::to_string(n);
+#if defined(RENAME_NOREPLACE)
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
     int err = errno;
+#else
+    int err = ENOSYS;  // no renameat2 in this C library (the browser build)
+#endif
     if (err == EEXIST) continue;
     if (err == EINVAL || err == ENOSYS) {
       // The file system cannot refuse to replace; check first instead.
@@ -429,6 +433,7 @@ bool PrefsStore::Save() {
     reason = keepReason_;
   } else if (WriteAtomically(ResolveTarget(path_), Format(values_), reason)) {
     dirty_ = false;
+    ++writes_;
     return true;
   }
   Log::Error("Could not save preferences to " + Quoted(path_) + ": " + reason);

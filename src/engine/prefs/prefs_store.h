@@ -15,6 +15,7 @@
 // (empty, cut short, not JSON) is set aside as "<name>.corrupt-N" with a warning and the store starts
 // empty. A leading UTF-8 byte-order mark is accepted. If a key appears twice, the last one wins.
 #pragma once
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -49,6 +50,9 @@ class PrefsStore {
   // good save; on failure logs one error line, leaves the old file as it was and returns false.
   bool Save();
 
+  // How many times Save() has written the file (a browser copies each write to its storage).
+  uint64_t writes() const { return writes_; }
+
   nlohmann::json ToJson() const;
 
   // Reads the file format into `out` (cleared first). False with `error` set when the text is not a
@@ -68,6 +72,7 @@ class PrefsStore {
   std::filesystem::path path_;
   bool fileBacked_ = false;
   bool dirty_ = false;
+  uint64_t writes_ = 0;
   // Why Save() must not write over what is at path_ (a folder, a device, an unreadable file that
   // could not be moved aside); empty when it may.
   std::string keepReason_;

@@ -2,12 +2,13 @@
 // A routine suspends with co_await Seconds(t), NextFrame(), EndOfFrame(), Until(pred) or on another
 // Routine, and dies with its owner. The handle is move-only so exactly one scheduler resumes it.
 #pragma once
-#include <coroutine>
 #include <cstdint>
 #include <exception>
 #include <functional>
 #include <string>
 #include <utility>
+
+#include "engine/routine/coroutine.h"
 
 namespace engine {
 

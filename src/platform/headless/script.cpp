@@ -6,6 +6,7 @@
 #include <charconv>
 #include <system_error>
 
+#include "engine/core/charconv.h"
 #include "engine/core/file_read.h"
 #include "engine/core/text_checks.h"
 
@@ -84,7 +85,7 @@ bool ParseReal(std::string_view s, bool allowMinus, Real& out, std::string& erro
     error = "bad number " + Quote(s) + " (expected a decimal such as 0.5)";
     return false;
   }
-  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out, std::chars_format::fixed);
+  auto [end, ec] = FromChars(s.data(), s.data() + s.size(), out, std::chars_format::fixed);
   if (ec != std::errc() || end != s.data() + s.size()) {
     error = "number out of range " + Quote(s);
     return false;
@@ -245,7 +246,7 @@ bool ParseLine(std::string_view line, int number, ScriptParseResult& result) {
 template <typename Real>
 std::string FormatReal(Real value) {
   std::array<char, 512> buffer;  // the longest fixed form of a double is about 330 characters
-  auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed);
+  auto [end, ec] = ToChars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed);
   if (ec != std::errc()) return "nan";
   return std::string(buffer.data(), end);
 }

@@ -47,22 +47,26 @@ bool ScriptRunner::Resolve(const ScriptTarget& t, Vec2& out, std::string& error)
     out = t.point;
     return true;
   }
+  return Locate(engine_, t.path, out, error);
+}
+
+bool ScriptRunner::Locate(Engine& engine, const std::string& path, Vec2& out, std::string& error) {
   SceneObject* o = nullptr;
   bool known = false;
-  if (t.path.find('.') != std::string::npos) o = StateDump::ResolveTarget(engine_, t.path, &known);
-  if (!known) o = engine_.Find(t.path);
+  if (path.find('.') != std::string::npos) o = StateDump::ResolveTarget(engine, path, &known);
+  if (!known) o = engine.Find(path);
   if (!o) {
-    error = known ? "'" + t.path + "' points at no scene object now" : "no active scene object '" + t.path + "'";
+    error = known ? "'" + path + "' points at no scene object now" : "no active scene object '" + path + "'";
     return false;
   }
-  engine_.renderer().LayoutCanvases();  // the first frame may not have placed the UI yet
-  out = engine_.renderer().ScreenCenterOf(*o);
+  engine.renderer().LayoutCanvases();  // the first frame may not have placed the UI yet
+  out = engine.renderer().ScreenCenterOf(*o);
   return true;
 }
 
-nlohmann::json ScriptRunner::Dump() {
-  nlohmann::json state = StateDump::Collect(engine_);
-  state["scene"] = engine_.ActiveSceneName();
+nlohmann::json ScriptRunner::Dump(Engine& engine) {
+  nlohmann::json state = StateDump::Collect(engine);
+  state["scene"] = engine.ActiveSceneName();
   state["prefs"] = Prefs::Store().ToJson();
   return state;
 }

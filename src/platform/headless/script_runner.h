@@ -32,9 +32,12 @@ class ScriptRunner {
   // Stops early when the game quits or when `exitAfter` seconds of game time (if > 0) have passed.
   int Run(const std::vector<ScriptCommand>& commands, double exitAfter);
   // The state line's JSON: scene, prefs, and every value the game publishes.
-  nlohmann::json Dump();
+  nlohmann::json Dump() { return Dump(engine_); }
+  static nlohmann::json Dump(Engine& engine);
   // Where a target is on screen (pixels from the top-left); false with `error` set when unknown.
   bool Resolve(const ScriptTarget& t, Vec2& out, std::string& error);
+  // The same for a named target (a scene object's path or name, or "Owner.field").
+  static bool Locate(Engine& engine, const std::string& path, Vec2& out, std::string& error);
 
  private:
   bool RunFrames(int n);  // false when the game ended

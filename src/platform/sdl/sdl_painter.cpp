@@ -1,11 +1,13 @@
 // Drawing the draw list: geometry of each command, the pictures (asked of the workers, made into
 // textures here, kept while they are drawn), the text cache, and the system font found through
-// fontconfig.
+// fontconfig (the browser build brings its own font files instead).
 #include "platform/sdl/sdl_painter.h"
 
 #include <SDL_image.h>
 #include <fcntl.h>
+#if !defined(TR_FONT_DIR)
 #include <fontconfig/fontconfig.h>
+#endif
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -135,6 +137,13 @@ struct FontFiles {
   std::string regular, bold;
 };
 
+#if defined(TR_FONT_DIR)
+// The bundled font files: there is no fontconfig to ask.
+const FontFiles& SystemFonts() {
+  static const FontFiles files{TR_FONT_DIR "/DejaVuSans.ttf", TR_FONT_DIR "/DejaVuSans-Bold.ttf"};
+  return files;
+}
+#else
 // The file of the sans font the system has for our family, regular or bold; "" when none.
 std::string MatchFont(bool bold) {
   FcPattern* pattern = FcPatternCreate();
@@ -168,6 +177,7 @@ const FontFiles& SystemFonts() {
   }();
   return files;
 }
+#endif
 
 int HorizontalAlign(TextAlign a) {
   switch (a) {

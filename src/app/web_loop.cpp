@@ -1,0 +1,170 @@
+// The browser's frame loop: the browser calls one function per display frame (no Asyncify, no
+// threads), which runs the same engine frame as the desktop loop. The game starts once the saved
+// preferences have been read back from IndexedDB; after any frame that saved them, no further frame
+// runs until the browser has them durably.
+#if defined(__EMSCRIPTEN__)
+#include <algorithm>
+#include <iostream>
+#include <memory>
+#include <string>
+
+#include "ads/my_ad_controller.h"
+#include "app/start.h"
+#include "engine/core/log.h"
+#include "engine/prefs/prefs_store.h"
+#include "engine/scene/engine.h"
+#include "platform/ads/simulated_ad_network.h"
+#include "platform/headless/script_runner.h"
+#include "platform/sdl/sdl_platform.h"
+#include "platform/web/web_host.h"
+#include "platform/web/web_page.h"
+
+namespace app {
+
+namespace {
+
+constexpr double kMaxFrame = 0.1;  // a long stall (a hidden tab) never becomes a jump in game time
+constexpr const char* kPrefsFile = "prefs.json";
+
+// Everything the loop keeps between the browser's calls: the stack does not survive them.
+struct WebGame {
+  Options options;
+  engine::AdSimulation ads;
+  std::unique_ptr<engine::SdlPlatform> platform;
+  std::unique_ptr<engine::Engine> engine;
+  std::shared_ptr<engine::WebHost> host;
+  bool started = false;
+  bool firstFrameShown = false;
+  uint64_t savesPersisted = 0;
+  double last = 0;
+  std::string dump;  // the last state dump handed to the page
+};
+
+WebGame* gGame = nullptr;
+
+void UsePrefs() {
+  using engine::web::StorageState;
+  if (engine::web::Storage() == StorageState::Ready) {
+    engine::Prefs::Use(engine::PrefsStore::OpenFile(std::string(engine::web::kSaveDir) + "/" + kPrefsFile));
+    // A store that was set aside as corrupt on opening is written back at once.
+    engine::Prefs::Save();
+    return;
+  }
+  std::string why = engine::web::StorageRefusal();
+  engine::Log::Warning("This browser does not let the game keep its saved preferences (" + why +
+                       "): playing on the defaults, nothing will be saved");
+  engine::web::Notice("warning", "This browser does not let the game keep saved progress (private browsing?). "
+                                 "You can play, but nothing will be saved.");
+  engine::Prefs::Use(nullptr);
+}
+
+void Start(WebGame& g) {
+  UsePrefs();
+  g.host = std::make_shared<engine::WebHost>();
+  game::myAdController::host = g.host;
+  g.engine = std::make_unique<engine::Engine>(*g.platform);
+  StartGame(*g.engine, g.options, g.ads);
+  g.savesPersisted = engine::Prefs::Store().writes();
+  g.started = true;
+  g.last = g.platform->NowSeconds();
+}
+
+void End(WebGame& g) {
+  engine::web::StopFrames();
+  g.engine->Shutdown();
+  engine::Prefs::Save();
+  engine::web::Persist();
+  engine::web::GameEnded();
+}
+
+void Frame(void* arg) {
+  WebGame& g = *static_cast<WebGame*>(arg);
+  if (!g.started) {
+    if (engine::web::Storage() == engine::web::StorageState::Loading) return;
+    Start(g);
+  }
+  double now = g.platform->NowSeconds();
+  if (engine::web::Persisting()) {
+    // The game does not go on until its last save is durable; the wait is no game time.
+    g.last = now;
+    return;
+  }
+  double dt = std::clamp(now - g.last, 0.0, kMaxFrame);
+  g.last = now;
+  g.engine->Frame(static_cast<float>(dt));
+  if (!g.firstFrameShown) {
+    g.firstFrameShown = true;
+    engine::web::FirstFrameDrawn();
+  }
+  // A tab can be closed at any moment: what changed in this frame is saved now, not at a quit.
+  engine::Prefs::Save();
+  if (engine::Prefs::Store().writes() != g.savesPersisted) {
+    g.savesPersisted = engine::Prefs::Store().writes();
+    engine::web::Persist();
+  }
+  if (g.engine->QuitRequested()) End(g);
+}
+
+}  // namespace
+
+int RunWeb(const Options& o, const engine::AdSimulation& ads) {
+  engine::Log::ClearSinks();
+  engine::Log::AddSink(std::make_shared<engine::web::ConsoleLogSink>());
+  auto* g = new WebGame{};  // lives as long as the page
+  g->options = o;
+  g->ads = ads;
+  engine::SdlOptions so;
+  so.width = o.width;
+  so.height = o.height;
+  so.rasterThreads = 0;  // no threads in the page: pictures are made on the main thread, a few a frame
+  std::string error;
+  g->platform = engine::SdlPlatform::Create(so, &error);
+  if (!g->platform) {
+    engine::Log::Error("The game cannot draw in this page: " + error);
+    engine::web::Notice("error", "The game cannot start in this browser: " + error);
+    delete g;
+    return 1;
+  }
+  gGame = g;
+  engine::web::StartLoadingStorage();
+  engine::web::RunFrames(Frame, g);  // does not return
+  return 0;
+}
+
+}  // namespace app
+
+// Exported to the page by the link step's list (cmake/Web.cmake).
+
+// For tests and tools in the page: the same state dump as the headless runner's "dump", as JSON.
+extern "C" const char* tr_state_dump() {
+  app::WebGame* g = app::gGame;
+  if (!g || !g->started) return "{}";
+  g->dump = engine::ScriptRunner::Dump(*g->engine).dump();
+  return g->dump.c_str();
+}
+
+// How many engine frames have run: the page's measure of the frame rate.
+extern "C" double tr_frames() {
+  app::WebGame* g = app::gGame;
+  return g && g->started ? static_cast<double>(g->engine->time.frameCount) : 0.0;
+}
+
+// Where a scene object (path or name, or "Owner.field") is on the canvas, as "x,y" in CSS pixels
+// from the top-left corner; "" when it is not there.
+extern "C" const char* tr_locate(const char* target) {
+  static std::string out;
+  out.clear();
+  app::WebGame* g = app::gGame;
+  if (!g || !g->started || !target) return "";
+  engine::Vec2 p;
+  std::string error;
+  std::string path = target;
+  if (!path.empty() && path[0] == '@') path.erase(0, 1);
+  if (!engine::ScriptRunner::Locate(*g->engine, path, p, error)) return "";
+  // Engine pixels are the canvas's device pixels; the page counts CSS pixels.
+  double cssWidth = engine::web::CanvasCssWidth();
+  double scale = cssWidth > 0 ? g->platform->ScreenWidth() / cssWidth : 1.0;
+  out = std::to_string(p.x / scale) + "," + std::to_string(p.y / scale);
+  return out.c_str();
+}
+#endif
