@@ -35,7 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   if (o.subcommand) return 0;  // prints a room's table; not the game's options
   if (!app::Validate(o).empty()) return 0;
-  if (!std::isfinite(o.exitAfter) || o.exitAfter < 0) __builtin_trap();
+  if (!std::isfinite(o.exitAfter) || (o.exitAfter < 0 && o.exitAfter != app::Options::kNoExitAfter))
+    __builtin_trap();  // no --exit-after at all means no limit
   if (o.width < 64 || o.height < 64 || o.width > 16384 || o.height > 16384) __builtin_trap();
   if (o.room < 1 || o.room > 8 || o.fps < 1 || o.fps > 1000) __builtin_trap();
   return 0;
