@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <new>
-#include <thread>
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
@@ -52,7 +51,7 @@ struct Pool {
   size_t emptySlabs;
   size_t liveBlocks;
 #ifndef NDEBUG
-  std::thread::id owner;
+  const void* owner;  // a mark of the thread that uses the pool
 #endif
 };
 // Constant-initialised and never destroyed: objects freed during static destruction still find it.
@@ -69,10 +68,14 @@ void Unpoison([[maybe_unused]] const void* p, [[maybe_unused]] size_t n) {
 #endif
 }
 
+#ifndef NDEBUG
+thread_local const char threadMark = 0;
+#endif
+
 void CheckThread() {
 #ifndef NDEBUG
-  if (pool.owner == std::thread::id()) pool.owner = std::this_thread::get_id();
-  assert(pool.owner == std::this_thread::get_id() && "scene objects are made and freed on the main thread only");
+  if (!pool.owner) pool.owner = &threadMark;
+  assert(pool.owner == &threadMark && "scene objects are made and freed on the main thread only");
 #endif
 }
 

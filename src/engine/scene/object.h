@@ -22,9 +22,7 @@ class Object {
   static void* operator new(std::size_t size) { return block_pool::Allocate(size); }
   static void* operator new(std::size_t size, std::align_val_t align) { return ::operator new(size, align); }
   static void operator delete(void* p, std::size_t size) noexcept { block_pool::Free(p, size); }
-  static void operator delete(void* p, std::size_t size, std::align_val_t align) noexcept {
-    ::operator delete(p, size, align);
-  }
+  static void operator delete(void* p, std::size_t, std::align_val_t align) noexcept { ::operator delete(p, align); }
 
   // Made when the first reference is taken: most scene objects never have one, and a large
   // scene is built and freed without an allocation each for them. (Scene objects live on the
