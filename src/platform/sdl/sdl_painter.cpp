@@ -478,6 +478,10 @@ Painter::Painter(SDL_Renderer* renderer, PainterOptions options)
     maxTextureWidth_ = maxTextureWidth_ > 0 ? std::min(maxTextureWidth_, options_.maxTextureSide) : options_.maxTextureSide;
     maxTextureHeight_ = maxTextureHeight_ > 0 ? std::min(maxTextureHeight_, options_.maxTextureSide) : options_.maxTextureSide;
   }
+  // Opaque pictures go in the window's format when that is ours without alpha (a software window
+  // usually is): copied, they are then a copy of memory, not a conversion pixel by pixel.
+  SDL_Window* window = SDL_RenderGetWindow(renderer_);
+  opaqueFormat_ = window && SDL_GetWindowPixelFormat(window) == SDL_PIXELFORMAT_RGB888 ? Uint32{SDL_PIXELFORMAT_RGB888} : kTextureFormat;
   DropTextures();
   // Finding the system font reads fontconfig's configuration, which takes a while: done on a
   // worker while the game starts, so that the first frame's text does not wait for it.
@@ -550,7 +554,16 @@ Painter::Picture* Painter::Keep(const PictureKey& key, SDL_Surface* surface, boo
     for (int x = 0; x < surface->w && error.empty(); x += tileW) {
       SDL_Rect part{x, y, std::min(tileW, surface->w - x), std::min(tileH, surface->h - y)};
       SDL_Texture* t = nullptr;
-      if (part.w == surface->w && part.h == surface->h) {
+      bool plain = opaque && opaqueFormat_ != kTextureFormat;
+      if (plain) {
+        // The same bytes: the window's format is ours without the alpha byte.
+        t = SDL_CreateTexture(renderer_, opaqueFormat_, SDL_TEXTUREACCESS_STREAMING, part.w, part.h);
+        auto* pixels = static_cast<Uint8*>(surface->pixels) + static_cast<ptrdiff_t>(y) * surface->pitch + x * 4;
+        if (t && SDL_UpdateTexture(t, nullptr, pixels, surface->pitch) != 0) {
+          SDL_DestroyTexture(t);
+          t = nullptr;
+        }
+      } else if (part.w == surface->w && part.h == surface->h) {
         t = SDL_CreateTextureFromSurface(renderer_, surface);
       } else {
         // A view of the tile's pixels, not a copy of them.
@@ -567,7 +580,11 @@ Painter::Picture* Painter::Keep(const PictureKey& key, SDL_Surface* surface, boo
       }
       SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
       SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-      picture.tiles.push_back({TexturePtr(t), part});
+      Tile tile;
+      tile.texture.reset(t);
+      tile.part = part;
+      tile.plain = plain;
+      picture.tiles.push_back(std::move(tile));
     }
   }
   SDL_FreeSurface(surface);
@@ -950,15 +967,21 @@ void Painter::DrawPicture(const Picture& picture, const DrawCommand& c, Color ti
     float v0 = 1 - static_cast<float>(tile.part.y + tile.part.h) / h, v1 = 1 - static_cast<float>(tile.part.y) / h;
     ScreenPlacement p = PlaceOnScreen(c.toScreen, u0, v0, u1, v1);
     if (OffScreen(p)) continue;
-    SDL_Texture* texture = tile.texture.get();
     Uint8 alpha = ToByte(tint.a);
-    SDL_SetTextureColorMod(texture, ToByte(tint.r), ToByte(tint.g), ToByte(tint.b));
-    SDL_SetTextureAlphaMod(texture, alpha);
     bool upright = p.axisAligned && !p.mirrored;
     // An opaque picture drawn upright at full alpha covers what is below it: blending it would
     // only work out the same pixels at several times the cost. A turned or mirrored copy is made
     // through a surface whose corners are transparent, so it always blends.
     bool cover = picture.opaque && alpha == 255 && upright;
+    SDL_Texture* texture = tile.texture.get();
+    if (tile.plain && !cover) {
+      texture = WithAlpha(tile);
+      if (!texture) continue;
+    } else if (tile.withAlpha && tile.withAlphaUsed + kSupersededPasses < pass_) {
+      tile.withAlpha.reset();
+    }
+    SDL_SetTextureColorMod(texture, ToByte(tint.r), ToByte(tint.g), ToByte(tint.b));
+    SDL_SetTextureAlphaMod(texture, alpha);
     SDL_SetTextureBlendMode(texture, cover ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     opaqueCopies_ += cover;
     if (upright) {
@@ -992,6 +1015,23 @@ void Painter::DrawPicture(const Picture& picture, const DrawCommand& c, Color ti
       }
     }
   }
+}
+
+SDL_Texture* Painter::WithAlpha(const Tile& tile) {
+  tile.withAlphaUsed = pass_;
+  if (tile.withAlpha) return tile.withAlpha.get();
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(tile.texture.get(), nullptr, &pixels, &pitch) != 0) return nullptr;
+  // Its alpha bytes were kept: they are all 255.
+  TexturePtr made(SDL_CreateTexture(renderer_, kTextureFormat, SDL_TEXTUREACCESS_STATIC, tile.part.w, tile.part.h));
+  if (made && SDL_UpdateTexture(made.get(), nullptr, pixels, pitch) != 0) made.reset();
+  SDL_UnlockTexture(tile.texture.get());
+  if (!made) return nullptr;
+  SDL_SetTextureBlendMode(made.get(), SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(made.get(), SDL_ScaleModeLinear);
+  tile.withAlpha = std::move(made);
+  return tile.withAlpha.get();
 }
 
 const Painter::Turned* Painter::TurnedCopy(const Picture& picture, SDL_Texture* texture, const ScreenPlacement& p) {
@@ -1116,7 +1156,10 @@ Painter::Picture* Painter::TextPicture(const DrawCommand& c, TextKey& key) {
       SDL_FreeSurface(surface);
       if (t) {
         SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-        made.tiles.push_back({TexturePtr(t), {0, 0, made.width, made.height}});
+        Tile tile;
+        tile.texture.reset(t);
+        tile.part = {0, 0, made.width, made.height};
+        made.tiles.push_back(std::move(tile));
       }
     }
     size_t bytes = kTextEntryBytes + static_cast<size_t>(made.width) * static_cast<size_t>(made.height) * 4;

@@ -128,6 +128,13 @@ class Painter {
   struct Tile {
     TexturePtr texture;
     SDL_Rect part{};  // in the picture's pixels
+    // An opaque tile is kept in the window's own format where that has no alpha, so that a plain
+    // copy of it is a copy of memory. Blended (faded, or turned) it is drawn from a copy with an
+    // alpha channel instead, made when first needed: blending a picture without one rounds
+    // differently. Dropped again once the tile is drawn plain for a few frames.
+    bool plain = false;
+    mutable TexturePtr withAlpha;
+    mutable uint64_t withAlphaUsed = 0;
   };
   struct Picture {
     std::vector<Tile> tiles;
@@ -210,6 +217,7 @@ class Painter {
   // Clears to the list's colour if nothing was drawn yet this pass, unless `cover` (the first copy's
   // screen rectangle, of an opaque picture at full alpha) holds the whole window.
   void ClearUnlessCovered(const SDL_FRect* cover);
+  SDL_Texture* WithAlpha(const Tile& tile);
   bool OffScreen(const ScreenPlacement& p) const;
 
   PictureKey KeyFor(const DrawCommand& c, const ScreenPlacement& whole, bool track);
@@ -227,6 +235,7 @@ class Painter {
   SDL_Renderer* renderer_;
   PainterOptions options_;
   int maxTextureWidth_ = 0, maxTextureHeight_ = 0;  // 0: no limit
+  Uint32 opaqueFormat_ = 0;                        // of opaque pictures' textures
   TexturePtr white_;
   int outWidth_ = 0, outHeight_ = 0;
   bool clipOn_ = false;
