@@ -184,6 +184,14 @@ SceneObject& Anchor(engine::Engine& e, SceneObject& container, const std::string
   return Node(e, container, name, At(kCenter, pos, {0, 0}));
 }
 
+// A start or goal anchor of the room layer: tagged, so that the set-up clears it before the items
+// go on it. Nothing the game needs is built under one.
+SceneObject& ItemAnchor(engine::Engine& e, SceneObject& container, const std::string& name, Vec2 pos) {
+  SceneObject& a = Anchor(e, container, name, pos);
+  a.tag = game::RoomScene::kAnchorTag;
+  return a;
+}
+
 void BuildRoomLayer(engine::Engine& e, Built& b) {
   SceneObject& canvas = MakeCanvas(e, "RoomCanvas", "BG");
   SceneObject& layer = Node(e, canvas, "ImageBG", At(kCenter, {0, 0}, room_layout::kPictureSize));
@@ -193,7 +201,7 @@ void BuildRoomLayer(engine::Engine& e, Built& b) {
   for (int n = 1; n <= kRoomCount; ++n) {
     const RoomLayout& layout = RoomLayoutOf(n);
     SceneObject& room = Node(e, layer, "Room" + std::to_string(n), Fill());
-    for (const auto& [name, pos] : layout.anchors) b.anchors[n][name] = &Anchor(e, room, name, pos);
+    for (const auto& [name, pos] : layout.anchors) b.anchors[n][name] = &ItemAnchor(e, room, name, pos);
     const Vec2 border = layout.dragBorder.value_or(room_layout::kDefaultDragBorder);
     Node(e, room, "TopLeftBorder", At(kCenter, border, {0, 0}));
     for (size_t i = 0; i < layout.trash.size(); ++i) {

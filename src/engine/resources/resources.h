@@ -22,6 +22,10 @@ class Resources {
 
   void RegisterTemplate(std::string path, TemplateBuilder builder) { templates_[std::move(path)] = std::move(builder); }
   bool HasTemplate(std::string_view path) const { return templates_.find(path) != templates_.end(); }
+  // Takes a template away: content without it (a test's).
+  void RemoveTemplate(std::string_view path) {
+    if (auto it = templates_.find(path); it != templates_.end()) templates_.erase(it);
+  }
   const TemplateBuilder* FindTemplate(std::string_view path) const;
 
   void RegisterSprite(std::string path, SpritePtr sprite) { sprites_[std::move(path)] = std::move(sprite); }
