@@ -495,6 +495,7 @@ TEST_F(RoomSceneTest, VideoHintsShowFiveSecondsAndTheThirdTurnsTheButtonOff) {
     h().Seconds(0.6f);
     EXPECT_EQ(obj().btnHints->interactable, video < 3);
   }
+  ASSERT_TRUE(w().hintOffSprite);
   EXPECT_EQ(obj().btnHintsImage->sprite, w().hintOffSprite);
   const int clicks = Clicks();
   room().ShowHint();
@@ -730,6 +731,8 @@ TEST_F(RoomSceneTest, BackKeyClosesMoreAppsWithoutTouchingTheStackBelow) {
 }
 
 TEST_F(RoomSceneTest, SoundButtonSwitchesSoundAndShowsTheNewState) {
+  ASSERT_TRUE(w().soundOnSprite && w().soundOffSprite);
+  ASSERT_NE(w().soundOnSprite, w().soundOffSprite);
   room().btnSoundClick();
   EXPECT_EQ(game::SoundManager::soundOn, 0);
   EXPECT_EQ(engine::Prefs::GetInt(game::prefs_keys::kSoundOn), 0);

@@ -20,6 +20,7 @@ namespace engine {
 
 class Painter;
 class InputTranslator;
+class MixerAudioOutput;
 
 struct SdlOptions {
   int width = 1280, height = 720;
@@ -93,6 +94,7 @@ class SdlPlatform : public Platform {
   std::unique_ptr<Painter> painter_;
   std::unique_ptr<InputTranslator> input_;
   std::unique_ptr<AudioOutput> audio_;
+  MixerAudioOutput* mixer_ = nullptr;  // audio_, to open it after the first frame
   int drawableWidth_ = 0, drawableHeight_ = 0;
   uint64_t startCounter_ = 0;
   DrawList last_;
