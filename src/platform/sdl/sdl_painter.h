@@ -185,6 +185,7 @@ class Painter {
     bool warm = false;    // asked for by Warm, and not yet by a frame
     // Set by the job that makes it: a warm picture a frame asks for is posted again, ahead.
     std::atomic<bool> claimed{false};
+    bool madeWaiting = false;  // made, and waiting here to become a texture
     ~Raster();
   };
   struct Finished {
@@ -217,8 +218,9 @@ class Painter {
     uint64_t seen = 0;
   };
 
-  void BeginPass();
-  void TakeFinished();
+  void BeginPass(bool spread);
+  // `spread`: pictures for later are taken a few a pass (a frame is drawn meanwhile).
+  void TakeFinished(bool spread);
   void EndPass();
   void DrawSprite(const DrawCommand& c);
   void DrawRect(const DrawCommand& c, Color color);
@@ -267,6 +269,7 @@ class Painter {
   std::unordered_map<const void*, SizeTrack> tracks_;
   // What Warm asked for, the most wanted first; each leaves when a frame draws it.
   std::vector<PictureKey> warm_;
+  std::vector<std::shared_ptr<Raster>> warmMade_;  // made for later, not yet textures
   LruCache<int, FontPtr> fonts_;
   LruCache<TextKey, Picture, TextKeyHash> texts_;
   LruCache<TurnKey, Turned, TurnKeyHash> turned_;
