@@ -22,6 +22,8 @@ Engine*& CurrentEngine() {
 
 Engine* Engine::Current() { return CurrentEngine(); }
 
+void Engine::MakeCurrent() { CurrentEngine() = this; }
+
 Engine::Engine(Platform& platform)
     : platform_(platform),
       events_(std::make_unique<EventSystem>(*this)),

@@ -478,6 +478,7 @@ double Painter::Now() const {
 
 void Painter::DropTextures() {
   pictures_.Clear();
+  warm_.clear();
   sizesOf_.clear();
   texts_.Clear();
   // A 1×1 white texture: tinted and turned, it draws rotated rectangles.
@@ -494,6 +495,10 @@ void Painter::BeginPass() {
   ++pass_;
   drawnFiles_.clear();
   TakeFinished();
+  // Pictures made for later count as drawn, so that neither the superseded sizes nor the bound
+  // take them before what is really old.
+  for (const PictureKey& key : warm_)
+    if (Picture* p = pictures_.Find(key)) p->lastDrawn = pass_;
   SDL_GetRendererOutputSize(renderer_, &outWidth_, &outHeight_);
 }
 
@@ -588,6 +593,16 @@ void Painter::EndPass() {
     PictureKey key = *oldest;
     Forget(key);
   }
+  // Still beyond it: the pictures made for later give way, the least wanted first.
+  while (pictures_.cost() > options_.maxPictureBytes && !warm_.empty()) {
+    PictureKey key = std::move(warm_.back());
+    warm_.pop_back();
+    if (pictures_.Peek(key)) Forget(key);
+    if (auto it = inFlight_.find(key); it != inFlight_.end() && it->second->warm) {
+      it->second->cancelled = true;
+      inFlight_.erase(it);
+    }
+  }
   while (const TextKey* oldest = texts_.OldestKey()) {
     const Picture* t = texts_.Peek(*oldest);
     bool old = t->lastDrawn + kTextPasses < pass_;
@@ -597,7 +612,7 @@ void Painter::EndPass() {
   }
   // Pictures asked for but no longer drawn are not worth making.
   for (auto it = inFlight_.begin(); it != inFlight_.end();) {
-    if (it->second->wanted + 1 < pass_) {
+    if (!it->second->warm && it->second->wanted + 1 < pass_) {
       it->second->cancelled = true;
       it = inFlight_.erase(it);
     } else {
@@ -705,7 +720,95 @@ Painter::PictureKey Painter::KeyFor(const DrawCommand& c, const ScreenPlacement&
 Painter::Picture* Painter::Ready(const PictureKey& key) {
   Picture* p = pictures_.Find(key);
   if (p) p->lastDrawn = pass_;
+  if (p && !warm_.empty()) Unwarm(key);  // drawn now, it is kept as every drawn picture is
   return p;
+}
+
+void Painter::Unwarm(const PictureKey& key) { std::erase(warm_, key); }
+
+// What the pictures drawn in the last pass cost, those made for later not counted.
+size_t Painter::DrawnBytes() {
+  size_t bytes = 0;
+  for (const std::string& file : drawnFiles_) {
+    auto it = sizesOf_.find(file);
+    if (it == sizesOf_.end()) continue;
+    for (RasterSize s : it->second) {
+      PictureKey key{file, s.width, s.height};
+      const Picture* p = pictures_.Peek(key);
+      if (p && p->lastDrawn == pass_ && std::find(warm_.begin(), warm_.end(), key) == warm_.end())
+        bytes += static_cast<size_t>(p->width) * static_cast<size_t>(p->height) * 4;
+    }
+  }
+  return bytes;
+}
+
+void Painter::Warm(const std::vector<DrawList>& lists) {
+  if (!warms()) return;
+  SDL_GetRendererOutputSize(renderer_, &outWidth_, &outHeight_);
+  clipOn_ = false;
+  // Each picture once, at the size its list draws it, in the lists' order.
+  std::vector<PictureKey> wanted;
+  std::vector<size_t> wantedBytes;
+  std::unordered_set<PictureKey, PictureKeyHash> seen;
+  for (const DrawList& list : lists) {
+    for (const DrawCommand& listed : list.commands) {
+      // A bar filled to nothing yet is still wanted: it fills as the scene plays.
+      if (listed.kind != DrawCommand::Kind::Sprite || !listed.sprite || listed.sprite->file.empty() || listed.color.a <= 0) continue;
+      // The objects a list was made from may be gone: their sizes are not followed.
+      DrawCommand c = listed;
+      c.source = nullptr;
+      ScreenPlacement whole = PlaceOnScreen(c.toScreen, 0, 0, 1, 1);
+      if (OffScreen(whole) || reported_.count(c.sprite->file)) continue;
+      PictureKey key = KeyFor(c, whole, false);
+      if (!seen.insert(key).second) continue;
+      float w = key.width > 0 ? static_cast<float>(key.width) : whole.dst.w, h = key.width > 0 ? static_cast<float>(key.height) : whole.dst.h;
+      wantedBytes.push_back(static_cast<size_t>(std::ceil(w)) * static_cast<size_t>(std::ceil(h)) * 4);
+      wanted.push_back(std::move(key));
+    }
+  }
+  // As many as fit in the cache's bound beside what is drawn now; made later, the others would
+  // only push out what is wanted sooner.
+  size_t drawn = DrawnBytes();
+  size_t room = options_.maxPictureBytes > drawn ? options_.maxPictureBytes - drawn : 0;
+  std::vector<PictureKey> kept;
+  std::unordered_set<PictureKey, PictureKeyHash> keptSet;
+  size_t bytes = 0;
+  for (size_t i = 0; i < wanted.size(); ++i) {
+    if (bytes + wantedBytes[i] > room) continue;
+    bytes += wantedBytes[i];
+    keptSet.insert(wanted[i]);
+    kept.push_back(std::move(wanted[i]));
+  }
+  // What the last call asked for and this one does not (the sizes before a resize) goes, made or
+  // not: a worker skips a cancelled picture, so none of it stands before the new sizes.
+  for (const PictureKey& key : warm_) {
+    if (keptSet.count(key)) continue;
+    if (pictures_.Peek(key)) Forget(key);
+    if (auto it = inFlight_.find(key); it != inFlight_.end() && it->second->warm) {
+      it->second->cancelled = true;
+      inFlight_.erase(it);
+    }
+  }
+  warm_ = std::move(kept);
+  for (const PictureKey& key : warm_) {
+    if (pictures_.Peek(key)) continue;
+    if (auto it = inFlight_.find(key); it != inFlight_.end()) {
+      it->second->warm = true;  // made even if the frame that asked for it stops drawing it
+      continue;
+    }
+    auto raster = std::make_shared<Raster>();
+    raster->key = key;
+    raster->wanted = pass_;
+    raster->warm = true;
+    inFlight_.emplace(key, raster);
+    Post(raster, true);
+  }
+}
+
+size_t Painter::warmPending() const {
+  size_t n = 0;
+  for (const PictureKey& key : warm_) n += inFlight_.count(key);
+  return n;
 }
 
 // The kept size of the same picture nearest to the one wanted (a larger one first, as it scales
@@ -732,18 +835,32 @@ const Painter::Picture* Painter::Nearest(const PictureKey& key) {
 void Painter::Ask(const PictureKey& key) {
   auto it = inFlight_.find(key);
   if (it != inFlight_.end()) {
-    it->second->wanted = pass_;
+    Raster& r = *it->second;
+    r.wanted = pass_;
+    if (r.warm) {
+      // Made for later, and wanted now: ahead of the rest, unless a worker has begun it.
+      r.warm = false;
+      Unwarm(key);
+      if (!r.claimed) Post(it->second, false);
+    }
     return;
   }
   auto raster = std::make_shared<Raster>();
   raster->key = key;
   raster->wanted = pass_;
   inFlight_.emplace(key, raster);
+  Post(raster, false);
+}
+
+void Painter::Post(const std::shared_ptr<Raster>& raster, bool background) {
   std::shared_ptr<Finished> finished = finished_;
   std::atomic<size_t>* loads = &pictureLoads_;
   WorkerPool* pool = pool_.get();
-  bool inBands = pool->threads() >= 2 && int64_t{key.width} * key.height >= kBandPixels;
-  pool_->Post([raster, finished, loads, pool, inBands] {
+  // Pictures for later are made whole, each on one thread: there is no frame waiting for them.
+  bool inBands = !background && pool->threads() >= 2 && int64_t{raster->key.width} * raster->key.height >= kBandPixels;
+  auto job = [raster, finished, loads, pool, inBands] {
+    // A warm picture asked for by a frame has a second job: the first to run makes it.
+    if (raster->claimed.exchange(true)) return;
     auto publish = [raster, finished] {
       {
         std::lock_guard lock(finished->mutex);
@@ -756,7 +873,9 @@ void Painter::Ask(const PictureKey& key) {
     if (inBands && RasteriseInBands(raster, pool, publish)) return;
     raster->surface = MakeSurface(raster->key.file, raster->key.width, raster->key.height, raster->error);
     publish();
-  });
+  };
+  if (background) pool->PostBackground(std::move(job));
+  else pool->Post(std::move(job));
 }
 
 // Reads the file and posts one job per band; the last band to finish publishes the picture. False

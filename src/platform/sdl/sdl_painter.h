@@ -86,6 +86,16 @@ class Painter {
   bool Prepare(const DrawList& list);
   // Prepare, helping the workers and waiting for them until everything is ready.
   void PrepareAndWait(const DrawList& list);
+  // Pictures a scene shown later will draw (the lists it would first draw, the most wanted
+  // first): made by the workers when they have nothing else to do, and kept until drawn, until a
+  // later call asks for other ones, or until the cache's bound needs their room. Only as many
+  // are made as fit in that bound beside what is drawn now. Replaces the last call's pictures;
+  // an empty call forgets them. They are made on the pool's background threads; without threads
+  // nothing is made, as the frames shown meanwhile would pay for it.
+  void Warm(const std::vector<DrawList>& lists);
+  // The pictures the last Warm asked for, in order, and those of them not yet ready.
+  size_t warmCount() const { return warm_.size(); }
+  size_t warmPending() const;
   // The renderer lost its textures (a device reset): everything is made again when next drawn.
   void DropTextures();
 
@@ -100,6 +110,8 @@ class Painter {
   size_t pictureCount() const { return pictures_.size(); }
   size_t textBytes() const { return texts_.cost(); }
   unsigned threads() const { return pool_->threads(); }
+  // Whether Warm makes anything: there are threads for it.
+  bool warms() const { return pool_->backgroundThreads() > 0; }
   // Pictures asked for and not yet back from the workers.
   size_t picturesInFlight() const { return inFlight_.size(); }
 
@@ -149,6 +161,9 @@ class Painter {
     SDL_Surface* surface = nullptr;
     std::string error;
     uint64_t wanted = 0;  // the last pass that asked for it
+    bool warm = false;    // asked for by Warm, and not yet by a frame
+    // Set by the job that makes it: a warm picture a frame asks for is posted again, ahead.
+    std::atomic<bool> claimed{false};
     ~Raster();
   };
   struct Finished {
@@ -177,7 +192,10 @@ class Painter {
   Picture* Ready(const PictureKey& key);
   const Picture* Nearest(const PictureKey& key);
   void Ask(const PictureKey& key);
+  void Post(const std::shared_ptr<Raster>& raster, bool background);
   static bool RasteriseInBands(const std::shared_ptr<Raster>& raster, WorkerPool* pool, std::function<void()> publish);
+  void Unwarm(const PictureKey& key);
+  size_t DrawnBytes();
   const Picture* RasteriseNow(const PictureKey& key);
   Picture* Keep(const PictureKey& key, SDL_Surface* surface);
   void Forget(const PictureKey& key);
@@ -201,6 +219,8 @@ class Painter {
   std::unordered_set<std::string> drawnFiles_;                      // this pass
   std::unordered_map<PictureKey, std::shared_ptr<Raster>, PictureKeyHash> inFlight_;
   std::unordered_map<const void*, SizeTrack> tracks_;
+  // What Warm asked for, the most wanted first; each leaves when a frame draws it.
+  std::vector<PictureKey> warm_;
   // The regular and the bold face, each opened once (on a worker, while the first frame's pictures
   // are made) and set to the size each text asks for.
   struct Faces {

@@ -178,6 +178,10 @@ bool SdlPlatform::PrepareFrame(const DrawList& list) {
   return painter_->Prepare(list);
 }
 
+bool SdlPlatform::WarmsArt() const { return painter_->warms(); }
+
+void SdlPlatform::WarmArt(const std::vector<DrawList>& lists) { painter_->Warm(lists); }
+
 void SdlPlatform::Present(const DrawList& list) {
   uint64_t start = SDL_GetPerformanceCounter();
   painter_->Draw(list);

@@ -56,6 +56,8 @@ class SdlPlatform : public Platform {
   // Before the first frame there is nothing to show meanwhile, so it waits (and helps) until the
   // pictures are ready; after that it only asks for them.
   bool PrepareFrame(const DrawList& list) override;
+  bool WarmsArt() const override;
+  void WarmArt(const std::vector<DrawList>& lists) override;
   AudioOutput& Audio() override { return *audio_; }
   void SetSleepTimeout(int value) override;
   void SetMultiTouch(bool enabled) override;

@@ -364,6 +364,69 @@ TEST_F(SdlWindowTest, BigPicturesAreMadeOffTheFrameAndOldSizesStandInMeanwhile) 
   }
 }
 
+TEST_F(SdlWindowTest, PicturesWarmedForLaterAreReadyWhenDrawnAndKeptWithinTheBound) {
+  PainterOptions options;
+  options.threads = 2;
+  options.rasterNowPixels = 0;
+  options.maxPictureBytes = 200 * 200 * 4 * 3;  // three 200-pixel pictures
+  Painter painter(platform->renderer(), options);
+  auto list = [&](const std::vector<SpritePtr>& sprites, float px) {
+    DrawList l = Black();
+    for (const SpritePtr& s : sprites) {
+      DrawCommand cmd = Placed(Kind::Sprite, {160, 120}, {px, px});
+      cmd.sprite = s;
+      l.commands.push_back(cmd);
+    }
+    return l;
+  };
+  auto settle = [&] {
+    while (painter.warmPending() > 0) painter.Draw(Black());
+  };
+  SpritePtr now = SpriteOf(SolidSvg("now.svg", "#ff0000"));
+  std::vector<SpritePtr> later;
+  for (int i = 0; i < 4; ++i) later.push_back(SpriteOf(SolidSvg("later" + std::to_string(i) + ".svg", "#00ff00")));
+  painter.PrepareAndWait(list({now}, 200));
+  painter.Draw(list({now}, 200));
+
+  // Beside the one drawn now, room for two more: the first two asked for are made, no more.
+  painter.Warm({list({later[0], later[1]}, 200), list({later[2], later[3]}, 200)});
+  EXPECT_EQ(painter.warmCount(), 2u);
+  settle();
+  // Kept while another picture is drawn, frame after frame, past the bound's reach.
+  for (int i = 0; i < 10; ++i) painter.Draw(list({now}, 200));
+  EXPECT_EQ(painter.pictureCount(), 3u);
+  size_t loads = painter.pictureLoads();
+  EXPECT_TRUE(painter.Prepare(list({later[0], later[1]}, 200))) << "ready the first time the scene is drawn";
+  EXPECT_EQ(painter.pictureLoads(), loads);
+  EXPECT_EQ(painter.warmCount(), 0u) << "drawn, they are kept as any drawn picture";
+
+  // A new size (the window resized while the intro plays) replaces the old request: the old
+  // sizes go, made or not, and only the new ones are made.
+  painter.Draw(list({now}, 100));
+  painter.Warm({list({later[2]}, 120)});
+  painter.Warm({list({later[2]}, 150)});
+  EXPECT_EQ(painter.warmCount(), 1u);
+  settle();
+  for (int i = 0; i < 4; ++i) painter.Draw(list({now}, 100));
+  EXPECT_TRUE(painter.Prepare(list({later[2]}, 150)));
+  EXPECT_LE(painter.pictureBytes(), options.maxPictureBytes);
+  // The drawn sizes of what is on screen stay within the bound too: the warmed give way first.
+  painter.Warm({list({later[3]}, 200)});
+  EXPECT_EQ(painter.warmCount(), 1u);
+  settle();
+  painter.PrepareAndWait(list({now, later[0], later[1]}, 200));
+  for (int i = 0; i < 3; ++i) painter.Draw(list({now, later[0], later[1]}, 200));
+  EXPECT_LE(painter.pictureBytes(), options.maxPictureBytes);
+  EXPECT_EQ(painter.warmCount(), 0u);
+
+  PainterOptions alone = options;
+  alone.threads = 0;
+  Painter noThreads(platform->renderer(), alone);
+  noThreads.Warm({list({later[3]}, 200)});
+  EXPECT_EQ(noThreads.warmCount(), 0u) << "without workers the frames shown meanwhile would pay for it";
+  EXPECT_EQ(noThreads.pictureLoads(), 0u);
+}
+
 TEST_F(SdlWindowTest, ABigPictureMadeInBandsByTheWorkersIsTheSameAsOneMadeWhole) {
   std::string file = WriteFile("big.svg",
                                "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 300 200\"><rect width=\"300\" height=\"200\" fill=\"#204080\"/>"
