@@ -340,6 +340,20 @@ SDL_Surface* MakeSurface(const std::string& file, int width, int height, std::st
 
 }  // namespace
 
+bool IsOpaque(const SDL_Surface* s) {
+  if (!s || !s->pixels || s->format->format != kTextureFormat || s->w <= 0 || s->h <= 0) return false;
+  // A row at a time, all of its alpha bytes together, so that the loop runs wide; most pictures
+  // with transparency show it in their first row already (their corners).
+  const Uint32 alpha = s->format->Amask;
+  for (int y = 0; y < s->h; ++y) {
+    const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + static_cast<ptrdiff_t>(y) * s->pitch);
+    Uint32 all = alpha;
+    for (int x = 0; x < s->w; ++x) all &= row[x];
+    if (all != alpha) return false;
+  }
+  return true;
+}
+
 ScreenPlacement PlaceOnScreen(const Affine2& m, float u0, float v0, float u1, float v1) {
   ScreenPlacement p;
   Vec2 centre = m.Apply({(u0 + u1) * 0.5f, (v0 + v1) * 0.5f});
@@ -433,6 +447,14 @@ size_t Painter::TextKeyHash::operator()(const TextKey& k) const {
   return HashCombine(h, static_cast<size_t>(k.align));
 }
 
+size_t Painter::TurnKeyHash::operator()(const TurnKey& k) const {
+  size_t h = std::hash<uint64_t>()(k.picture);
+  h = HashCombine(h, std::hash<float>()(k.width));
+  h = HashCombine(h, std::hash<float>()(k.height));
+  h = HashCombine(h, std::hash<double>()(k.angle));
+  return HashCombine(h, static_cast<size_t>(k.mirrored));
+}
+
 Painter::Raster::~Raster() {
   if (surface) SDL_FreeSurface(surface);
 }
@@ -443,6 +465,7 @@ Painter::Painter(SDL_Renderer* renderer, PainterOptions options)
       // Bounded by hand in EndPass, which never drops what the frame just drew.
       pictures_(SIZE_MAX),
       texts_(SIZE_MAX),
+      turned_(SIZE_MAX),
       pool_(std::make_unique<WorkerPool>(options_.threads)) {
   SDL_RendererInfo info;
   if (SDL_GetRendererInfo(renderer_, &info) == 0) {
@@ -453,6 +476,10 @@ Painter::Painter(SDL_Renderer* renderer, PainterOptions options)
     maxTextureWidth_ = maxTextureWidth_ > 0 ? std::min(maxTextureWidth_, options_.maxTextureSide) : options_.maxTextureSide;
     maxTextureHeight_ = maxTextureHeight_ > 0 ? std::min(maxTextureHeight_, options_.maxTextureSide) : options_.maxTextureSide;
   }
+  // Opaque pictures go in the window's format when that is ours without alpha (a software window
+  // usually is): copied, they are then a copy of memory, not a conversion pixel by pixel.
+  SDL_Window* window = SDL_RenderGetWindow(renderer_);
+  opaqueFormat_ = window && SDL_GetWindowPixelFormat(window) == SDL_PIXELFORMAT_RGB888 ? Uint32{SDL_PIXELFORMAT_RGB888} : kTextureFormat;
   DropTextures();
   // Finding the system font reads fontconfig's configuration, which takes a while, and opening
   // the faces reads their tables: done on a worker while the game starts, so that the first
@@ -481,6 +508,7 @@ void Painter::DropTextures() {
   warm_.clear();
   sizesOf_.clear();
   texts_.Clear();
+  turned_.Clear();
   // A 1×1 white texture: tinted and turned, it draws rotated rectangles.
   white_.reset(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 1, 1));
   if (white_) {
@@ -518,15 +546,17 @@ void Painter::TakeFinished() {
     }
     SDL_Surface* s = r->surface;
     r->surface = nullptr;
-    Keep(r->key, s);
+    Keep(r->key, s, r->opaque);
   }
 }
 
 // Takes the surface (and frees it); the kept picture, or nullptr when no texture could be made.
-Painter::Picture* Painter::Keep(const PictureKey& key, SDL_Surface* surface) {
+Painter::Picture* Painter::Keep(const PictureKey& key, SDL_Surface* surface, bool opaque) {
   Picture picture;
   picture.width = surface->w;
   picture.height = surface->h;
+  picture.opaque = opaque;
+  picture.id = ++nextPictureId_;
   picture.lastDrawn = pass_;
   int tileW = maxTextureWidth_ > 0 ? maxTextureWidth_ : surface->w;
   int tileH = maxTextureHeight_ > 0 ? maxTextureHeight_ : surface->h;
@@ -535,7 +565,16 @@ Painter::Picture* Painter::Keep(const PictureKey& key, SDL_Surface* surface) {
     for (int x = 0; x < surface->w && error.empty(); x += tileW) {
       SDL_Rect part{x, y, std::min(tileW, surface->w - x), std::min(tileH, surface->h - y)};
       SDL_Texture* t = nullptr;
-      if (part.w == surface->w && part.h == surface->h) {
+      bool plain = opaque && opaqueFormat_ != kTextureFormat;
+      if (plain) {
+        // The same bytes: the window's format is ours without the alpha byte.
+        t = SDL_CreateTexture(renderer_, opaqueFormat_, SDL_TEXTUREACCESS_STREAMING, part.w, part.h);
+        auto* pixels = static_cast<Uint8*>(surface->pixels) + static_cast<ptrdiff_t>(y) * surface->pitch + x * 4;
+        if (t && SDL_UpdateTexture(t, nullptr, pixels, surface->pitch) != 0) {
+          SDL_DestroyTexture(t);
+          t = nullptr;
+        }
+      } else if (part.w == surface->w && part.h == surface->h) {
         t = SDL_CreateTextureFromSurface(renderer_, surface);
       } else {
         // A view of the tile's pixels, not a copy of them.
@@ -552,7 +591,11 @@ Painter::Picture* Painter::Keep(const PictureKey& key, SDL_Surface* surface) {
       }
       SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
       SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-      picture.tiles.push_back({TexturePtr(t), part});
+      Tile tile;
+      tile.texture.reset(t);
+      tile.part = part;
+      tile.plain = plain;
+      picture.tiles.push_back(std::move(tile));
     }
   }
   SDL_FreeSurface(surface);
@@ -603,6 +646,13 @@ void Painter::EndPass() {
       inFlight_.erase(it);
     }
   }
+  while (const TurnKey* oldest = turned_.OldestKey()) {
+    const Turned* t = turned_.Peek(*oldest);
+    bool old = t->lastDrawn + kSupersededPasses < pass_;
+    bool over = turned_.cost() > options_.maxTurnedBytes && t->lastDrawn + 1 < pass_;
+    if (!old && !over) break;
+    turned_.Erase(TurnKey(*oldest));
+  }
   while (const TextKey* oldest = texts_.OldestKey()) {
     const Picture* t = texts_.Peek(*oldest);
     bool old = t->lastDrawn + kTextPasses < pass_;
@@ -624,13 +674,15 @@ void Painter::EndPass() {
 
 void Painter::Draw(const DrawList& list) {
   BeginPass();
+  opaqueCopies_ = 0;
+  turnedCopies_ = 0;
+  clearSkipped_ = false;
   SDL_RenderSetClipRect(renderer_, nullptr);
   clipOn_ = false;
-  const Color& cc = list.clearColor;
-  SDL_SetRenderDrawColor(renderer_, ToByte(cc.r), ToByte(cc.g), ToByte(cc.b), ToByte(cc.a));
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-  SDL_RenderClear(renderer_);
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  // Cleared before the first thing drawn, unless that covers the whole window (a room's
+  // background): then clearing would only fill pixels that are at once painted over.
+  clearColor_ = list.clearColor;
+  clearPending_ = true;
   for (const DrawCommand& c : list.commands) {
     if (c.color.a <= 0 || !(c.fill > 0)) continue;
     if (!SetClip(c)) continue;
@@ -642,11 +694,27 @@ void Painter::Draw(const DrawList& list) {
   }
   if (clipOn_) SDL_RenderSetClipRect(renderer_, nullptr);
   clipOn_ = false;
+  ClearUnlessCovered(nullptr);
   // With no workers, this thread makes what was asked for, a slice each frame.
   if (pool_->threads() == 0 && pool_->Queued() > 0) {
     pool_->RunHere(options_.mainThreadBudgetSeconds, [this] { return Now(); });
   }
   EndPass();
+}
+
+void Painter::ClearUnlessCovered(const SDL_FRect* cover) {
+  if (!clearPending_) return;
+  clearPending_ = false;
+  if (cover && !clipOn_ && cover->x <= 0 && cover->y <= 0 && cover->x + cover->w >= static_cast<float>(outWidth_) &&
+      cover->y + cover->h >= static_cast<float>(outHeight_)) {
+    clearSkipped_ = true;
+    return;
+  }
+  // A clear ignores the clip rectangle, so it may come after one is set.
+  SDL_SetRenderDrawColor(renderer_, ToByte(clearColor_.r), ToByte(clearColor_.g), ToByte(clearColor_.b), ToByte(clearColor_.a));
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  SDL_RenderClear(renderer_);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 
 bool Painter::Prepare(const DrawList& list) {
@@ -872,6 +940,7 @@ void Painter::Post(const std::shared_ptr<Raster>& raster, bool background) {
     ++*loads;
     if (inBands && RasteriseInBands(raster, pool, publish)) return;
     raster->surface = MakeSurface(raster->key.file, raster->key.width, raster->key.height, raster->error);
+    raster->opaque = IsOpaque(raster->surface);
     publish();
   };
   if (background) pool->PostBackground(std::move(job));
@@ -938,6 +1007,7 @@ bool Painter::RasteriseInBands(const std::shared_ptr<Raster>& raster, WorkerPool
           if (!fitted) raster->error = SdlError("cannot fit the picture to its size");
           raster->surface = fitted;
         }
+        raster->opaque = IsOpaque(raster->surface);
       }
       publish();
     });
@@ -957,7 +1027,7 @@ const Painter::Picture* Painter::RasteriseNow(const PictureKey& key) {
     it->second->cancelled = true;
     inFlight_.erase(it);
   }
-  return Keep(key, s);
+  return Keep(key, s, IsOpaque(s));
 }
 
 void Painter::DrawSprite(const DrawCommand& c) {
@@ -1000,6 +1070,7 @@ void Painter::DrawRect(const DrawCommand& c, Color color) {
   float fill = std::min(c.fill, 1.0f);
   ScreenPlacement p = PlaceOnScreen(c.toScreen, 0, 0, fill, 1);
   if (OffScreen(p)) return;
+  ClearUnlessCovered(nullptr);
   if (p.axisAligned || !white_) {
     SDL_SetRenderDrawColor(renderer_, ToByte(color.r), ToByte(color.g), ToByte(color.b), ToByte(color.a));
     SDL_RenderFillRectF(renderer_, &p.dst);
@@ -1028,21 +1099,117 @@ void Painter::DrawPicture(const Picture& picture, const DrawCommand& c, Color ti
     float v0 = 1 - static_cast<float>(tile.part.y + tile.part.h) / h, v1 = 1 - static_cast<float>(tile.part.y) / h;
     ScreenPlacement p = PlaceOnScreen(c.toScreen, u0, v0, u1, v1);
     if (OffScreen(p)) continue;
+    Uint8 alpha = ToByte(tint.a);
+    bool upright = p.axisAligned && !p.mirrored;
+    // An opaque picture drawn upright at full alpha covers what is below it: blending it would
+    // only work out the same pixels at several times the cost. A turned or mirrored copy is made
+    // through a surface whose corners are transparent, so it always blends.
+    bool cover = picture.opaque && alpha == 255 && upright;
     SDL_Texture* texture = tile.texture.get();
+    if (tile.plain && !cover) {
+      texture = WithAlpha(tile);
+      if (!texture) continue;
+    } else if (tile.withAlpha && tile.withAlphaUsed + kSupersededPasses < pass_) {
+      tile.withAlpha.reset();
+    }
     SDL_SetTextureColorMod(texture, ToByte(tint.r), ToByte(tint.g), ToByte(tint.b));
-    SDL_SetTextureAlphaMod(texture, ToByte(tint.a));
-    if (p.axisAligned && !p.mirrored) {
+    SDL_SetTextureAlphaMod(texture, alpha);
+    SDL_SetTextureBlendMode(texture, cover ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    opaqueCopies_ += cover;
+    if (upright) {
       if (exact) {
         // The tile's corner on the whole pixel the picture's corner rounds to, plus its offset.
         ScreenPlacement whole = PlaceOnScreen(c.toScreen, 0, 0, 1, 1);
         p.dst = {std::round(whole.dst.x) + static_cast<float>(tile.part.x), std::round(whole.dst.y) + static_cast<float>(tile.part.y),
                  static_cast<float>(src.w), static_cast<float>(src.h)};
       }
+      // Only a copy on whole pixels is known to cover exactly the pixels its rectangle holds.
+      ClearUnlessCovered(cover && exact ? &p.dst : nullptr);
       SDL_RenderCopyF(renderer_, texture, &src, &p.dst);
     } else {
-      SDL_RenderCopyExF(renderer_, texture, &src, &p.dst, p.angle, nullptr, p.mirrored ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+      ClearUnlessCovered(nullptr);
+      const Turned* turned = picture.tiles.size() == 1 && src.w == picture.width ? TurnedCopy(picture, texture, p) : nullptr;
+      if (turned) {
+        // The renderer places a turned copy from the whole pixel its rectangle's corner truncates to.
+        SDL_Texture* t = turned->texture.get();
+        SDL_SetTextureColorMod(t, ToByte(tint.r), ToByte(tint.g), ToByte(tint.b));
+        SDL_SetTextureAlphaMod(t, alpha);
+        SDL_FRect at{static_cast<float>(static_cast<int>(p.dst.x) - turned->x), static_cast<float>(static_cast<int>(p.dst.y) - turned->y),
+                     static_cast<float>(turned->width), static_cast<float>(turned->height)};
+        SDL_RenderCopyF(renderer_, t, nullptr, &at);
+        ++turnedCopies_;
+      } else {
+        // Making a turn resets the picture's own tint.
+        SDL_SetTextureColorMod(texture, ToByte(tint.r), ToByte(tint.g), ToByte(tint.b));
+        SDL_SetTextureAlphaMod(texture, alpha);
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+        SDL_RenderCopyExF(renderer_, texture, &src, &p.dst, p.angle, nullptr, p.mirrored ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+      }
     }
   }
+}
+
+SDL_Texture* Painter::WithAlpha(const Tile& tile) {
+  tile.withAlphaUsed = pass_;
+  if (tile.withAlpha) return tile.withAlpha.get();
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(tile.texture.get(), nullptr, &pixels, &pitch) != 0) return nullptr;
+  // Its alpha bytes were kept: they are all 255.
+  TexturePtr made(SDL_CreateTexture(renderer_, kTextureFormat, SDL_TEXTUREACCESS_STATIC, tile.part.w, tile.part.h));
+  if (made && SDL_UpdateTexture(made.get(), nullptr, pixels, pitch) != 0) made.reset();
+  SDL_UnlockTexture(tile.texture.get());
+  if (!made) return nullptr;
+  SDL_SetTextureBlendMode(made.get(), SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(made.get(), SDL_ScaleModeLinear);
+  tile.withAlpha = std::move(made);
+  return tile.withAlpha.get();
+}
+
+const Painter::Turned* Painter::TurnedCopy(const Picture& picture, SDL_Texture* texture, const ScreenPlacement& p) {
+  TurnKey key{picture.id, p.dst.w, p.dst.h, p.angle, p.mirrored};
+  Turned* turned = turned_.Find(key);
+  if (!turned) {
+    // First seen: turned as usual this frame; kept if it is drawn the same way next frame.
+    turned_.Insert(key, Turned{nullptr, 0, 0, 0, 0, pass_}, 0);
+    return nullptr;
+  }
+  uint64_t before = turned->lastDrawn;
+  turned->lastDrawn = pass_;
+  if (turned->texture) return turned;
+  if (before + 1 != pass_) return nullptr;
+  // The turn as the renderer makes it, on a transparent texture big enough for any angle: copied
+  // without blending it holds exactly the turned pixels, which then blend as they would have.
+  double a = p.angle * kDeg2Rad;
+  float c = static_cast<float>(std::fabs(std::cos(a))), s = static_cast<float>(std::fabs(std::sin(a)));
+  int w = static_cast<int>(std::ceil(p.dst.w * c + p.dst.h * s)) + 8;
+  int h = static_cast<int>(std::ceil(p.dst.w * s + p.dst.h * c)) + 8;
+  w = std::max(w, static_cast<int>(p.dst.w) + 8);
+  h = std::max(h, static_cast<int>(p.dst.h) + 8);
+  if ((maxTextureWidth_ > 0 && w > maxTextureWidth_) || (maxTextureHeight_ > 0 && h > maxTextureHeight_)) return nullptr;
+  TexturePtr made(SDL_CreateTexture(renderer_, kTextureFormat, SDL_TEXTUREACCESS_TARGET, w, h));
+  if (!made) return nullptr;
+  int x = static_cast<int>(std::floor((static_cast<float>(w) - p.dst.w) * 0.5f));
+  int y = static_cast<int>(std::floor((static_cast<float>(h) - p.dst.h) * 0.5f));
+  SDL_Texture* target = SDL_GetRenderTarget(renderer_);
+  if (SDL_SetRenderTarget(renderer_, made.get()) != 0) return nullptr;
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  SDL_RenderClear(renderer_);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureColorMod(texture, 255, 255, 255);
+  SDL_SetTextureAlphaMod(texture, 255);
+  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+  SDL_FRect dst{static_cast<float>(x), static_cast<float>(y), p.dst.w, p.dst.h};
+  int drawn = SDL_RenderCopyExF(renderer_, texture, nullptr, &dst, p.angle, nullptr, p.mirrored ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+  // Back to the window, whose clip rectangle the renderer restores.
+  SDL_SetRenderTarget(renderer_, target);
+  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+  if (drawn != 0) return nullptr;
+  SDL_SetTextureBlendMode(made.get(), SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(made.get(), SDL_ScaleModeNearest);
+  size_t bytes = static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
+  return &turned_.Insert(key, Turned{std::move(made), x, y, w, h, pass_}, bytes);
 }
 
 // False when the clip leaves nothing to draw.
@@ -1121,7 +1288,10 @@ Painter::Picture* Painter::TextPicture(const DrawCommand& c, TextKey& key) {
       SDL_FreeSurface(surface);
       if (t) {
         SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-        made.tiles.push_back({TexturePtr(t), {0, 0, made.width, made.height}});
+        Tile tile;
+        tile.texture.reset(t);
+        tile.part = {0, 0, made.width, made.height};
+        made.tiles.push_back(std::move(tile));
       }
     }
     size_t bytes = kTextEntryBytes + static_cast<size_t>(made.width) * static_cast<size_t>(made.height) * 4;
@@ -1145,6 +1315,7 @@ void Painter::DrawText(const DrawCommand& c) {
   float v0 = v == 2 ? 1.0f - fh : v == 0 ? 0.0f : 0.5f - fh * 0.5f;
   ScreenPlacement p = PlaceOnScreen(c.toScreen, u0, v0, u0 + fw, v0 + fh);
   if (OffScreen(p)) return;
+  ClearUnlessCovered(nullptr);
   SDL_Texture* texture = text->tiles.front().texture.get();
   SDL_SetTextureColorMod(texture, ToByte(c.color.r), ToByte(c.color.g), ToByte(c.color.b));
   SDL_SetTextureAlphaMod(texture, ToByte(c.color.a));

@@ -5,6 +5,8 @@
 #include <SDL_image.h>
 #include <sys/stat.h>
 
+#include <map>
+
 #include "platform/sdl/sdl_fixture.h"
 #include "platform/sdl/sdl_painter.h"
 
@@ -516,6 +518,158 @@ TEST_F(SdlWindowTest, ScreenshotIsAPngOfTheLastPresentedFrame) {
   EXPECT_TRUE(Near(pixel(200, 200), 0, 0, 0)) << Describe(pixel(200, 200));
   SDL_FreeSurface(rgba);
   EXPECT_FALSE(platform->SaveScreenshot((dir / "no-such-folder" / "shot.png").string()));
+}
+
+TEST(OpacityTest, OnlyASurfaceWithEveryPixelAtFullAlphaIsOpaque) {
+  struct Case {
+    const char* name;
+    int width, height;
+    int clearX, clearY;  // the one pixel made less than opaque; -1: none
+    Uint8 alpha;
+    bool opaque;
+  } cases[] = {
+      {"all opaque", 5, 3, -1, -1, 255, true},
+      {"one pixel", 1, 1, -1, -1, 255, true},
+      {"last pixel nearly opaque", 5, 3, 4, 2, 254, false},
+      {"first pixel clear", 5, 3, 0, 0, 0, false},
+      {"a middle pixel half", 7, 4, 3, 2, 128, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, c.width, c.height, 32, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_NE(s, nullptr);
+    SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 10, 20, 30, 255));
+    if (c.clearX >= 0) {
+      SDL_Rect one{c.clearX, c.clearY, 1, 1};
+      SDL_FillRect(s, &one, SDL_MapRGBA(s->format, 10, 20, 30, c.alpha));
+    }
+    EXPECT_EQ(IsOpaque(s), c.opaque);
+    SDL_FreeSurface(s);
+  }
+  SDL_Surface* noAlpha = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_RGB888);
+  EXPECT_FALSE(IsOpaque(noAlpha)) << "only the painter's own format is looked at";
+  SDL_FreeSurface(noAlpha);
+  EXPECT_FALSE(IsOpaque(nullptr));
+}
+
+// The painter's short cuts (opaque pictures copied without blending, kept turns, the clear left
+// out) must give exactly the pixels of drawing every picture blended through the renderer.
+TEST_F(SdlWindowTest, OpaqueCopiesAndKeptTurnsGiveExactlyTheBlendedPixels) {
+  std::string opaqueFile = WriteSvg("opaque.svg", "<rect width=\"64\" height=\"64\" fill=\"#3080c0\"/><circle cx=\"20\" cy=\"30\" r=\"14\" fill=\"#f0e020\"/>");
+  std::string clearFile = WriteSvg("round.svg", "<circle cx=\"32\" cy=\"32\" r=\"26\" fill=\"#c02060\" stroke=\"#fff\" stroke-width=\"4\"/>");
+  struct Draw {
+    const std::string* file;
+    Vec2 centre;
+    float degrees;
+    bool mirrored;
+    Color tint;
+  } draws[] = {
+      {&opaqueFile, {40, 40}, 0, false, {1, 1, 1, 1}},         // plain: copied without blending
+      {&opaqueFile, {120, 40}, 0, false, {1, 1, 1, 0.5f}},     // faded: blended
+      {&opaqueFile, {200, 40}, 0, false, {0.5f, 1, 0.25f, 1}}, // tinted: copied
+      {&opaqueFile, {60, 160}, 30, false, {1, 1, 1, 1}},       // turned: blended, its corners clear
+      {&clearFile, {170, 150}, -20, true, {1, 0.5f, 1, 0.6f}},
+      {&clearFile, {260, 170}, 45, false, {1, 1, 1, 1}},
+  };
+  DrawList list = Black();
+  list.clearColor = {0.2f, 0.1f, 0.05f, 1};
+  for (const Draw& d : draws) {
+    DrawCommand c = Placed(Kind::Sprite, d.centre, {64, 64}, d.degrees, d.mirrored);
+    c.sprite = SpriteOf(*d.file);
+    c.color = d.tint;
+    list.commands.push_back(c);
+  }
+  // The reference: each picture rasterised at 64 × 64, blended, turned by the renderer itself.
+  SDL_Renderer* r = platform->renderer();
+  auto byte = [](float v) { return static_cast<Uint8>(std::lround(v * 255)); };
+  std::map<std::string, SDL_Texture*> textures;
+  for (const std::string* file : {&opaqueFile, &clearFile}) {
+    SDL_RWops* rw = SDL_RWFromFile(file->c_str(), "rb");
+    SDL_Surface* raw = IMG_LoadSizedSVG_RW(rw, 64, 0);
+    SDL_RWclose(rw);
+    ASSERT_NE(raw, nullptr);
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(raw);
+    EXPECT_EQ(IsOpaque(argb), file == &opaqueFile);
+    textures[*file] = SDL_CreateTextureFromSurface(r, argb);
+    SDL_FreeSurface(argb);
+    SDL_SetTextureBlendMode(textures[*file], SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(textures[*file], SDL_ScaleModeLinear);
+  }
+  SDL_SetRenderDrawColor(r, byte(0.2f), byte(0.1f), byte(0.05f), 255);
+  SDL_RenderClear(r);
+  for (size_t i = 0; i < list.commands.size(); ++i) {
+    const DrawCommand& c = list.commands[i];
+    SDL_Texture* t = textures[*draws[i].file];
+    SDL_SetTextureColorMod(t, byte(c.color.r), byte(c.color.g), byte(c.color.b));
+    SDL_SetTextureAlphaMod(t, byte(c.color.a));
+    ScreenPlacement p = PlaceOnScreen(c.toScreen, 0, 0, 1, 1);
+    if (p.axisAligned && !p.mirrored) {
+      SDL_FRect at{std::round(p.dst.x), std::round(p.dst.y), 64, 64};
+      SDL_RenderCopyF(r, t, nullptr, &at);
+    } else {
+      SDL_RenderCopyExF(r, t, nullptr, &p.dst, p.angle, nullptr, p.mirrored ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+    }
+  }
+  FrameImage reference = ReadBack();
+  for (auto& [file, t] : textures) SDL_DestroyTexture(t);
+
+  PainterOptions options;
+  options.threads = 0;
+  Painter painter(r, options);
+  // The first frame turns as usual; the second keeps the turns that stayed, later ones use them.
+  for (size_t kept : {0u, 3u, 3u}) {
+    SCOPED_TRACE(kept);
+    painter.Draw(list);
+    FrameImage f = ReadBack();
+    int differ = 0;
+    for (size_t i = 0; i < f.rgba.size(); ++i) differ += f.rgba[i] != reference.rgba[i];
+    EXPECT_EQ(differ, 0);
+    EXPECT_EQ(painter.opaqueCopies(), 2u) << "the plain and the tinted one";
+    EXPECT_EQ(painter.turnedCopies(), kept);
+  }
+  EXPECT_GT(painter.turnedBytes(), 0u);
+  // A turn that changes each frame is never kept.
+  for (int i = 0; i < 3; ++i) {
+    list.commands[5].toScreen = Placed(Kind::Sprite, {260, 170}, {64, 64}, 45.0f + static_cast<float>(i)).toScreen;
+    painter.Draw(list);
+  }
+  EXPECT_EQ(painter.turnedCopies(), 2u);
+}
+
+TEST_F(SdlWindowTest, TheClearIsLeftOutOnlyUnderAnOpaquePictureCoveringTheWindow) {
+  SpritePtr wall = SpriteOf(SolidSvg("wall.svg", "#204060"));
+  DrawList list = Black();
+  list.clearColor = {1, 0, 0, 1};
+  DrawCommand whole = Placed(Kind::Sprite, {kWidth / 2.0f, kHeight / 2.0f}, {kWidth + 40.0f, kHeight + 20.0f});
+  whole.sprite = wall;
+  list.commands = {whole};
+  PainterOptions options;
+  options.threads = 0;
+  options.rasterNowPixels = 1 << 20;
+  Painter painter(platform->renderer(), options);
+  painter.Draw(list);
+  EXPECT_TRUE(painter.clearSkipped());
+  EXPECT_TRUE(Near(ReadBack().At(1, 1), 0x20 / 255.0f, 0x40 / 255.0f, 0x60 / 255.0f, 0.01f));
+  struct Case {
+    const char* name;
+    float alpha, width;
+    bool clipped;
+  } cases[] = {{"faded", 0.5f, kWidth + 40.0f, false}, {"narrower than the window", 1, kWidth - 10.0f, false}, {"clipped", 1, kWidth + 40.0f, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DrawCommand cmd = Placed(Kind::Sprite, {kWidth / 2.0f, kHeight / 2.0f}, {c.width, kHeight + 20.0f});
+    cmd.sprite = wall;
+    cmd.color.a = c.alpha;
+    cmd.clipped = c.clipped;
+    cmd.clip = {0, 0, kWidth / 2.0f, static_cast<float>(kHeight)};
+    list.commands = {cmd};
+    painter.Draw(list);
+    EXPECT_FALSE(painter.clearSkipped());
+    FrameImage f = ReadBack();
+    if (c.alpha < 1) EXPECT_TRUE(Near(f.At(160, 120), (1 + 0x20 / 255.0f) / 2, 0x40 / 255.0f / 2, 0x60 / 255.0f / 2, 0.02f)) << Describe(f.At(160, 120));
+    else EXPECT_TRUE(Near(f.At(kWidth - 2, 120), 1, 0, 0)) << "cleared where the picture is not: " << Describe(f.At(kWidth - 2, 120));
+  }
 }
 
 }  // namespace
