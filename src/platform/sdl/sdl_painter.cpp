@@ -905,13 +905,15 @@ void Painter::Ask(const PictureKey& key) {
   if (it != inFlight_.end()) {
     Raster& r = *it->second;
     r.wanted = pass_;
-    if (r.warm) {
-      // Made for later, and wanted now: ahead of the rest, unless a worker has begun it.
-      r.warm = false;
-      Unwarm(key);
-      if (!r.claimed) Post(it->second, false);
-    }
-    return;
+    if (!r.warm) return;
+    // Made for later, and wanted now: posted again, ahead of the rest.
+    r.warm = false;
+    Unwarm(key);
+    if (!r.claimed) return Post(it->second, false);
+    // Begun already, whole and at a low priority: the workers make it afresh, in bands, rather
+    // than have a frame wait for that.
+    r.cancelled = true;
+    inFlight_.erase(it);
   }
   auto raster = std::make_shared<Raster>();
   raster->key = key;
