@@ -25,7 +25,6 @@ namespace engine {
 namespace {
 
 constexpr size_t kMaxPictureFileBytes = size_t{32} << 20;
-constexpr size_t kMaxFonts = 24;
 constexpr size_t kTextEntryBytes = 256;  // what an entry costs beyond its pixels, so that empty ones count too
 constexpr int kMaxFontPixels = 512;
 constexpr float kMinDrawnPixels = 0.25f;
@@ -467,7 +466,6 @@ Painter::Painter(SDL_Renderer* renderer, PainterOptions options)
       options_(std::move(options)),
       // Bounded by hand in EndPass, which never drops what the frame just drew.
       pictures_(SIZE_MAX),
-      fonts_(kMaxFonts),
       texts_(SIZE_MAX),
       turned_(SIZE_MAX),
       pool_(std::make_unique<WorkerPool>(options_.threads)) {
@@ -485,9 +483,17 @@ Painter::Painter(SDL_Renderer* renderer, PainterOptions options)
   SDL_Window* window = SDL_RenderGetWindow(renderer_);
   opaqueFormat_ = window && SDL_GetWindowPixelFormat(window) == SDL_PIXELFORMAT_RGB888 ? Uint32{SDL_PIXELFORMAT_RGB888} : kTextureFormat;
   DropTextures();
-  // Finding the system font reads fontconfig's configuration, which takes a while: done on a
-  // worker while the game starts, so that the first frame's text does not wait for it.
-  if (pool_->threads() > 0) pool_->Post([] { SystemFonts(); });
+  // Finding the system font reads fontconfig's configuration, which takes a while, and opening
+  // the faces reads their tables: done on a worker while the game starts, so that the first
+  // frame's text does not wait for them. Whichever comes first, the worker or the first text,
+  // opens them.
+  if (pool_->threads() > 0) {
+    auto opened = std::make_shared<std::promise<Faces>>();
+    facesOpening_ = opened->get_future();
+    pool_->Post([opened, claimed = facesClaimed_] {
+      if (!claimed->exchange(true)) opened->set_value(OpenFaces());
+    });
+  }
 }
 
 Painter::~Painter() {
@@ -757,7 +763,14 @@ bool Painter::Prepare(const DrawList& list) {
 }
 
 void Painter::PrepareAndWait(const DrawList& list) {
+  bool textsMade = false;
   while (!Prepare(list)) {
+    // The texts, while the workers make the pictures.
+    if (!textsMade) {
+      PrepareTexts(list);
+      textsMade = true;
+      continue;
+    }
     // Help with what is queued; when the workers hold the rest, wait for one of them to finish.
     if (pool_->RunHere(0, [this] { return Now(); }) > 0) continue;
     std::unique_lock lock(finished_->mutex);
@@ -1337,20 +1350,62 @@ void Painter::DrawText(const DrawCommand& c) {
   }
 }
 
-TTF_Font* Painter::Font(int pixels, bool bold) {
-  int key = pixels * 2 + (bold ? 1 : 0);
-  if (FontPtr* f = fonts_.Find(key)) return f->get();
-  const std::string& file = bold ? SystemFonts().bold : SystemFonts().regular;
-  TTF_Font* font = file.empty() ? nullptr : TTF_OpenFont(file.c_str(), pixels);
-  if (!font) {
-    if (!fontsReported_) {
-      fontsReported_ = true;
-      Log::Error(file.empty() ? std::string("No font found for '") + kFontFamily + "' or any sans font: texts are not drawn"
-                              : "Couldn't open the font '" + file + "': " + SdlError("unknown error") + ": texts are not drawn");
-    }
-    return nullptr;
+Painter::Faces Painter::OpenFaces() {
+  Faces f;
+  const FontFiles& files = SystemFonts();
+  if (files.regular.empty()) {
+    f.error = std::string("No font found for '") + kFontFamily + "' or any sans font: texts are not drawn";
+    return f;
   }
-  return fonts_.Insert(key, FontPtr(font), 1).get();
+  // Any size: each text sets its own.
+  constexpr int kOpeningPixels = 16;
+  f.regular.reset(TTF_OpenFont(files.regular.c_str(), kOpeningPixels));
+  if (!f.regular) {
+    f.error = "Couldn't open the font '" + files.regular + "': " + SdlError("unknown error") + ": texts are not drawn";
+    return f;
+  }
+  f.bold.reset(files.bold == files.regular ? nullptr : TTF_OpenFont(files.bold.c_str(), kOpeningPixels));
+  if (!f.bold && files.bold != files.regular) {
+    f.error = "Couldn't open the font '" + files.bold + "': " + SdlError("unknown error") + ": texts are not drawn";
+    f.regular.reset();
+  }
+  return f;
+}
+
+const Painter::Faces& Painter::TheFaces() {
+  if (facesReady_) return faces_;
+  facesReady_ = true;
+  // Opened here unless the worker has begun to, in which case it is soon done.
+  if (!facesClaimed_->exchange(true)) faces_ = OpenFaces();
+  else if (facesOpening_.valid()) faces_ = facesOpening_.get();
+  if (!faces_.error.empty()) Log::Error(faces_.error);
+  return faces_;
+}
+
+TTF_Font* Painter::Font(int pixels, bool bold) {
+  const Faces& faces = TheFaces();
+  // Where the system has no bold face the regular one serves.
+  TTF_Font* font = bold && faces.bold ? faces.bold.get() : faces.regular.get();
+  if (!font) return nullptr;
+  int& set = font == faces.regular.get() ? regularPixels_ : boldPixels_;
+  if (set != pixels) {
+    if (TTF_SetFontSize(font, pixels) != 0) {
+      if (!fontsReported_) Log::Error("Couldn't set the font to " + std::to_string(pixels) + " pixels: " + SdlError("unknown error"));
+      fontsReported_ = true;
+      set = 0;
+      return nullptr;
+    }
+    set = pixels;
+  }
+  return font;
+}
+
+void Painter::PrepareTexts(const DrawList& list) {
+  for (const DrawCommand& c : list.commands) {
+    if (c.kind != DrawCommand::Kind::Text || c.color.a <= 0 || !(c.fill > 0)) continue;
+    TextKey key;
+    if (Picture* text = TextPicture(c, key)) text->lastDrawn = pass_;
+  }
 }
 
 void Painter::ReportOnce(const std::string& file, const std::string& error) {

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -249,6 +250,8 @@ class Painter {
   Picture* Keep(const PictureKey& key, SDL_Surface* surface, bool opaque);
   void Forget(const PictureKey& key);
   TTF_Font* Font(int pixels, bool bold);
+  // Makes the textures of the list's texts now (they are otherwise made as the list is drawn).
+  void PrepareTexts(const DrawList& list);
   void ReportOnce(const std::string& file, const std::string& error);
   double Now() const;
 
@@ -270,7 +273,19 @@ class Painter {
   // What Warm asked for, the most wanted first; each leaves when a frame draws it.
   std::vector<PictureKey> warm_;
   std::vector<std::shared_ptr<Raster>> warmMade_;  // made for later, not yet textures
-  LruCache<int, FontPtr> fonts_;
+  // The regular and the bold face, each opened once (on a worker, while the first frame's pictures
+  // are made) and set to the size each text asks for.
+  struct Faces {
+    FontPtr regular, bold;
+    std::string error;  // why there are none
+  };
+  static Faces OpenFaces();
+  const Faces& TheFaces();
+  std::shared_ptr<std::atomic<bool>> facesClaimed_ = std::make_shared<std::atomic<bool>>(false);
+  std::future<Faces> facesOpening_;
+  Faces faces_;
+  bool facesReady_ = false;
+  int regularPixels_ = 0, boldPixels_ = 0;  // the size each face is set to
   LruCache<TextKey, Picture, TextKeyHash> texts_;
   LruCache<TurnKey, Turned, TurnKeyHash> turned_;
   uint64_t nextPictureId_ = 0;
