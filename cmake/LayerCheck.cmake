@@ -2,7 +2,9 @@
 #   engine <- game <- scenes <- app, and the platform backends -> engine only;
 #   inside the game, each folder includes only the folders below it
 #     (content, state < audio < frontend, ads < room < playtest);
-#   the engine's core includes only the core;
+#   inside the engine, each folder includes only the folders on the levels below its own
+#     (core < calls, prefs, ports < scene, routine < physics, audio < render < ui, input, resources
+#     < anim), the frame (engine/scene/engine.cpp) only the parts it drives;
 #   SDL only in platform/sdl, JNI only in platform/jni, Emscripten only in platform/web.
 # Usage: cmake -DSRC_DIR=<src> -P LayerCheck.cmake        checks the tree, fails on any breach
 #        cmake -DSELF_TEST=<scratch dir> -P LayerCheck.cmake  proves the check finds breaches
@@ -17,7 +19,28 @@ set(allowed_ads content state audio)
 set(allowed_room content state audio frontend ads)
 set(allowed_playtest content state audio frontend ads room)
 
-# Inside the engine, its core (math, log, time, the platform interface) includes only itself.
+# Inside the engine, levels from the bottom: a folder includes the folders on lower levels only.
+# The core (math, log, time, the platform interface) includes only itself. The scene's object model
+# and the routines are one level: a component owns its routines and a routine knows its owner. The
+# renderer is below what it draws: UI elements and particle systems implement its Drawable.
+set(ENGINE_LEVELS "core" "calls prefs ports" "scene routine" "physics audio" "render" "ui input resources" "anim")
+set(ENGINE_ORDER)
+set(below)
+foreach(level IN LISTS ENGINE_LEVELS)
+  separate_arguments(folders UNIX_COMMAND "${level}")
+  foreach(f IN LISTS folders)
+    set(allowed_engine_${f} ${below})
+  endforeach()
+  list(APPEND ENGINE_ORDER ${folders})
+  list(APPEND below ${folders})
+endforeach()
+list(APPEND allowed_engine_scene routine)
+list(APPEND allowed_engine_routine scene)
+# The frame, Engine::Frame's file, steps through the parts it drives; it reaches what is drawn or
+# animated (ui, anim) only through their components' hooks.
+set(ENGINE_FRAME engine/scene/engine.cpp)
+set(allowed_engine_frame ${allowed_engine_scene} physics audio render input resources)
+
 # The layer a path inside src/ belongs to: engine, platform/<name>, game/<folder>, scenes, app, main.
 function(layer_of path out)
   string(REGEX MATCH "^[^/]+" top "${path}")
@@ -57,8 +80,26 @@ function(check_file root file outvar)
       endif()
     else()
       layer_of("${name}" to)
-      if(rel MATCHES "^engine/core/" AND name MATCHES "^engine/" AND NOT name MATCHES "^engine/core/")
-        set(why "the engine's core includes only the core")
+      string(REGEX MATCH "^engine/([^/]+)/" from_engine "${rel}")
+      set(from_folder "${CMAKE_MATCH_1}")
+      string(REGEX MATCH "^engine/([^/]+)/" to_engine "${name}")
+      set(to_folder "${CMAKE_MATCH_1}")
+      if(from_engine AND to_engine AND NOT from_folder STREQUAL to_folder)
+        if(from_folder STREQUAL "core")
+          set(why "the engine's core includes only the core")
+        elseif(NOT from_folder IN_LIST ENGINE_ORDER)
+          set(why "engine folder ${from_folder} has no level in the engine's order")
+        elseif(NOT to_folder IN_LIST ENGINE_ORDER)
+          set(why "engine folder ${to_folder} has no level in the engine's order")
+        elseif(rel STREQUAL ENGINE_FRAME)
+          if(NOT to_folder IN_LIST allowed_engine_frame)
+            string(REPLACE ";" ", " below "${allowed_engine_frame}")
+            set(why "the frame may include only: ${below}")
+          endif()
+        elseif(NOT to_folder IN_LIST allowed_engine_${from_folder})
+          string(REPLACE ";" ", " below "${allowed_engine_${from_folder}}")
+          set(why "engine folder ${from_folder} may include only: ${below}")
+        endif()
       elseif(to STREQUAL "unknown" OR to STREQUAL from)
         # a header of the same folder, or one that is not ours
       elseif(from STREQUAL "engine")
@@ -111,7 +152,13 @@ if(SELF_TEST)
   file(REMOVE_RECURSE "${t}")
   file(WRITE "${t}/engine/core/a.h" "#include \"engine/core/m.h\"\n#include <vector>\n#include \"room/item.h\"\n")
   file(WRITE "${t}/engine/core/p.h" "#include \"engine/audio/c.h\"\n")
-  file(WRITE "${t}/engine/scene/s.h" "#include \"engine/audio/c.h\"\n#include \"engine/core/p.h\"\n")
+  file(WRITE "${t}/engine/scene/s.h" "#include \"engine/audio/c.h\"\n#include \"engine/core/p.h\"\n#include \"engine/routine/r.h\"\n")
+  file(WRITE "${t}/engine/scene/engine.cpp" "#include \"engine/render/r.h\"\n#include \"engine/audio/c.h\"\n#include \"engine/ui/u.h\"\n")
+  file(WRITE "${t}/engine/routine/r.h" "#include \"engine/scene/s.h\"\n#include \"engine/calls/c.h\"\n")
+  file(WRITE "${t}/engine/render/r.cpp" "#include \"engine/physics/p.h\"\n#include \"engine/ui/u.h\"\n#include \"engine/anim/a.h\"\n")
+  file(WRITE "${t}/engine/ui/u.cpp" "#include \"engine/render/r.h\"\n#include \"engine/anim/a.h\"\n#include \"engine/input/e.h\"\n")
+  file(WRITE "${t}/engine/anim/a.cpp" "#include \"engine/ui/u.h\"\n#include \"engine/render/r.h\"\n#include \"engine/scene/s.h\"\n")
+  file(WRITE "${t}/engine/gadgets/g.h" "#include \"engine/core/m.h\"\n")
   file(WRITE "${t}/platform/host/h.cpp" "#include \"engine/core/a.h\"\n#include \"platform/ads/n.h\"\n#include \"ads/x.h\"\n#include \"platform/sdl/s.h\"\n")
   file(WRITE "${t}/platform/sdl/s.cpp" "#include <SDL.h>\n#include \"engine/core/a.h\"\n")
   file(WRITE "${t}/platform/web/w.cpp" "#include <emscripten/html5.h>\n")
@@ -125,6 +172,13 @@ if(SELF_TEST)
     "app/app.cpp: jni.h: JNI is used only in platform/jni"
     "engine/core/a.h: room/item.h: the engine includes only the engine"
     "engine/core/p.h: engine/audio/c.h: the engine's core includes only the core"
+    "engine/scene/s.h: engine/audio/c.h: engine folder scene may include only: core, calls, prefs, ports, routine"
+    "engine/scene/engine.cpp: engine/ui/u.h: the frame may include only: core, calls, prefs, ports, routine, physics, audio, render, input, resources"
+    "engine/render/r.cpp: engine/ui/u.h: engine folder render may include only: core, calls, prefs, ports, scene, routine, physics, audio"
+    "engine/render/r.cpp: engine/anim/a.h: engine folder render may include only: core, calls, prefs, ports, scene, routine, physics, audio"
+    "engine/ui/u.cpp: engine/anim/a.h: engine folder ui may include only: core, calls, prefs, ports, scene, routine, physics, audio, render"
+    "engine/ui/u.cpp: engine/input/e.h: engine folder ui may include only: core, calls, prefs, ports, scene, routine, physics, audio, render"
+    "engine/gadgets/g.h: engine/core/m.h: engine folder gadgets has no level in the engine's order"
     "frontend/f.cpp: room/room_scene.h: game folder frontend may include only the engine and: content, state, audio"
     "platform/host/h.cpp: ads/x.h: a platform backend includes only the engine"
     "platform/host/h.cpp: platform/sdl/s.h: platform/sdl is included only by itself and the app"

@@ -21,6 +21,15 @@ constexpr float kLoadDelay = 0.3f;
 constexpr float kBackDelay = 0.8f;
 }  // namespace
 
+void ArtWarmUp::Tick(engine::Engine& e) {
+  if (!lists || !e.drawEnabled || !e.platform().WarmsArt()) return;
+  if (++frames_ < 2) return;
+  if (e.screen.width == asked_->width && e.screen.height == asked_->height) return;
+  asked_->width = e.screen.width;
+  asked_->height = e.screen.height;
+  e.platform().WarmArt(lists(e.screen.width, e.screen.height));
+}
+
 const engine::CallTable<IntroLoading> IntroLoading::calls = {{"LoadSpashScreen", &IntroLoading::LoadSpashScreen}};
 
 void IntroLoading::LoadSpashScreen() { engine().LoadScene("Splash"); }

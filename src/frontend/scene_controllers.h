@@ -2,8 +2,11 @@
 // room map.
 #pragma once
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "engine/render/draw_list.h"
 #include "engine/routine/routine.h"
 #include "engine/scene/component.h"
 #include "engine/ui/ui.h"
@@ -12,11 +15,31 @@ namespace game {
 
 class MenuManager;
 
+// While a scene plays, has the platform make the pictures of the scenes that come next, at the
+// sizes they will draw them at: `lists` gives their first draw lists for a screen size. Asked for
+// from the scene's second frame (the first is not kept waiting by it), and again after each
+// change of the screen's size. Copies share what was asked for last, so that scenes warming the
+// same pictures in turn (the intro, then the loading bar) ask again only for a new size. Nothing
+// happens where the platform makes no pictures.
+struct ArtWarmUp {
+  std::function<std::vector<engine::DrawList>(int width, int height)> lists;
+  void Tick(engine::Engine& e);
+
+ private:
+  struct Asked {
+    int width = 0, height = 0;
+  };
+  std::shared_ptr<Asked> asked_ = std::make_shared<Asked>();
+  int frames_ = 0;
+};
+
 class IntroLoading : public engine::Component {
  public:
   std::string_view TypeName() const override { return "IntroLoading"; }
   static const engine::CallTable<IntroLoading> calls;
   const engine::CallTableBase* Calls() const override { return &calls; }
+  ArtWarmUp warmUp;  // the title screen's and the map's pictures
+  void Update() override { warmUp.Tick(engine()); }
   void LoadSpashScreen();
 };
 
@@ -28,8 +51,10 @@ class SplashScene : public engine::Component {
   float myProgress = 0;
   std::string sceneToLoad;
   static constexpr float kStep = 0.05f;
+  ArtWarmUp warmUp;  // as the intro's, for a start that comes here first or a resize meanwhile
 
   void Start() override;
+  void Update() override { warmUp.Tick(engine()); }
   engine::Routine LoadScene();
 };
 

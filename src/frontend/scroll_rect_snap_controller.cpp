@@ -18,7 +18,9 @@ const engine::CallTable<ScrollRectSnapController> ScrollRectSnapController::call
     {"SetButtonInactive", &ScrollRectSnapController::SetButtonInactive},
 };
 
-void ScrollRectSnapController::Start() {
+void ScrollRectSnapController::Start() { Arrange(); }
+
+void ScrollRectSnapController::Arrange() {
   currentCharacter = 0;
   lerping = false;
   buttonPressed = false;

@@ -42,6 +42,10 @@ class ScrollRectSnapController : public engine::Component {
   int currentCharacter = 0;
 
   void Start() override;
+  // What Start does: the cells, their snap points and the focus sizes of the first element. Only
+  // this list's own objects change, so a scene laid out without waking (to learn the sizes it
+  // draws) can ask for it too.
+  void Arrange();
   void Update() override;
   void BackwardButtonPressed();
   void ForwardButtonPressed();

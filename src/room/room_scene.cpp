@@ -35,7 +35,6 @@ namespace {
 constexpr const char* kRoomLayer = "ImageBG";
 constexpr const char* kHintLayer = "HelpImageBG";
 constexpr const char* kBgName = "BG";
-constexpr const char* kAnchorTag = "ANCHOR";
 constexpr const char* kBorderName = "TopLeftBorder";
 constexpr const char* kForegroundBlocker = "ForegroundBlockAll";
 constexpr const char* kAdsManagerName = "AdsManager";

@@ -143,6 +143,9 @@ class RoomScene : public engine::Component {
   static constexpr float kCleanAnchorZStep = 0.1f;
   static constexpr int kMinHintSeconds = 3;
   static constexpr int kFinalRoom = GameData::kRooms;
+  // The tag of the start and goal anchors: the set-up strips whatever the layout left on them
+  // before it places the items.
+  static constexpr const char* kAnchorTag = "ANCHOR";
 
  private:
   // Set-up pieces.

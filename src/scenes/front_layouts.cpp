@@ -6,6 +6,8 @@
 
 #include "audio/sound_manager.h"
 #include "engine/anim/animator.h"
+#include "engine/audio/audio_output.h"
+#include "engine/render/renderer.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/scene/engine.h"
 #include "engine/ui/grid_layout.h"
@@ -172,7 +174,7 @@ SceneObject* CrossPromotion(Engine& e, FrontCanvases& c, game::FrontSceneBase& s
   return p;
 }
 
-void BuildIntro(Engine& e, bool reviewMode) {
+void BuildIntro(Engine& e, bool reviewMode, const game::ArtWarmUp& warm) {
   CreateAllKeptObjects(e, reviewMode);
   Camera(e);
   SceneObject& canvas = MakeCanvas(e, "Canvas", "UI", 0);
@@ -180,12 +182,12 @@ void BuildIntro(Engine& e, bool reviewMode) {
   card.AddComponent<CanvasGroup>().alpha = 0;
   ImageNode(e, card, "Background", Fill(), ArtSprite("art/ui/Intro_BG.svg"));
   ImageNode(e, card, "Logo", At(kCenter, {0, 40}, {900, 600}), ArtSprite("art/ui/Splash_Logo.svg"));
-  card.AddComponent<game::IntroLoading>();
+  card.AddComponent<game::IntroLoading>().warmUp = warm;
   card.AddComponent<Animator>().controller = IntroController();
 }
 
-void BuildSplash(Engine& e) {
-  Camera(e).AddComponent<game::SplashScene>();
+void BuildSplash(Engine& e, const game::ArtWarmUp& warm) {
+  Camera(e).AddComponent<game::SplashScene>().warmUp = warm;
   SceneObject& canvas = MakeCanvas(e, "Canvas", "UI", 0);
   ImageNode(e, canvas, "Background", Fill(), ArtSprite("art/ui/Home_BG.svg"));
   ImageNode(e, canvas, "Logo", At(kCenter, {0, 120}, {900, 600}), ArtSprite("art/ui/Splash_Logo.svg"));
@@ -427,11 +429,67 @@ void BuildMap(Engine& e, bool showFps) {
   FinishCanvases(e, c);
 }
 
+// The first frame's step, as far as a layout can tell (a scroll view at rest does not move).
+constexpr float kFirstFrameSeconds = 1.0f / 60;
+
+// A screen of a given size and nothing else: enough for a scene to be built and laid out.
+class LayoutOnlyPlatform final : public Platform {
+ public:
+  LayoutOnlyPlatform(int width, int height) : width_(width), height_(height) {}
+  int ScreenWidth() const override { return width_; }
+  int ScreenHeight() const override { return height_; }
+  void PollEvents(std::vector<PlatformEvent>&) override {}
+  void Present(const DrawList&) override {}
+  AudioOutput& Audio() override { return audio_; }
+  bool OpenUrl(const std::string&) override { return false; }
+
+ private:
+  int width_, height_;
+  SilentAudioOutput audio_;
+};
+
 }  // namespace
 
+DrawList LaidOutFirstFrame(const std::function<void(Engine&)>& build, int width, int height) {
+  Engine* running = Engine::Current();
+  DrawList list;
+  {
+    LayoutOnlyPlatform screen(width, height);
+    Engine scratch(screen);
+    // Never ended: what is built here is not woken, so no hook of the scene runs, and it goes with
+    // the scratch engine as it was made.
+    scratch.BeginBuild();
+    build(scratch);
+    // What a scene's first frame does to its layout before it is drawn, of the hooks that move
+    // nothing but their own objects: the carousel places its cards and takes its first step, and
+    // its scroll view keeps the row inside the window.
+    for (auto* carousel : scratch.FindComponents<game::ScrollRectSnapController>()) {
+      carousel->Arrange();
+      carousel->Update();
+    }
+    for (auto* scroll : scratch.FindComponents<ScrollRect>()) scroll->EngineTick(kFirstFrameSeconds);
+    scratch.renderer().LayoutCanvases();
+    list = scratch.renderer().Build();
+  }
+  if (running) running->MakeCurrent();
+  for (DrawCommand& c : list.commands) c.source = nullptr;  // those objects are gone
+  return list;
+}
+
+std::vector<DrawList> FrontArtLists(int width, int height, bool showFps) {
+  std::vector<DrawList> lists;
+  lists.push_back(LaidOutFirstFrame([](Engine& e) { BuildSplash(e, {}); }, width, height));
+  lists.push_back(LaidOutFirstFrame([showFps](Engine& e) { BuildHome(e, showFps); }, width, height));
+  lists.push_back(LaidOutFirstFrame([showFps](Engine& e) { BuildMap(e, showFps); }, width, height));
+  return lists;
+}
+
 void RegisterFrontScenes(Engine& e, bool reviewMode, bool showFps) {
-  e.RegisterScene(kIntroScene, [reviewMode](Engine& en) { BuildIntro(en, reviewMode); });
-  e.RegisterScene("Splash", [](Engine& en) { BuildSplash(en); });
+  // What the intro and then the loading bar have the window make while they play.
+  game::ArtWarmUp warm;
+  warm.lists = [showFps](int width, int height) { return FrontArtLists(width, height, showFps); };
+  e.RegisterScene(kIntroScene, [reviewMode, warm](Engine& en) { BuildIntro(en, reviewMode, warm); });
+  e.RegisterScene("Splash", [warm](Engine& en) { BuildSplash(en, warm); });
   e.RegisterScene("Home", [showFps](Engine& en) { BuildHome(en, showFps); });
   e.RegisterScene("Map", [showFps](Engine& en) { BuildMap(en, showFps); });
 }

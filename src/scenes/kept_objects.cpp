@@ -61,7 +61,7 @@ engine::SceneObject& CreateSoundManager(engine::Engine& e) {
   return root;
 }
 
-void CreateAllKeptObjects(engine::Engine& e, bool reviewMode) {
+void CreateKeptObjectsBesideAds(engine::Engine& e, bool reviewMode) {
   // Kept at once: created before the first scene is loaded, they must survive that load too, and
   // some of them only ask to be kept on their first frame.
   e.DontDestroyOnLoad(&CreateSoundManager(e));
@@ -74,6 +74,10 @@ void CreateAllKeptObjects(engine::Engine& e, bool reviewMode) {
   globals.AddComponent<game::GlobalVariables>();
   e.EndBuild();
   for (engine::SceneObject* o : {&back, &bridgeObject, &globals}) e.DontDestroyOnLoad(o);
+}
+
+void CreateAllKeptObjects(engine::Engine& e, bool reviewMode) {
+  CreateKeptObjectsBesideAds(e, reviewMode);
   // Review builds show no ads at all.
   if (!reviewMode) e.DontDestroyOnLoad(&game::CreateAdsManager(e).gameObject());
 }

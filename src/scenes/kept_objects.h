@@ -20,6 +20,8 @@ engine::AudioClipPtr LoadSound(const std::filesystem::path& file, std::string_vi
 // The sound manager with its ten audio sources, each with its clip.
 engine::SceneObject& CreateSoundManager(engine::Engine& engine);
 // The sound manager, the back-key handler, the host bridge and GlobalVariables.
+void CreateKeptObjectsBesideAds(engine::Engine& engine, bool reviewMode);
+// All of those, and the ad manager unless in review mode.
 void CreateAllKeptObjects(engine::Engine& engine, bool reviewMode);
 
 }  // namespace scenes

@@ -184,6 +184,14 @@ SceneObject& Anchor(engine::Engine& e, SceneObject& container, const std::string
   return Node(e, container, name, At(kCenter, pos, {0, 0}));
 }
 
+// A start or goal anchor of the room layer: tagged, so that the set-up clears it before the items
+// go on it. Nothing the game needs is built under one.
+SceneObject& ItemAnchor(engine::Engine& e, SceneObject& container, const std::string& name, Vec2 pos) {
+  SceneObject& a = Anchor(e, container, name, pos);
+  a.tag = game::RoomScene::kAnchorTag;
+  return a;
+}
+
 void BuildRoomLayer(engine::Engine& e, Built& b) {
   SceneObject& canvas = MakeCanvas(e, "RoomCanvas", "BG");
   SceneObject& layer = Node(e, canvas, "ImageBG", At(kCenter, {0, 0}, room_layout::kPictureSize));
@@ -193,7 +201,7 @@ void BuildRoomLayer(engine::Engine& e, Built& b) {
   for (int n = 1; n <= kRoomCount; ++n) {
     const RoomLayout& layout = RoomLayoutOf(n);
     SceneObject& room = Node(e, layer, "Room" + std::to_string(n), Fill());
-    for (const auto& [name, pos] : layout.anchors) b.anchors[n][name] = &Anchor(e, room, name, pos);
+    for (const auto& [name, pos] : layout.anchors) b.anchors[n][name] = &ItemAnchor(e, room, name, pos);
     const Vec2 border = layout.dragBorder.value_or(room_layout::kDefaultDragBorder);
     Node(e, room, "TopLeftBorder", At(kCenter, border, {0, 0}));
     for (size_t i = 0; i < layout.trash.size(); ++i) {
@@ -533,8 +541,8 @@ void BuildRoomScene(engine::Engine& e) {
   for (const char* layer : kCollisionLayers) e.physics().DefineLayer(layer);
   Built b;
   BuildCamera(e, b);
-  // The room's layout file was read at start-up and its problems logged then; a room with any is
-  // not played.
+  // The layout files are read (and their problems logged) when the room scene is first built; a
+  // room with any problem is not played.
   if (const RoomLayout& layout = RoomLayoutOf(game::RoomScene::selectedRoom); !layout.errors.empty())
     b.room->contentProblem = layout.errors.size() == 1 ? layout.errors.front()
                                                        : layout.errors.front() + " (and " + std::to_string(layout.errors.size() - 1) + " more)";

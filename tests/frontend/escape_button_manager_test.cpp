@@ -7,7 +7,6 @@
 #include "engine/ui/ui.h"
 #include "frontend/escape_button_manager.h"
 #include "frontend/menu_manager.h"
-#include "frontend/popup_animations.h"
 #include "support/harness.h"
 #include "support/fresh_statics.h"
 #include "support/scene_parts.h"
@@ -56,11 +55,7 @@ void BuildScene(Engine& e) {
   SceneObject& canvas = e.CreateUIObject("Canvas");
   canvas.AddComponent<Canvas>();
   canvas.AddComponent<MenuManager>();
-  SceneObject& help = e.CreateUIObject("PopUpHelp", &e.CreateUIObject("PopUps", &canvas));
-  help.AddComponent<CanvasGroup>();
-  help.AddComponent<Animator>().controller = game::PopUpController();
-  help.AddComponent<game::Menu>();
-  help.SetActive(false);
+  test::PopUpPanel(e, e.CreateUIObject("PopUps", &canvas), "PopUpHelp").SetActive(false);
   e.CreateUIObject("BlockAll", &canvas).AddComponent<CanvasGroup>().blocksRaycasts = false;
 }
 

@@ -7,7 +7,6 @@
 #include "engine/ui/ui.h"
 #include "frontend/escape_button_manager.h"
 #include "frontend/menu_manager.h"
-#include "frontend/popup_animations.h"
 #include "frontend/rate.h"
 #include "state/prefs_keys.h"
 #include "support/harness.h"
@@ -28,12 +27,9 @@ void BuildHome(Engine& e) {
   canvas.AddComponent<MenuManager>();
   SceneObject& popUps = e.CreateUIObject("PopUps", &canvas);
   popUps.transform().Stretch();
-  SceneObject& popUp = e.CreateUIObject("PopUpRate", &popUps);
-  popUp.AddComponent<CanvasGroup>();
-  popUp.AddComponent<Animator>().controller = game::PopUpController();
-  popUp.AddComponent<game::Menu>();
+  SceneObject& popUp = test::PopUpPanel(e, popUps, "PopUpRate");
   popUp.AddComponent<Rate>();
-  SceneObject& holder = e.CreateUIObject("AnimationHolder", &popUp);
+  SceneObject& holder = *popUp.Find("AnimationHolder");
   SceneObject& stars = e.CreateUIObject("StarsHolder", &e.CreateUIObject("ContentHolder", &e.CreateUIObject("Body", &holder)));
   for (int k = 1; k <= Rate::kStarCount; ++k) {
     SceneObject& bg = e.CreateUIObject("StarBG" + std::to_string(k), &stars);

@@ -1,7 +1,8 @@
 #!/bin/sh
 # Installs the build into a fresh prefix, moves the prefix elsewhere, and plays from there with a
 # bare environment, started from an unrelated folder: the installed game must find everything it
-# needs from its own place and must not be tied to the Java VM's library.
+# needs from its own place and must not be tied to the Java VM's library (nor to the sound
+# library, which it opens after its first frame).
 # Usage: installed_game.sh BUILD_DIR
 set -eu
 build=$1
@@ -18,6 +19,7 @@ exe=$(find "$tmp/moved" -type f -name tidyrooms -perm -u+x | head -n 1)
 dyn=$(readelf -d "$exe")
 if echo "$dyn" | grep -qiE 'jvm|java'; then fail "the program is linked to the Java VM: $dyn"; fi
 if echo "$dyn" | grep -qE 'RPATH|RUNPATH'; then fail "the installed program has a run path: $dyn"; fi
+if echo "$dyn" | grep -q 'SDL2_mixer'; then fail "the program is linked to SDL_mixer, which it should open when it needs it: $dyn"; fi
 
 mkdir -p "$tmp/home" "$tmp/elsewhere"
 cd "$tmp/elsewhere"
@@ -29,8 +31,10 @@ if echo "$out" | grep -E '^(warning|error):'; then fail "the run warned"; fi
 
 # In the window (offscreen), which also reads the pictures and the font.
 printf 'wait 2.6\n' > look.txt
-out=$(run --seed 5 --scene Room --room 1 --script look.txt --screenshot shot.png 2>&1) || fail "the window run failed: $out"
-[ -z "$out" ] || fail "the window run printed: $out"
+# Sound is opened at run time there too.
+out=$(run --seed 5 --scene Room --room 1 --script look.txt --screenshot shot.png --trace 2>&1) || fail "the window run failed: $out"
+echo "$out" | grep -q '^log: Sound: ' || fail "the window run opened no sound: $out"
+if echo "$out" | grep -E '^(warning|error):'; then fail "the window run warned"; fi
 [ -s shot.png ] || fail "no screenshot"
 
 # Nothing was written beside the program or in the working folder but what was asked for.

@@ -1,11 +1,14 @@
 // The room controller: set-up from the tables, task counting and level end, the out-of-time and
-// video flows, hints, pause and the in-room menu, in a room scene built in code.
+// video flows, hints, pause and the in-room menu, in the game's room scene.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <map>
 #include <set>
 
+#include "content/item_key.h"
+#include "content/items_data.h"
+#include "engine/physics/physics2d.h"
 #include "room/messages.h"
 #include "room_test_fixture.h"
 
@@ -163,13 +166,15 @@ TEST_F(RoomSceneTest, SetUpMakesHiddenHintCopiesOfWhatIsMovedTurnedOrSwapped) {
 }
 
 TEST_F(RoomSceneTest, SetUpKeepsOnlyThisRoomsLayersAndHoldsTheLevelForTwoSeconds) {
+  Boot({.leftovers = true});
   for (SceneObject* layer : {obj().imageBg.get(), obj().helpImageBg.get()}) {
     std::vector<std::string> names;
     for (SceneObject* c : layer->children()) names.push_back(c->name);
     EXPECT_EQ(names, (std::vector<std::string>{"BG", "Room1"})) << layer->name;
   }
   EXPECT_FALSE(obj().placeholder);  // anchors lose what the layout left on them
-  EXPECT_EQ(obj().levelBg->sprite->name, "bg1");
+  ASSERT_TRUE(obj().levelBg->sprite);
+  EXPECT_EQ(obj().levelBg->sprite, w().engine().resources().LoadSprite("BGCompressed/Room1"));
   EXPECT_EQ(obj().levelBg->transform().AnchoredPosition(), (engine::Vec2{0, -50}));
   auto* hintPicture = obj().helpImageBg->Find("BG")->GetComponent<engine::Image>();
   EXPECT_TRUE(hintPicture->enabled());
@@ -490,6 +495,7 @@ TEST_F(RoomSceneTest, VideoHintsShowFiveSecondsAndTheThirdTurnsTheButtonOff) {
     h().Seconds(0.6f);
     EXPECT_EQ(obj().btnHints->interactable, video < 3);
   }
+  ASSERT_TRUE(w().hintOffSprite);
   EXPECT_EQ(obj().btnHintsImage->sprite, w().hintOffSprite);
   const int clicks = Clicks();
   room().ShowHint();
@@ -498,18 +504,24 @@ TEST_F(RoomSceneTest, VideoHintsShowFiveSecondsAndTheThirdTurnsTheButtonOff) {
 }
 
 TEST_F(RoomSceneTest, HintsGrantedDuringADisplayAreKeptForLaterPresses) {
-  w().PastStartPause();
-  room().ShowHint();
-  for (int i = 0; i < 3; ++i) room().AddHintCallback();
-  EXPECT_EQ(GameData::HintsLeft, 3);
-  h().Seconds(2.6f);
-  ASSERT_FALSE(room().bHintActivated);
-  room().ShowHint();
-  EXPECT_EQ(GameData::HintsLeft, 2);
-  EXPECT_EQ(obj().txtHintsLeft->text, "2");
-  // The badge has pictures for 0 and 1 only; it shows its highest.
-  EXPECT_EQ(obj().imgHintsLeft->sprite, w().hintBadges[1]);
-  EXPECT_TRUE(room().bHintActivated);
+  // The layout's badge has a picture for each count up to 3; one with pictures for 0 and 1 only
+  // shows its highest.
+  for (const size_t badges : {size_t{0}, size_t{2}}) {
+    SCOPED_TRACE(badges);
+    Boot({.hintBadges = badges});
+    w().PastStartPause();
+    room().ShowHint();
+    for (int i = 0; i < 3; ++i) room().AddHintCallback();
+    EXPECT_EQ(GameData::HintsLeft, 3);
+    h().Seconds(2.6f);
+    ASSERT_FALSE(room().bHintActivated);
+    room().ShowHint();
+    EXPECT_EQ(GameData::HintsLeft, 2);
+    EXPECT_EQ(obj().txtHintsLeft->text, "2");
+    ASSERT_EQ(w().hintBadges.size(), badges == 0 ? 4u : badges);
+    EXPECT_EQ(obj().imgHintsLeft->sprite, w().hintBadges[badges == 0 ? 2 : 1]);
+    EXPECT_TRUE(room().bHintActivated);
+  }
 }
 
 TEST_F(RoomSceneTest, UnderThreeSecondsTheHintButtonDoesNothing) {
@@ -660,7 +672,10 @@ TEST_F(RoomSceneTest, MenuHidesItselfAfterFiveSecondsOfPlay) {
   EXPECT_FALSE(RoomScene::bMoreOptionsMenu);
   EXPECT_TRUE(h().Logged("HIDE MORE OPTIONS"));
   EXPECT_EQ(obj().menuBg->transform().LocalScale(), (Vec3{1, 1, 1}));
-  EXPECT_TRUE(obj().animMoreOptionsMenu->IsTriggerSet("tHide"));
+  // The menu's animator has taken the hide trigger and slides the menu out.
+  EXPECT_EQ(obj().animMoreOptionsMenu->CurrentStateName(), "Hide");
+  h().Seconds(0.3f);
+  EXPECT_EQ(obj().animMoreOptionsMenu->CurrentStateName(), "Hidden");
 }
 
 TEST_F(RoomSceneTest, PausedTimeDoesNotCountTowardsTheMenusAutoHide) {
@@ -716,6 +731,8 @@ TEST_F(RoomSceneTest, BackKeyClosesMoreAppsWithoutTouchingTheStackBelow) {
 }
 
 TEST_F(RoomSceneTest, SoundButtonSwitchesSoundAndShowsTheNewState) {
+  ASSERT_TRUE(w().soundOnSprite && w().soundOffSprite);
+  ASSERT_NE(w().soundOnSprite, w().soundOffSprite);
   room().btnSoundClick();
   EXPECT_EQ(game::SoundManager::soundOn, 0);
   EXPECT_EQ(engine::Prefs::GetInt(game::prefs_keys::kSoundOn), 0);

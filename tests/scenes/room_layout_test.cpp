@@ -27,6 +27,7 @@
 #include "room/particles_controller.h"
 #include "room/room_scene.h"
 #include "room/tutorial.h"
+#include "scenes/room_content.h"
 #include "scenes/room_layout.h"
 #include "state/game_data.h"
 #include "state/prefs_keys.h"
@@ -399,6 +400,60 @@ TEST_F(RoomLayoutTest, EveryRoomSetsUpWithoutAMissingPiece) {
     EXPECT_EQ(dump["RoomScene.txtCompletedTasks"], "0");
     EXPECT_EQ(dump["openPopUps"], nlohmann::json::array());
     EXPECT_EQ(dump["RoomScene.menuWatchVideoName"], "");
+  }
+}
+
+// The set-up clears every anchor tagged "ANCHOR" before it places the items. The layout tags each
+// room's start and goal anchors, and nothing else, and builds nothing under them; what the set-up
+// then puts on anchors (the items, and the hint copies on the hint layer's anchors) stays.
+TEST_F(RoomLayoutTest, AnchorsAreTaggedAndBareUntilTheItemsGoOnThem) {
+  for (int n = 1; n <= 8; ++n) {
+    SCOPED_TRACE("room " + std::to_string(n));
+    Load(n);
+    size_t anchors = 0;
+    for (int r = 1; r <= 8; ++r) {
+      SceneObject* container = E().Find("ImageBG/Room" + std::to_string(r));
+      ASSERT_NE(container, nullptr) << r;
+      for (const auto& [name, pos] : scenes::RoomLayoutOf(r).anchors) {
+        SceneObject* a = container->Find(name);
+        ASSERT_NE(a, nullptr) << "Room" << r << "/" << name;
+        EXPECT_EQ(a->tag, game::RoomScene::kAnchorTag) << "Room" << r << "/" << name;
+        EXPECT_EQ(a->ChildCount(), 0) << "Room" << r << "/" << name;
+      }
+      anchors += scenes::RoomLayoutOf(r).anchors.size();
+    }
+    EXPECT_EQ(E().FindAllWithTag(game::RoomScene::kAnchorTag).size(), anchors);
+
+    h->Frames(2);  // the set-up, and the end of its frame, when what it destroyed is gone
+    game::ItemsData::Init(n);
+    const game::RoomTable& table = game::ItemsData::ActiveRoom();
+    ASSERT_GT(table.size(), 0u);
+    const std::string room = "Room" + std::to_string(n);
+    SceneObject* container = E().Find("ImageBG/" + room);
+    ASSERT_NE(container, nullptr);
+    size_t items = 0;
+    for (SceneObject* a : E().FindAllWithTag(game::RoomScene::kAnchorTag)) {
+      EXPECT_EQ(a->parent(), container) << a->name;
+      for (SceneObject* c : a->children()) items += c->GetComponent<game::Item>() != nullptr;
+    }
+    EXPECT_EQ(items, table.size());
+    size_t copies = 0;
+    for (const auto& e : table) {
+      const game::ItemData& d = e.value;
+      using A = game::ItemActionType;
+      copies += d.ACTION == A::rotate || d.ACTION == A::changeSprite ||
+                ((d.ACTION == A::move || d.ACTION == A::moveAndChangeSprite) && !d.DESTROY_WITH_I_H);
+    }
+    EXPECT_GT(copies, 0u);
+    EXPECT_GE(Room().HintSprites.size(), copies);  // a chandelier's copy adds its arm
+    SceneObject* hints = Room().HintBg->gameObject().Find(room);  // the hint layer is hidden now
+    ASSERT_NE(hints, nullptr);
+    for (const auto& sr : Room().HintSprites) {
+      ASSERT_TRUE(sr);
+      const SceneObject* o = &sr->gameObject();
+      while (o && o != hints) o = o->parent();
+      EXPECT_EQ(o, hints) << sr->gameObject().name;
+    }
   }
 }
 

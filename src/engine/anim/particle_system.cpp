@@ -81,4 +81,25 @@ void ParticleSystem::EngineTick(float dt) {
   std::erase_if(particles_, [](const Particle& p) { return p.age >= p.lifetime; });
 }
 
+void ParticleSystem::Draw(DrawWalk& walk, DrawState&) const {
+  if (!enabled() || walk.forPicking()) return;
+  const int layer = walk.SortingLayerIndex(sortingLayerName);
+  for (const Particle& p : particles_) {
+    float f = p.lifetime > 0 ? Clamp01(p.age / p.lifetime) : 1.0f;
+    float size = Lerp(startSize, endSize, f);
+    Color c{Lerp(startColor.r, endColor.r, f), Lerp(startColor.g, endColor.g, f),
+            Lerp(startColor.b, endColor.b, f), Lerp(startColor.a, endColor.a, f)};
+    DrawEntry& e = walk.Add();
+    e.layer = layer;
+    e.order = sortingOrder;
+    e.cmd.kind = DrawCommand::Kind::Sprite;
+    e.cmd.sprite = sprite;
+    e.cmd.color = c;
+    Affine2 quad = Affine2::Trs(p.position, p.rotation, {size, size}) * Affine2{1, 0, 0, 1, -0.5f, -0.5f};
+    e.cmd.toScreen = walk.worldToScreen() * quad;
+    e.cmd.source = &gameObject();
+    e.draw = c.a > 0;
+  }
+}
+
 }  // namespace engine

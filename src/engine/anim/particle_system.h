@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/drawable.h"
 #include "engine/render/sprite.h"
 #include "engine/scene/component.h"
 
@@ -20,7 +21,7 @@ struct Particle {
   float rotation = 0;
 };
 
-class ParticleSystem : public Component {
+class ParticleSystem : public Drawable {
  public:
   uint32_t KindBits() const override { return kind::kParticles; }
   std::string_view TypeName() const override { return "ParticleSystem"; }
@@ -50,6 +51,7 @@ class ParticleSystem : public Component {
 
   void Awake() override;
   void EngineTick(float dt) override;
+  void Draw(DrawWalk& walk, DrawState& state) const override;  // a sprite for each particle
 
  private:
   void Spawn(Vec2 at);

@@ -33,6 +33,12 @@ class Platform {
   // says whether all of it is ready, so that a new scene is first shown whole. A backend that has
   // nothing to make is always ready.
   virtual bool PrepareFrame(const DrawList& /*list*/) { return true; }
+  // Whether the backend can make pictures ahead of time, for WarmArt.
+  virtual bool WarmsArt() const { return false; }
+  // Starts making, when nothing else waits, the pictures of scenes to be shown later, from the
+  // lists they would first draw at the screen size of now (the most wanted first), so that they
+  // show at once. Replaces what the last call asked for.
+  virtual void WarmArt(const std::vector<DrawList>& /*lists*/) {}
   virtual AudioOutput& Audio() = 0;
   virtual void SetSleepTimeout(int /*value*/) {}
   virtual void SetMultiTouch(bool /*enabled*/) {}

@@ -4,11 +4,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/anim/particle_system.h"
 #include "engine/physics/physics2d.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/scene/engine.h"
-#include "engine/ui/ui.h"
 
 namespace engine {
 
@@ -77,107 +75,49 @@ void Renderer::LayoutCanvases() {
   float size = cam ? cam->orthographicSize : 5.0f;
   Vec3 c = cam ? cam->transform().Position() : Vec3{};
   float aspect = static_cast<float>(std::max(1, engine_.screen.width)) / static_cast<float>(std::max(1, engine_.screen.height));
-  float scale = 2 * size / Canvas::kReferenceHeight;
+  float scale = 2 * size / kCanvasReferenceHeight;
   std::erase_if(canvases_, [](const Ref<Component>& c) { return !c; });
   for (const Ref<Component>& canvas : canvases_) {
     SceneObject* root = &canvas->gameObject();
-    if (root->parent() || !root->GetComponent<Canvas>()) continue;
+    if (root->parent() || !root->ComponentOfKind(kind::kCanvas)) continue;
     Transform& t = root->transform();
     t.SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
     t.SetPivot({0.5f, 0.5f});
-    t.SetSizeDelta({Canvas::kReferenceHeight * aspect, Canvas::kReferenceHeight});
+    t.SetSizeDelta({kCanvasReferenceHeight * aspect, kCanvasReferenceHeight});
     t.SetAnchoredPosition({c.x, c.y});
     t.SetLocalScale({scale, scale, 1});
   }
 }
 
-struct Renderer::Entry {
-  int layer = 0;
-  int order = 0;
-  int seq = 0;
-  DrawCommand cmd;
-  SceneObject* pickObject = nullptr;  // takes pointer events
-  const Graphic* graphic = nullptr;
-  const Collider2D* collider = nullptr;
-  bool draw = true;
-};
+int DrawWalk::SortingLayerIndex(std::string_view name) const { return renderer_.SortingLayerIndex(name); }
 
-namespace {
-
-struct WalkState {
-  int canvasLayer = 6;
-  int canvasOrder = 0;
-  bool inCanvas = false;
-  float groupAlpha = 1;
-  bool blocksRaycasts = true;
-  bool clipped = false;
-  Rect clip;
-};
-
-Rect ScreenBounds(const Affine2& worldToScreen, const Transform& t) {
-  Vec3 corners[4];
-  t.WorldCorners(corners);
-  float minx = 1e30f, miny = 1e30f, maxx = -1e30f, maxy = -1e30f;
-  for (auto& c : corners) {
-    Vec2 s = worldToScreen.Apply(c.xy());
-    minx = std::min(minx, s.x); maxx = std::max(maxx, s.x);
-    miny = std::min(miny, s.y); maxy = std::max(maxy, s.y);
-  }
-  return {minx, miny, maxx - minx, maxy - miny};
-}
-
-Rect Intersect(Rect a, Rect b) {
-  float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
-  float x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
-  return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
-}
-
-}  // namespace
-
-void Renderer::Walk(std::vector<Entry>& out, bool forPicking) {
-  Affine2 w2s = WorldToScreen();
-  float pxPerRef = static_cast<float>(engine_.screen.height) / Canvas::kReferenceHeight;
-  const float orthoSize = MainCamera() ? MainCamera()->orthographicSize : 5.0f;
-  int seq = 0;
-  auto visit = [&](auto& self, SceneObject& o, const WalkState& parentState) -> void {
+void Renderer::Walk(std::vector<DrawEntry>& out, bool forPicking) {
+  DrawWalk walk(*this, out, forPicking);
+  walk.worldToScreen_ = WorldToScreen();
+  walk.pixelsPerReference_ = static_cast<float>(engine_.screen.height) / kCanvasReferenceHeight;
+  walk.orthographicSize_ = MainCamera() ? MainCamera()->orthographicSize : 5.0f;
+  const Affine2& w2s = walk.worldToScreen_;
+  auto visit = [&](auto& self, SceneObject& o, const DrawState& parentState) -> void {
     if (!o.ActiveInHierarchy() || o.destroyPending()) return;
     const uint32_t k = o.kinds();
     if (k == 0) {
       for (SceneObject* c : o.children()) self(self, *c, parentState);
       return;
     }
-    WalkState st = parentState;
-    if (Canvas* cv = (k & kind::kCanvas) ? o.GetComponent<Canvas>() : nullptr; cv && cv->enabled()) {
-      if (!st.inCanvas || cv->overrideSorting) {
-        st.canvasLayer = SortingLayerIndex(cv->sortingLayerName);
-        st.canvasOrder = cv->sortingOrder;
-      }
-      st.inCanvas = true;
-    }
-    if (CanvasGroup* g = (k & kind::kGroup) ? o.GetComponent<CanvasGroup>() : nullptr; g && g->enabled()) {
-      if (g->ignoreParentGroups) {
-        st.groupAlpha = g->alpha;
-        st.blocksRaycasts = g->blocksRaycasts;
-      } else {
-        st.groupAlpha *= g->alpha;
-        st.blocksRaycasts = st.blocksRaycasts && g->blocksRaycasts;
-      }
-    }
-    Affine2 world = o.transform().WorldMatrix();
-    const Transform& t = o.transform();
+    DrawState st = parentState;
+    walk.world_ = o.transform().WorldMatrix();
 
     if (auto* sr = (k & kind::kSprite) ? o.GetComponent<SpriteRenderer>() : nullptr) {
-      Entry e;
+      DrawEntry& e = walk.Add();
       e.layer = SortingLayerIndex(sr->sortingLayerName);
       e.order = sr->sortingOrder;
-      e.seq = seq++;
       e.draw = sr->enabled() && sr->sprite && sr->color.a > 0;
       if (sr->sprite) {
         const Sprite& s = *sr->sprite;
         float fx = sr->flipX ? -1.0f : 1.0f;
         // The unit square becomes the sprite's rectangle around its pivot, then world, then screen.
         Affine2 local{s.size.x * fx, 0, 0, s.size.y, -s.pivot.x * s.size.x * fx, -s.pivot.y * s.size.y};
-        e.cmd.toScreen = w2s * world * local;
+        e.cmd.toScreen = w2s * walk.world_ * local;
       }
       e.cmd.kind = DrawCommand::Kind::Sprite;
       e.cmd.sprite = sr->sprite;
@@ -187,111 +127,24 @@ void Renderer::Walk(std::vector<Entry>& out, bool forPicking) {
         e.pickObject = &o;
         e.collider = col;
       }
-      out.push_back(std::move(e));
     } else if (auto* col = (k & kind::kCollider) ? o.GetComponent<Collider2D>() : nullptr; forPicking && col && col->enabled()) {
-      Entry e;
+      DrawEntry& e = walk.Add();
       e.layer = SortingLayerIndex("Default");
-      e.seq = seq++;
       e.draw = false;
       e.pickObject = &o;
       e.collider = col;
-      out.push_back(std::move(e));
     }
 
-    if (auto* ps = (k & kind::kParticles) ? o.GetComponent<ParticleSystem>() : nullptr; ps && ps->enabled() && !forPicking) {
-      int layer = SortingLayerIndex(ps->sortingLayerName);
-      for (const Particle& p : ps->particles()) {
-        float f = p.lifetime > 0 ? Clamp01(p.age / p.lifetime) : 1.0f;
-        float size = Lerp(ps->startSize, ps->endSize, f);
-        Color c{Lerp(ps->startColor.r, ps->endColor.r, f), Lerp(ps->startColor.g, ps->endColor.g, f),
-                Lerp(ps->startColor.b, ps->endColor.b, f), Lerp(ps->startColor.a, ps->endColor.a, f)};
-        Entry e;
-        e.layer = layer;
-        e.order = ps->sortingOrder;
-        e.seq = seq++;
-        e.cmd.kind = DrawCommand::Kind::Sprite;
-        e.cmd.sprite = ps->sprite;
-        e.cmd.color = c;
-        Affine2 quad = Affine2::Trs(p.position, p.rotation, {size, size}) * Affine2{1, 0, 0, 1, -0.5f, -0.5f};
-        e.cmd.toScreen = w2s * quad;
-        e.cmd.source = &o;
-        e.draw = c.a > 0;
-        out.push_back(std::move(e));
-      }
+    // The object's drawables, the first of each kind, in the order of their kind bits.
+    for (uint32_t rest = k & kind::kDrawables; rest != 0; rest &= rest - 1) {
+      const uint32_t bit = rest & (~rest + 1);
+      if (Component* c = o.ComponentOfKind(bit)) static_cast<const Drawable*>(c)->Draw(walk, st);
     }
-
-    if (st.inCanvas && t.IsRect()) {
-      Rect lr = t.LocalRect();
-      Affine2 rectMap = w2s * world * Affine2{lr.w, 0, 0, lr.h, lr.x, lr.y};
-      Mask* mask = (k & kind::kMask) ? o.GetComponent<Mask>() : nullptr;
-      if (auto* img = (k & kind::kImage) ? o.GetComponent<Image>() : nullptr; img && img->enabled()) {
-        Entry e;
-        e.layer = st.canvasLayer;
-        e.order = st.canvasOrder;
-        e.seq = seq++;
-        e.cmd.kind = img->sprite ? DrawCommand::Kind::Sprite : DrawCommand::Kind::Rect;
-        e.cmd.sprite = img->sprite;
-        e.cmd.toScreen = rectMap;
-        if (img->preserveAspect && img->sprite && lr.w > 0 && lr.h > 0) {
-          float sa = img->sprite->size.x / std::max(1e-6f, img->sprite->size.y);
-          float ra = lr.w / lr.h;
-          float w = lr.w, h = lr.h;
-          if (sa > ra) h = lr.w / sa; else w = lr.h * sa;
-          e.cmd.toScreen = w2s * world * Affine2{w, 0, 0, h, lr.x + (lr.w - w) * 0.5f, lr.y + (lr.h - h) * 0.5f};
-        }
-        Color c = img->color;
-        if (auto* b = (k & kind::kButton) ? o.GetComponent<Button>() : nullptr; b && b->enabled()) {
-          Color tint = b->CurrentTint();
-          c = {c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a};
-        }
-        c.a *= st.groupAlpha;
-        e.cmd.color = c;
-        e.cmd.fill = img->type == Image::Type::Filled ? Clamp01(img->fillAmount) : 1.0f;
-        e.cmd.clipped = st.clipped;
-        e.cmd.clip = st.clip;
-        e.cmd.source = &o;
-        e.draw = (!mask || mask->showMaskGraphic) && c.a > 0;
-        e.graphic = img;
-        if (img->raycastTarget && st.blocksRaycasts) e.pickObject = &o;
-        out.push_back(std::move(e));
-      }
-      if (auto* tx = (k & kind::kText) ? o.GetComponent<Text>() : nullptr; tx && tx->enabled()) {
-        Entry e;
-        e.layer = st.canvasLayer;
-        e.order = st.canvasOrder;
-        e.seq = seq++;
-        e.cmd.kind = DrawCommand::Kind::Text;
-        e.cmd.toScreen = rectMap;
-        e.cmd.text = tx->text;
-        Vec2 ls = world.LossyScale();
-        float refScale = ls.y / (2 * orthoSize / Canvas::kReferenceHeight);
-        e.cmd.fontSize = tx->fontSize * pxPerRef * refScale;
-        e.cmd.align = tx->alignment;
-        e.cmd.bold = tx->bold;
-        e.cmd.wrap = tx->wrap;
-        Color c = tx->color;
-        c.a *= st.groupAlpha;
-        e.cmd.color = c;
-        e.cmd.clipped = st.clipped;
-        e.cmd.clip = st.clip;
-        e.cmd.source = &o;
-        e.draw = c.a > 0 && !tx->text.empty();
-        e.graphic = tx;
-        if (tx->raycastTarget && st.blocksRaycasts) e.pickObject = &o;
-        out.push_back(std::move(e));
-      }
-      if (mask && mask->enabled()) {
-        Rect r = ScreenBounds(w2s, t);
-        st.clip = st.clipped ? Intersect(st.clip, r) : r;
-        st.clipped = true;
-      }
-    }
-    // Children may be destroyed or re-parented by nothing here, but copy the list for safety.
     for (SceneObject* c : o.children()) self(self, *c, st);
   };
-  const WalkState top{};
+  const DrawState top{};
   engine_.ForEachRoot([&](SceneObject& root) { visit(visit, root, top); });
-  std::stable_sort(out.begin(), out.end(), [](const Entry& a, const Entry& b) {
+  std::stable_sort(out.begin(), out.end(), [](const DrawEntry& a, const DrawEntry& b) {
     if (a.layer != b.layer) return a.layer < b.layer;
     if (a.order != b.order) return a.order < b.order;
     return a.seq < b.seq;
@@ -315,7 +168,7 @@ Vec2 Renderer::ScreenCenterOf(const SceneObject& o) const {
 }
 
 DrawList Renderer::Build() {
-  std::vector<Entry> entries;
+  std::vector<DrawEntry> entries;
   Walk(entries, false);
   DrawList list;
   list.width = engine_.screen.width;
@@ -332,7 +185,7 @@ DrawList Renderer::Build() {
 }
 
 SceneObject* Renderer::Pick(Vec2 screenPoint) {
-  std::vector<Entry> entries;
+  std::vector<DrawEntry> entries;
   Walk(entries, true);
   Vec2 topLeft{screenPoint.x, static_cast<float>(engine_.screen.height) - screenPoint.y};
   Affine2 s2w = WorldToScreen().Inverse();

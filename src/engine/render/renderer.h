@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/render/draw_list.h"
+#include "engine/render/drawable.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/scene/object.h"
 
@@ -44,8 +45,7 @@ class Renderer {
   Affine2 WorldToScreen() const;
 
  private:
-  struct Entry;
-  void Walk(std::vector<Entry>& out, bool forPicking);
+  void Walk(std::vector<DrawEntry>& out, bool forPicking);
   Engine& engine_;
   std::vector<Camera*> cameras_;  // every awake camera, in the order they woke
   std::vector<Ref<Component>> canvases_;

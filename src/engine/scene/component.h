@@ -54,6 +54,9 @@ inline constexpr uint32_t kImage = 1u << 5;
 inline constexpr uint32_t kText = 1u << 6;
 inline constexpr uint32_t kMask = 1u << 7;
 inline constexpr uint32_t kButton = 1u << 8;
+// The kinds whose classes implement the renderer's Drawable; an object's drawables draw in
+// the order of these bits.
+inline constexpr uint32_t kDrawables = kCanvas | kGroup | kParticles | kImage | kText | kMask;
 }  // namespace kind
 
 class Component : public Object {

@@ -22,6 +22,8 @@ Engine*& CurrentEngine() {
 
 Engine* Engine::Current() { return CurrentEngine(); }
 
+void Engine::MakeCurrent() { CurrentEngine() = this; }
+
 namespace {
 // Passes over a whole scene (waking it, destroying it, freeing it) ask for the objects a few steps
 // ahead, and for their first components a little later, once the object itself has come: a large

@@ -72,6 +72,9 @@ class Engine {
   // The engine that is running now. Static services of the game (the sound manager's instance
   // lookup, the host bridge) reach the scene through it.
   static Engine* Current();
+  // Makes this the current engine again, after another one was made for a while (a scratch scene
+  // laid out to learn its sizes).
+  void MakeCurrent();
 
   // Objects.
   SceneObject& CreateObject(std::string name, SceneObject* parent = nullptr);

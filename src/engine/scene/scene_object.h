@@ -102,6 +102,13 @@ class SceneObject : public Object {
       if (T* t = o->GetComponent<T>()) return t;
     return nullptr;
   }
+  // The first component whose kind bits (kind::) hold `bit`, as GetComponent finds the first of a
+  // class: what the renderer asks, which knows the kinds and not the classes above it.
+  Component* ComponentOfKind(uint32_t bit) const {
+    for (auto& c : components_)
+      if ((c->KindBits() & bit) && !c->destroyed_) return c.get();
+    return nullptr;
+  }
   const ComponentList& components() const { return components_; }
   void RemoveComponent(Component* component);  // at the end of the frame
 

@@ -6,22 +6,24 @@
 #include <vector>
 
 #include "engine/render/draw_list.h"
+#include "engine/render/drawable.h"
 #include "engine/render/sprite.h"
 #include "engine/scene/component.h"
 
 namespace engine {
 
-class Canvas : public Component {
+class Canvas : public Drawable {
  public:
   uint32_t KindBits() const override { return kind::kCanvas; }
   std::string_view TypeName() const override { return "Canvas"; }
-  static constexpr float kReferenceHeight = 1080;
+  static constexpr float kReferenceHeight = kCanvasReferenceHeight;
   std::string sortingLayerName = "UI";
   int sortingOrder = 0;
   bool overrideSorting = false;  // a nested canvas with its own layer
+  void Draw(DrawWalk& walk, DrawState& state) const override;  // its elements' sorting
 };
 
-class Graphic : public Component {
+class Graphic : public Drawable {
  public:
   Color color = Color::White();
   bool raycastTarget = true;
@@ -36,6 +38,7 @@ class Image : public Graphic {
   float fillAmount = 1;
   bool preserveAspect = false;
   void SetNativeSize();
+  void Draw(DrawWalk& walk, DrawState& state) const override;
 };
 
 class Text : public Graphic {
@@ -48,9 +51,10 @@ class Text : public Graphic {
   TextAlign alignment = TextAlign::MiddleCenter;
   bool bold = false;
   bool wrap = true;
+  void Draw(DrawWalk& walk, DrawState& state) const override;
 };
 
-class CanvasGroup : public Component {
+class CanvasGroup : public Drawable {
  public:
   uint32_t KindBits() const override { return kind::kGroup; }
   std::string_view TypeName() const override { return "CanvasGroup"; }
@@ -58,13 +62,15 @@ class CanvasGroup : public Component {
   bool interactable = true;
   bool blocksRaycasts = true;
   bool ignoreParentGroups = false;
+  void Draw(DrawWalk& walk, DrawState& state) const override;  // the alpha and touch blocking below
 };
 
-class Mask : public Component {
+class Mask : public Drawable {
  public:
   uint32_t KindBits() const override { return kind::kMask; }
   std::string_view TypeName() const override { return "Mask"; }
   bool showMaskGraphic = true;
+  void Draw(DrawWalk& walk, DrawState& state) const override;  // clips the objects below
 };
 
 // A clickable element. The tint of its image follows its state.

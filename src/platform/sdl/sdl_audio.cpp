@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <system_error>
 
 #include "engine/audio/sound_file.h"
 #include "engine/core/log.h"
@@ -26,43 +27,104 @@ int MixerVolume(float gain) {
 
 }  // namespace
 
-MixerAudioOutput::MixerAudioOutput() {
+MixerAudioOutput::MixerAudioOutput(Opening when) {
+  if (when == Opening::Later) {
+    waiting_ = true;
+    return;
+  }
+  Loaded library;
+  library.mix = MixerLibrary::Load(&library.error);
+  Open(library);
+}
+
+void MixerAudioOutput::StartOpening() {
+  if (!waiting_ || loading_.valid()) return;
+  auto load = [] {
+    Loaded l;
+    l.mix = MixerLibrary::Load(&l.error);
+    return l;
+  };
+  if (MixerLibrary::OpenedAtRunTime()) {
+    try {
+      loading_ = std::async(std::launch::async, load);
+      return;
+    } catch (const std::system_error&) {
+      // No thread to be had: loaded here, then.
+    }
+  }
+  std::promise<Loaded> here;
+  here.set_value(load());
+  loading_ = here.get_future();
+}
+
+bool MixerAudioOutput::OpenWhenReady(bool wait) {
+  if (!waiting_ || !loading_.valid()) return open_;
+  if (!wait && loading_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return false;
+  Open(loading_.get());
+  std::unordered_map<int, Pending> asked;
+  asked.swap(pending_);
+  if (!open_) return false;
+  // As far into each sound as it would be had the device been open when it was asked for.
+  auto now = std::chrono::steady_clock::now();
+  for (auto& [voice, p] : asked) {
+    float at = p.startTime + std::chrono::duration<float>(now - p.since).count();
+    float length = p.clip->Length();
+    if (length > 0 && at >= length) {
+      if (!p.loop) continue;
+      at = std::fmod(at, length);
+    }
+    Play(voice, p.clip, p.loop, p.gain, at);
+  }
+  return true;
+}
+
+void MixerAudioOutput::Open(const Loaded& library) {
+  waiting_ = false;
+  const MixerLibrary* mix = library.mix;
+  if (!mix) {
+    Log::Warning("No sound (" + library.error + "): playing without sound");
+    return;
+  }
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     Log::Warning("No sound device (" + SdlError() + "): playing without sound");
     return;
   }
-  if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, kChunkFrames) != 0) {
-    Log::Warning("No sound device (" + std::string(Mix_GetError()) + "): playing without sound");
+  if (mix->OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, kChunkFrames) != 0) {
+    Log::Warning("No sound device (" + SdlError() + "): playing without sound");
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return;
   }
-  Mix_QuerySpec(&frequency_, &format_, &channels_);
+  mix->QuerySpec(&frequency_, &format_, &channels_);
   frameBytes_ = static_cast<int>(SDL_AUDIO_BITSIZE(format_) / 8) * channels_;
   if (frequency_ <= 0 || frameBytes_ <= 0) {
     Log::Warning("No usable sound device format: playing without sound");
-    Mix_CloseAudio();
+    mix->CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return;
   }
+  mix_ = mix;
   open_ = true;
+  Log::Info("Sound: " + std::to_string(frequency_) + " Hz, " + std::to_string(channels_) + " channels on the " +
+            (SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "unknown") + " sound driver");
   // The Ogg decoder for the music; without it the music is silent, said when it first plays.
-  Mix_Init(MIX_INIT_OGG);
-  Mix_AllocateChannels(kInitialChannels);
+  mix_->Init(MIX_INIT_OGG);
+  mix_->AllocateChannels(kInitialChannels);
   channelVoice_.assign(kInitialChannels, -1);
   channelPart_.assign(kInitialChannels, nullptr);
 }
 
 MixerAudioOutput::~MixerAudioOutput() {
+  // A library still loading is waited for (the future's end does that), and nothing was opened.
   if (!open_) return;
-  Mix_HaltChannel(-1);
+  mix_->HaltChannel(-1);
   for (Mix_Chunk* part : channelPart_)
-    if (part) Mix_FreeChunk(part);
+    if (part) mix_->FreeChunk(part);
   StopMusic();
   for (auto& [clip, c] : converted_)
-    if (c->chunk) Mix_FreeChunk(c->chunk);
+    if (c->chunk) mix_->FreeChunk(c->chunk);
   converted_.clear();
-  Mix_CloseAudio();
-  Mix_Quit();
+  mix_->CloseAudio();
+  mix_->Quit();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
@@ -115,7 +177,7 @@ Mix_Chunk* MixerAudioOutput::Convert(const AudioClip& clip, std::vector<Uint8>& 
     Log::Error("Sound '" + clip.name + "' cannot be converted: " + (ok ? std::string("no samples came out") : SdlError()));
     return nullptr;
   }
-  return Mix_QuickLoad_RAW(data.data(), static_cast<Uint32>(data.size()));
+  return mix_->QuickLoad_RAW(data.data(), static_cast<Uint32>(data.size()));
 }
 
 Mix_Chunk* MixerAudioOutput::ChunkFor(const AudioClipPtr& clip) {
@@ -123,7 +185,7 @@ Mix_Chunk* MixerAudioOutput::ChunkFor(const AudioClipPtr& clip) {
   if (it != converted_.end()) {
     // The same address may belong to a newer clip once the old one is gone.
     if (!it->second->clip.expired()) return it->second->chunk;
-    if (it->second->chunk) Mix_FreeChunk(it->second->chunk);
+    if (it->second->chunk) mix_->FreeChunk(it->second->chunk);
     converted_.erase(it);
   }
   auto entry = std::make_unique<Converted>();
@@ -132,8 +194,8 @@ Mix_Chunk* MixerAudioOutput::ChunkFor(const AudioClipPtr& clip) {
     // Read and converted to the device's format by the mixer; a file that fails stays silent
     // without being tried again.
     if (SDL_RWops* rw = OpenFile(*clip)) {
-      entry->chunk = Mix_LoadWAV_RW(rw, 1);
-      if (!entry->chunk) WarnOnce(*clip, Mix_GetError());
+      entry->chunk = mix_->LoadWAV_RW(rw, 1);
+      if (!entry->chunk) WarnOnce(*clip, SDL_GetError());
     }
   } else {
     entry->chunk = Convert(*clip, entry->data);
@@ -149,7 +211,7 @@ Mix_Chunk* MixerAudioOutput::ChunkFor(const AudioClipPtr& clip) {
 void MixerAudioOutput::DropExpiredClips() {
   for (auto it = converted_.begin(); it != converted_.end();) {
     if (it->second->clip.expired()) {
-      if (it->second->chunk) Mix_FreeChunk(it->second->chunk);
+      if (it->second->chunk) mix_->FreeChunk(it->second->chunk);
       it = converted_.erase(it);
     } else {
       ++it;
@@ -162,7 +224,7 @@ void MixerAudioOutput::Release(int channel) {
   if (channelVoice_[channel] >= 0) voiceChannel_.erase(channelVoice_[channel]);
   channelVoice_[channel] = -1;
   if (Mix_Chunk* part = channelPart_[channel]) {
-    Mix_FreeChunk(part);
+    mix_->FreeChunk(part);
     channelPart_[channel] = nullptr;
   }
 }
@@ -170,13 +232,13 @@ void MixerAudioOutput::Release(int channel) {
 int MixerAudioOutput::FreeChannel() {
   int count = channelCount();
   for (int ch = 0; ch < count; ++ch) {
-    if (Mix_Playing(ch)) continue;
+    if (mix_->Playing(ch)) continue;
     Release(ch);  // a one-shot that has finished frees its channel
     return ch;
   }
   if (count >= kMaxChannels) return -1;
   int grown = std::min(kMaxChannels, count * 2);
-  Mix_AllocateChannels(grown);
+  mix_->AllocateChannels(grown);
   channelVoice_.resize(static_cast<size_t>(grown), -1);
   channelPart_.resize(static_cast<size_t>(grown), nullptr);
   return count;
@@ -186,32 +248,36 @@ void MixerAudioOutput::PlayMusic(int voice, const AudioClipPtr& clip, bool loop,
   StopMusic();
   SDL_RWops* rw = OpenFile(*clip);
   if (!rw) return;
-  music_ = Mix_LoadMUSType_RW(rw, MUS_OGG, 1);
+  music_ = mix_->LoadMUSType_RW(rw, MUS_OGG, 1);
   if (!music_) {
-    WarnOnce(*clip, Mix_GetError());
+    WarnOnce(*clip, SDL_GetError());
     return;
   }
-  Mix_VolumeMusic(MixerVolume(gain));
-  if (Mix_PlayMusic(music_, loop ? -1 : 0) < 0) {
-    WarnOnce(*clip, Mix_GetError());
+  mix_->VolumeMusic(MixerVolume(gain));
+  if (mix_->PlayMusic(music_, loop ? -1 : 0) < 0) {
+    WarnOnce(*clip, SDL_GetError());
     StopMusic();
     return;
   }
-  if (startTime > 0 && std::isfinite(startTime)) Mix_SetMusicPosition(startTime);
+  if (startTime > 0 && std::isfinite(startTime)) mix_->SetMusicPosition(startTime);
   musicVoice_ = voice;
 }
 
 void MixerAudioOutput::StopMusic() {
   if (!music_) return;
-  Mix_HaltMusic();
-  Mix_FreeMusic(music_);
+  mix_->HaltMusic();
+  mix_->FreeMusic(music_);
   music_ = nullptr;
   musicVoice_ = -1;
 }
 
-int MixerAudioOutput::MusicVoice() const { return music_ && Mix_PlayingMusic() ? musicVoice_ : -1; }
+int MixerAudioOutput::MusicVoice() const { return open_ && music_ && mix_->PlayingMusic() ? musicVoice_ : -1; }
 
 void MixerAudioOutput::Play(int voice, const AudioClipPtr& clip, bool loop, float gain, float startTime) {
+  if (waiting_ && clip) {
+    pending_[voice] = Pending{clip, loop, gain, std::isfinite(startTime) ? std::max(0.0f, startTime) : 0.0f, std::chrono::steady_clock::now()};
+    return;
+  }
   if (!open_ || !clip) return;
   Stop(voice);
   if (clip->streamed) {
@@ -224,20 +290,20 @@ void MixerAudioOutput::Play(int voice, const AudioClipPtr& clip, bool loop, floa
   if (startTime > 0 && std::isfinite(startTime)) {
     size_t offset = static_cast<size_t>(static_cast<double>(startTime) * frequency_) * static_cast<size_t>(frameBytes_);
     if (offset >= chunk->alen) return;  // starts after its end: nothing to hear
-    part = Mix_QuickLoad_RAW(chunk->abuf + offset, static_cast<Uint32>(chunk->alen - offset));
+    part = mix_->QuickLoad_RAW(chunk->abuf + offset, static_cast<Uint32>(chunk->alen - offset));
     if (!part) return;
   }
   int ch = FreeChannel();
   if (ch < 0) {
     if (!reportedFull_) Log::Warning("All " + std::to_string(kMaxChannels) + " sound channels are busy: a sound was dropped");
     reportedFull_ = true;
-    if (part) Mix_FreeChunk(part);
+    if (part) mix_->FreeChunk(part);
     return;
   }
-  Mix_Volume(ch, MixerVolume(gain));
-  if (Mix_PlayChannel(ch, part ? part : chunk, loop ? -1 : 0) < 0) {
-    Log::Error("Sound '" + clip->name + "' cannot be played: " + std::string(Mix_GetError()));
-    if (part) Mix_FreeChunk(part);
+  mix_->Volume(ch, MixerVolume(gain));
+  if (mix_->PlayChannelTimed(ch, part ? part : chunk, loop ? -1 : 0, -1) < 0) {
+    Log::Error("Sound '" + clip->name + "' cannot be played: " + std::string(SDL_GetError()));
+    if (part) mix_->FreeChunk(part);
     return;
   }
   channelVoice_[ch] = voice;
@@ -246,23 +312,27 @@ void MixerAudioOutput::Play(int voice, const AudioClipPtr& clip, bool loop, floa
 }
 
 void MixerAudioOutput::Stop(int voice) {
+  pending_.erase(voice);
+  if (!open_) return;
   if (voice == musicVoice_) StopMusic();
   auto it = voiceChannel_.find(voice);
   if (it == voiceChannel_.end()) return;
   int ch = it->second;
-  Mix_HaltChannel(ch);
+  mix_->HaltChannel(ch);
   Release(ch);
 }
 
 void MixerAudioOutput::SetGain(int voice, float gain) {
-  if (voice == musicVoice_) Mix_VolumeMusic(MixerVolume(gain));
+  if (auto it = pending_.find(voice); it != pending_.end()) it->second.gain = gain;
+  if (!open_) return;
+  if (voice == musicVoice_) mix_->VolumeMusic(MixerVolume(gain));
   int ch = ChannelOf(voice);
-  if (ch >= 0) Mix_Volume(ch, MixerVolume(gain));
+  if (ch >= 0) mix_->Volume(ch, MixerVolume(gain));
 }
 
 int MixerAudioOutput::ChannelOf(int voice) const {
   auto it = voiceChannel_.find(voice);
-  if (it == voiceChannel_.end() || !Mix_Playing(it->second)) return -1;
+  if (!open_ || it == voiceChannel_.end() || !mix_->Playing(it->second)) return -1;
   return it->second;
 }
 

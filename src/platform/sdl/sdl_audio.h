@@ -2,12 +2,17 @@
 // each clip is read from its file (or converted from memory) once, in the device's format, when it
 // first plays. Music: streamed from its file through the mixer's one music stream, so one music
 // plays at a time and only a small decoding buffer is held. A file that cannot be played is
-// silent, said once. Without a sound device it stays silent and says so once.
+// silent, said once. Without a sound device (or without SDL_mixer) it stays silent and says so once.
+//
+// The window opens the output later, after its first frame: the library is loaded off the main
+// thread meanwhile, and what was asked to play until the device opens starts then, as far into
+// the sound as it would be by then.
 #pragma once
 #include <SDL.h>
-#include <SDL_mixer.h>
 
+#include <chrono>
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <set>
 #include <string>
@@ -15,6 +20,7 @@
 #include <vector>
 
 #include "engine/audio/audio_output.h"
+#include "platform/sdl/mixer_library.h"
 
 namespace engine {
 
@@ -23,7 +29,9 @@ class MixerAudioOutput : public AudioOutput {
   static constexpr int kInitialChannels = 32;
   static constexpr int kMaxChannels = 256;
 
-  MixerAudioOutput();
+  enum class Opening { Now, Later };
+  // Now: the device is opened here. Later: nothing is opened until StartOpening().
+  explicit MixerAudioOutput(Opening when = Opening::Now);
   ~MixerAudioOutput() override;
   MixerAudioOutput(const MixerAudioOutput&) = delete;
   MixerAudioOutput& operator=(const MixerAudioOutput&) = delete;
@@ -32,7 +40,16 @@ class MixerAudioOutput : public AudioOutput {
   void Stop(int voice) override;
   void SetGain(int voice, float gain) override;
 
+  // Begins opening a Later output: the library is loaded off this thread (where it is loaded at
+  // run time); OpenWhenReady() then opens the device on this thread once it is there.
+  void StartOpening();
+  // Opens the device when the library has been loaded (at once where it is linked in); true once
+  // the output is open. Cheap to call every frame; with `wait`, waits for the library first.
+  bool OpenWhenReady(bool wait = false);
+
   bool open() const { return open_; }
+  // Neither open nor given up: started or not, plays are kept for when it opens.
+  bool waiting() const { return waiting_; }
   // The mixer channel a voice is playing on, or -1 when it is not playing.
   int ChannelOf(int voice) const;
   int channelCount() const { return static_cast<int>(channelVoice_.size()); }
@@ -41,6 +58,10 @@ class MixerAudioOutput : public AudioOutput {
   int MusicVoice() const;
 
  private:
+  struct Loaded {
+    const MixerLibrary* mix = nullptr;
+    std::string error;
+  };
   struct Converted {
     std::weak_ptr<const AudioClip> clip;
     std::vector<Uint8> data;     // a clip from memory, converted; empty for one read from its file
@@ -49,6 +70,7 @@ class MixerAudioOutput : public AudioOutput {
   Mix_Chunk* ChunkFor(const AudioClipPtr& clip);
   Mix_Chunk* Convert(const AudioClip& clip, std::vector<Uint8>& data);
   SDL_RWops* OpenFile(const AudioClip& clip);
+  void Open(const Loaded& library);
   void PlayMusic(int voice, const AudioClipPtr& clip, bool loop, float gain, float startTime);
   void StopMusic();
   void WarnOnce(const AudioClip& clip, const std::string& why);
@@ -56,7 +78,18 @@ class MixerAudioOutput : public AudioOutput {
   int FreeChannel();
   void Release(int channel);
 
+  const MixerLibrary* mix_ = nullptr;
   bool open_ = false;
+  bool waiting_ = false;
+  std::future<Loaded> loading_;
+  // What was asked to play before the device opened, by voice, and since when.
+  struct Pending {
+    AudioClipPtr clip;
+    bool loop = false;
+    float gain = 1, startTime = 0;
+    std::chrono::steady_clock::time_point since;
+  };
+  std::unordered_map<int, Pending> pending_;
   int frequency_ = 0, channels_ = 0;
   Uint16 format_ = 0;
   int frameBytes_ = 0;

@@ -25,7 +25,6 @@ namespace engine {
 namespace {
 
 constexpr size_t kMaxPictureFileBytes = size_t{32} << 20;
-constexpr size_t kMaxFonts = 24;
 constexpr size_t kTextEntryBytes = 256;  // what an entry costs beyond its pixels, so that empty ones count too
 constexpr int kMaxFontPixels = 512;
 constexpr float kMinDrawnPixels = 0.25f;
@@ -42,6 +41,8 @@ constexpr uint64_t kTextPasses = 120;
 constexpr uint64_t kTrackPasses = 120;
 constexpr int64_t kMaxRasterPixels = int64_t{8192} * 4096;
 constexpr Uint32 kTextureFormat = SDL_PIXELFORMAT_ARGB8888;
+// Pictures made for later become textures at most this many bytes a pass (and at least one).
+constexpr size_t kWarmTextureBytesPerPass = size_t{4} << 20;
 // Pictures of this many pixels or more are shared out in bands, of at least this many rows each.
 constexpr int64_t kBandPixels = 512 * 512;
 constexpr int kMinBandRows = 64;
@@ -341,6 +342,20 @@ SDL_Surface* MakeSurface(const std::string& file, int width, int height, std::st
 
 }  // namespace
 
+bool IsOpaque(const SDL_Surface* s) {
+  if (!s || !s->pixels || s->format->format != kTextureFormat || s->w <= 0 || s->h <= 0) return false;
+  // A row at a time, all of its alpha bytes together, so that the loop runs wide; most pictures
+  // with transparency show it in their first row already (their corners).
+  const Uint32 alpha = s->format->Amask;
+  for (int y = 0; y < s->h; ++y) {
+    const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + static_cast<ptrdiff_t>(y) * s->pitch);
+    Uint32 all = alpha;
+    for (int x = 0; x < s->w; ++x) all &= row[x];
+    if (all != alpha) return false;
+  }
+  return true;
+}
+
 ScreenPlacement PlaceOnScreen(const Affine2& m, float u0, float v0, float u1, float v1) {
   ScreenPlacement p;
   Vec2 centre = m.Apply({(u0 + u1) * 0.5f, (v0 + v1) * 0.5f});
@@ -434,6 +449,14 @@ size_t Painter::TextKeyHash::operator()(const TextKey& k) const {
   return HashCombine(h, static_cast<size_t>(k.align));
 }
 
+size_t Painter::TurnKeyHash::operator()(const TurnKey& k) const {
+  size_t h = std::hash<uint64_t>()(k.picture);
+  h = HashCombine(h, std::hash<float>()(k.width));
+  h = HashCombine(h, std::hash<float>()(k.height));
+  h = HashCombine(h, std::hash<double>()(k.angle));
+  return HashCombine(h, static_cast<size_t>(k.mirrored));
+}
+
 Painter::Raster::~Raster() {
   if (surface) SDL_FreeSurface(surface);
 }
@@ -443,8 +466,8 @@ Painter::Painter(SDL_Renderer* renderer, PainterOptions options)
       options_(std::move(options)),
       // Bounded by hand in EndPass, which never drops what the frame just drew.
       pictures_(SIZE_MAX),
-      fonts_(kMaxFonts),
       texts_(SIZE_MAX),
+      turned_(SIZE_MAX),
       pool_(std::make_unique<WorkerPool>(options_.threads)) {
   SDL_RendererInfo info;
   if (SDL_GetRendererInfo(renderer_, &info) == 0) {
@@ -455,10 +478,22 @@ Painter::Painter(SDL_Renderer* renderer, PainterOptions options)
     maxTextureWidth_ = maxTextureWidth_ > 0 ? std::min(maxTextureWidth_, options_.maxTextureSide) : options_.maxTextureSide;
     maxTextureHeight_ = maxTextureHeight_ > 0 ? std::min(maxTextureHeight_, options_.maxTextureSide) : options_.maxTextureSide;
   }
+  // Opaque pictures go in the window's format when that is ours without alpha (a software window
+  // usually is): copied, they are then a copy of memory, not a conversion pixel by pixel.
+  SDL_Window* window = SDL_RenderGetWindow(renderer_);
+  opaqueFormat_ = window && SDL_GetWindowPixelFormat(window) == SDL_PIXELFORMAT_RGB888 ? Uint32{SDL_PIXELFORMAT_RGB888} : kTextureFormat;
   DropTextures();
-  // Finding the system font reads fontconfig's configuration, which takes a while: done on a
-  // worker while the game starts, so that the first frame's text does not wait for it.
-  if (pool_->threads() > 0) pool_->Post([] { SystemFonts(); });
+  // Finding the system font reads fontconfig's configuration, which takes a while, and opening
+  // the faces reads their tables: done on a worker while the game starts, so that the first
+  // frame's text does not wait for them. Whichever comes first, the worker or the first text,
+  // opens them.
+  if (pool_->threads() > 0) {
+    auto opened = std::make_shared<std::promise<Faces>>();
+    facesOpening_ = opened->get_future();
+    pool_->Post([opened, claimed = facesClaimed_] {
+      if (!claimed->exchange(true)) opened->set_value(OpenFaces());
+    });
+  }
 }
 
 Painter::~Painter() {
@@ -472,8 +507,10 @@ double Painter::Now() const {
 
 void Painter::DropTextures() {
   pictures_.Clear();
+  warm_.clear();
   sizesOf_.clear();
   texts_.Clear();
+  turned_.Clear();
   // A 1×1 white texture: tinted and turned, it draws rotated rectangles.
   white_.reset(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 1, 1));
   if (white_) {
@@ -484,20 +521,38 @@ void Painter::DropTextures() {
   }
 }
 
-void Painter::BeginPass() {
+void Painter::BeginPass(bool spread) {
   ++pass_;
   drawnFiles_.clear();
-  TakeFinished();
+  TakeFinished(spread);
+  // Pictures made for later count as drawn, so that neither the superseded sizes nor the bound
+  // take them before what is really old.
+  for (const PictureKey& key : warm_)
+    if (Picture* p = pictures_.Find(key)) p->lastDrawn = pass_;
   SDL_GetRendererOutputSize(renderer_, &outWidth_, &outHeight_);
 }
 
-void Painter::TakeFinished() {
+void Painter::TakeFinished(bool spread) {
   std::vector<std::shared_ptr<Raster>> done;
+  done.swap(warmMade_);
   {
     std::lock_guard lock(finished_->mutex);
-    done.swap(finished_->rasters);
+    done.insert(done.end(), finished_->rasters.begin(), finished_->rasters.end());
+    finished_->rasters.clear();
   }
+  size_t warmBytes = 0;
   for (auto& r : done) {
+    // Pictures for later become textures a few at a time, so that no frame shown meanwhile pays
+    // for many of them at once; a frame that needs one takes it at once.
+    if (spread && r->warm && r->surface && !r->cancelled) {
+      size_t bytes = static_cast<size_t>(r->surface->w) * static_cast<size_t>(r->surface->h) * 4;
+      if (warmBytes > 0 && warmBytes + bytes > kWarmTextureBytesPerPass) {
+        r->madeWaiting = true;
+        warmMade_.push_back(std::move(r));
+        continue;
+      }
+      warmBytes += bytes;
+    }
     auto it = inFlight_.find(r->key);
     if (it != inFlight_.end() && it->second == r) inFlight_.erase(it);
     if (r->cancelled) continue;
@@ -507,15 +562,17 @@ void Painter::TakeFinished() {
     }
     SDL_Surface* s = r->surface;
     r->surface = nullptr;
-    Keep(r->key, s);
+    Keep(r->key, s, r->opaque);
   }
 }
 
 // Takes the surface (and frees it); the kept picture, or nullptr when no texture could be made.
-Painter::Picture* Painter::Keep(const PictureKey& key, SDL_Surface* surface) {
+Painter::Picture* Painter::Keep(const PictureKey& key, SDL_Surface* surface, bool opaque) {
   Picture picture;
   picture.width = surface->w;
   picture.height = surface->h;
+  picture.opaque = opaque;
+  picture.id = ++nextPictureId_;
   picture.lastDrawn = pass_;
   int tileW = maxTextureWidth_ > 0 ? maxTextureWidth_ : surface->w;
   int tileH = maxTextureHeight_ > 0 ? maxTextureHeight_ : surface->h;
@@ -524,7 +581,16 @@ Painter::Picture* Painter::Keep(const PictureKey& key, SDL_Surface* surface) {
     for (int x = 0; x < surface->w && error.empty(); x += tileW) {
       SDL_Rect part{x, y, std::min(tileW, surface->w - x), std::min(tileH, surface->h - y)};
       SDL_Texture* t = nullptr;
-      if (part.w == surface->w && part.h == surface->h) {
+      bool plain = opaque && opaqueFormat_ != kTextureFormat;
+      if (plain) {
+        // The same bytes: the window's format is ours without the alpha byte.
+        t = SDL_CreateTexture(renderer_, opaqueFormat_, SDL_TEXTUREACCESS_STREAMING, part.w, part.h);
+        auto* pixels = static_cast<Uint8*>(surface->pixels) + static_cast<ptrdiff_t>(y) * surface->pitch + x * 4;
+        if (t && SDL_UpdateTexture(t, nullptr, pixels, surface->pitch) != 0) {
+          SDL_DestroyTexture(t);
+          t = nullptr;
+        }
+      } else if (part.w == surface->w && part.h == surface->h) {
         t = SDL_CreateTextureFromSurface(renderer_, surface);
       } else {
         // A view of the tile's pixels, not a copy of them.
@@ -541,7 +607,11 @@ Painter::Picture* Painter::Keep(const PictureKey& key, SDL_Surface* surface) {
       }
       SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
       SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-      picture.tiles.push_back({TexturePtr(t), part});
+      Tile tile;
+      tile.texture.reset(t);
+      tile.part = part;
+      tile.plain = plain;
+      picture.tiles.push_back(std::move(tile));
     }
   }
   SDL_FreeSurface(surface);
@@ -582,6 +652,23 @@ void Painter::EndPass() {
     PictureKey key = *oldest;
     Forget(key);
   }
+  // Still beyond it: the pictures made for later give way, the least wanted first.
+  while (pictures_.cost() > options_.maxPictureBytes && !warm_.empty()) {
+    PictureKey key = std::move(warm_.back());
+    warm_.pop_back();
+    if (pictures_.Peek(key)) Forget(key);
+    if (auto it = inFlight_.find(key); it != inFlight_.end() && it->second->warm) {
+      it->second->cancelled = true;
+      inFlight_.erase(it);
+    }
+  }
+  while (const TurnKey* oldest = turned_.OldestKey()) {
+    const Turned* t = turned_.Peek(*oldest);
+    bool old = t->lastDrawn + kSupersededPasses < pass_;
+    bool over = turned_.cost() > options_.maxTurnedBytes && t->lastDrawn + 1 < pass_;
+    if (!old && !over) break;
+    turned_.Erase(TurnKey(*oldest));
+  }
   while (const TextKey* oldest = texts_.OldestKey()) {
     const Picture* t = texts_.Peek(*oldest);
     bool old = t->lastDrawn + kTextPasses < pass_;
@@ -591,7 +678,7 @@ void Painter::EndPass() {
   }
   // Pictures asked for but no longer drawn are not worth making.
   for (auto it = inFlight_.begin(); it != inFlight_.end();) {
-    if (it->second->wanted + 1 < pass_) {
+    if (!it->second->warm && it->second->wanted + 1 < pass_) {
       it->second->cancelled = true;
       it = inFlight_.erase(it);
     } else {
@@ -602,14 +689,16 @@ void Painter::EndPass() {
 }
 
 void Painter::Draw(const DrawList& list) {
-  BeginPass();
+  BeginPass(true);
+  opaqueCopies_ = 0;
+  turnedCopies_ = 0;
+  clearSkipped_ = false;
   SDL_RenderSetClipRect(renderer_, nullptr);
   clipOn_ = false;
-  const Color& cc = list.clearColor;
-  SDL_SetRenderDrawColor(renderer_, ToByte(cc.r), ToByte(cc.g), ToByte(cc.b), ToByte(cc.a));
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-  SDL_RenderClear(renderer_);
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  // Cleared before the first thing drawn, unless that covers the whole window (a room's
+  // background): then clearing would only fill pixels that are at once painted over.
+  clearColor_ = list.clearColor;
+  clearPending_ = true;
   for (const DrawCommand& c : list.commands) {
     if (c.color.a <= 0 || !(c.fill > 0)) continue;
     if (!SetClip(c)) continue;
@@ -621,6 +710,7 @@ void Painter::Draw(const DrawList& list) {
   }
   if (clipOn_) SDL_RenderSetClipRect(renderer_, nullptr);
   clipOn_ = false;
+  ClearUnlessCovered(nullptr);
   // With no workers, this thread makes what was asked for, a slice each frame.
   if (pool_->threads() == 0 && pool_->Queued() > 0) {
     pool_->RunHere(options_.mainThreadBudgetSeconds, [this] { return Now(); });
@@ -628,8 +718,23 @@ void Painter::Draw(const DrawList& list) {
   EndPass();
 }
 
+void Painter::ClearUnlessCovered(const SDL_FRect* cover) {
+  if (!clearPending_) return;
+  clearPending_ = false;
+  if (cover && !clipOn_ && cover->x <= 0 && cover->y <= 0 && cover->x + cover->w >= static_cast<float>(outWidth_) &&
+      cover->y + cover->h >= static_cast<float>(outHeight_)) {
+    clearSkipped_ = true;
+    return;
+  }
+  // A clear ignores the clip rectangle, so it may come after one is set.
+  SDL_SetRenderDrawColor(renderer_, ToByte(clearColor_.r), ToByte(clearColor_.g), ToByte(clearColor_.b), ToByte(clearColor_.a));
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  SDL_RenderClear(renderer_);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+}
+
 bool Painter::Prepare(const DrawList& list) {
-  BeginPass();
+  BeginPass(false);
   bool ready = true;
   std::vector<PictureKey> missing;
   for (const DrawCommand& c : list.commands) {
@@ -651,14 +756,21 @@ bool Painter::Prepare(const DrawList& list) {
   for (const PictureKey& key : missing) Ask(key);
   if (!ready && pool_->threads() == 0) {
     pool_->RunHere(options_.mainThreadBudgetSeconds, [this] { return Now(); });
-    TakeFinished();
+    TakeFinished(false);
   }
   EndPass();
   return ready;
 }
 
 void Painter::PrepareAndWait(const DrawList& list) {
+  bool textsMade = false;
   while (!Prepare(list)) {
+    // The texts, while the workers make the pictures.
+    if (!textsMade) {
+      PrepareTexts(list);
+      textsMade = true;
+      continue;
+    }
     // Help with what is queued; when the workers hold the rest, wait for one of them to finish.
     if (pool_->RunHere(0, [this] { return Now(); }) > 0) continue;
     std::unique_lock lock(finished_->mutex);
@@ -692,7 +804,95 @@ Painter::PictureKey Painter::KeyFor(const DrawCommand& c, const ScreenPlacement&
 Painter::Picture* Painter::Ready(const PictureKey& key) {
   Picture* p = pictures_.Find(key);
   if (p) p->lastDrawn = pass_;
+  if (p && !warm_.empty()) Unwarm(key);  // drawn now, it is kept as every drawn picture is
   return p;
+}
+
+void Painter::Unwarm(const PictureKey& key) { std::erase(warm_, key); }
+
+// What the pictures drawn in the last pass cost, those made for later not counted.
+size_t Painter::DrawnBytes() {
+  size_t bytes = 0;
+  for (const std::string& file : drawnFiles_) {
+    auto it = sizesOf_.find(file);
+    if (it == sizesOf_.end()) continue;
+    for (RasterSize s : it->second) {
+      PictureKey key{file, s.width, s.height};
+      const Picture* p = pictures_.Peek(key);
+      if (p && p->lastDrawn == pass_ && std::find(warm_.begin(), warm_.end(), key) == warm_.end())
+        bytes += static_cast<size_t>(p->width) * static_cast<size_t>(p->height) * 4;
+    }
+  }
+  return bytes;
+}
+
+void Painter::Warm(const std::vector<DrawList>& lists) {
+  if (!warms()) return;
+  SDL_GetRendererOutputSize(renderer_, &outWidth_, &outHeight_);
+  clipOn_ = false;
+  // Each picture once, at the size its list draws it, in the lists' order.
+  std::vector<PictureKey> wanted;
+  std::vector<size_t> wantedBytes;
+  std::unordered_set<PictureKey, PictureKeyHash> seen;
+  for (const DrawList& list : lists) {
+    for (const DrawCommand& listed : list.commands) {
+      // A bar filled to nothing yet is still wanted: it fills as the scene plays.
+      if (listed.kind != DrawCommand::Kind::Sprite || !listed.sprite || listed.sprite->file.empty() || listed.color.a <= 0) continue;
+      // The objects a list was made from may be gone: their sizes are not followed.
+      DrawCommand c = listed;
+      c.source = nullptr;
+      ScreenPlacement whole = PlaceOnScreen(c.toScreen, 0, 0, 1, 1);
+      if (OffScreen(whole) || reported_.count(c.sprite->file)) continue;
+      PictureKey key = KeyFor(c, whole, false);
+      if (!seen.insert(key).second) continue;
+      float w = key.width > 0 ? static_cast<float>(key.width) : whole.dst.w, h = key.width > 0 ? static_cast<float>(key.height) : whole.dst.h;
+      wantedBytes.push_back(static_cast<size_t>(std::ceil(w)) * static_cast<size_t>(std::ceil(h)) * 4);
+      wanted.push_back(std::move(key));
+    }
+  }
+  // As many as fit in the cache's bound beside what is drawn now; made later, the others would
+  // only push out what is wanted sooner.
+  size_t drawn = DrawnBytes();
+  size_t room = options_.maxPictureBytes > drawn ? options_.maxPictureBytes - drawn : 0;
+  std::vector<PictureKey> kept;
+  std::unordered_set<PictureKey, PictureKeyHash> keptSet;
+  size_t bytes = 0;
+  for (size_t i = 0; i < wanted.size(); ++i) {
+    if (bytes + wantedBytes[i] > room) continue;
+    bytes += wantedBytes[i];
+    keptSet.insert(wanted[i]);
+    kept.push_back(std::move(wanted[i]));
+  }
+  // What the last call asked for and this one does not (the sizes before a resize) goes, made or
+  // not: a worker skips a cancelled picture, so none of it stands before the new sizes.
+  for (const PictureKey& key : warm_) {
+    if (keptSet.count(key)) continue;
+    if (pictures_.Peek(key)) Forget(key);
+    if (auto it = inFlight_.find(key); it != inFlight_.end() && it->second->warm) {
+      it->second->cancelled = true;
+      inFlight_.erase(it);
+    }
+  }
+  warm_ = std::move(kept);
+  for (const PictureKey& key : warm_) {
+    if (pictures_.Peek(key)) continue;
+    if (auto it = inFlight_.find(key); it != inFlight_.end()) {
+      it->second->warm = true;  // made even if the frame that asked for it stops drawing it
+      continue;
+    }
+    auto raster = std::make_shared<Raster>();
+    raster->key = key;
+    raster->wanted = pass_;
+    raster->warm = true;
+    inFlight_.emplace(key, raster);
+    Post(raster, true);
+  }
+}
+
+size_t Painter::warmPending() const {
+  size_t n = 0;
+  for (const PictureKey& key : warm_) n += inFlight_.count(key);
+  return n;
 }
 
 // The kept size of the same picture nearest to the one wanted (a larger one first, as it scales
@@ -719,18 +919,35 @@ const Painter::Picture* Painter::Nearest(const PictureKey& key) {
 void Painter::Ask(const PictureKey& key) {
   auto it = inFlight_.find(key);
   if (it != inFlight_.end()) {
-    it->second->wanted = pass_;
-    return;
+    Raster& r = *it->second;
+    r.wanted = pass_;
+    if (!r.warm) return;
+    // Made for later, and wanted now: posted again, ahead of the rest.
+    r.warm = false;
+    Unwarm(key);
+    if (!r.claimed) return Post(it->second, false);
+    if (r.madeWaiting) return;  // made, and taken at the next pass
+    // Begun already, whole and at a low priority: the workers make it afresh, in bands, rather
+    // than have a frame wait for that.
+    r.cancelled = true;
+    inFlight_.erase(it);
   }
   auto raster = std::make_shared<Raster>();
   raster->key = key;
   raster->wanted = pass_;
   inFlight_.emplace(key, raster);
+  Post(raster, false);
+}
+
+void Painter::Post(const std::shared_ptr<Raster>& raster, bool background) {
   std::shared_ptr<Finished> finished = finished_;
   std::atomic<size_t>* loads = &pictureLoads_;
   WorkerPool* pool = pool_.get();
-  bool inBands = pool->threads() >= 2 && int64_t{key.width} * key.height >= kBandPixels;
-  pool_->Post([raster, finished, loads, pool, inBands] {
+  // Pictures for later are made whole, each on one thread: there is no frame waiting for them.
+  bool inBands = !background && pool->threads() >= 2 && int64_t{raster->key.width} * raster->key.height >= kBandPixels;
+  auto job = [raster, finished, loads, pool, inBands] {
+    // A warm picture asked for by a frame has a second job: the first to run makes it.
+    if (raster->claimed.exchange(true)) return;
     auto publish = [raster, finished] {
       {
         std::lock_guard lock(finished->mutex);
@@ -742,8 +959,11 @@ void Painter::Ask(const PictureKey& key) {
     ++*loads;
     if (inBands && RasteriseInBands(raster, pool, publish)) return;
     raster->surface = MakeSurface(raster->key.file, raster->key.width, raster->key.height, raster->error);
+    raster->opaque = IsOpaque(raster->surface);
     publish();
-  });
+  };
+  if (background) pool->PostBackground(std::move(job));
+  else pool->Post(std::move(job));
 }
 
 // Reads the file and posts one job per band; the last band to finish publishes the picture. False
@@ -806,6 +1026,7 @@ bool Painter::RasteriseInBands(const std::shared_ptr<Raster>& raster, WorkerPool
           if (!fitted) raster->error = SdlError("cannot fit the picture to its size");
           raster->surface = fitted;
         }
+        raster->opaque = IsOpaque(raster->surface);
       }
       publish();
     });
@@ -825,7 +1046,7 @@ const Painter::Picture* Painter::RasteriseNow(const PictureKey& key) {
     it->second->cancelled = true;
     inFlight_.erase(it);
   }
-  return Keep(key, s);
+  return Keep(key, s, IsOpaque(s));
 }
 
 void Painter::DrawSprite(const DrawCommand& c) {
@@ -868,6 +1089,7 @@ void Painter::DrawRect(const DrawCommand& c, Color color) {
   float fill = std::min(c.fill, 1.0f);
   ScreenPlacement p = PlaceOnScreen(c.toScreen, 0, 0, fill, 1);
   if (OffScreen(p)) return;
+  ClearUnlessCovered(nullptr);
   if (p.axisAligned || !white_) {
     SDL_SetRenderDrawColor(renderer_, ToByte(color.r), ToByte(color.g), ToByte(color.b), ToByte(color.a));
     SDL_RenderFillRectF(renderer_, &p.dst);
@@ -896,21 +1118,117 @@ void Painter::DrawPicture(const Picture& picture, const DrawCommand& c, Color ti
     float v0 = 1 - static_cast<float>(tile.part.y + tile.part.h) / h, v1 = 1 - static_cast<float>(tile.part.y) / h;
     ScreenPlacement p = PlaceOnScreen(c.toScreen, u0, v0, u1, v1);
     if (OffScreen(p)) continue;
+    Uint8 alpha = ToByte(tint.a);
+    bool upright = p.axisAligned && !p.mirrored;
+    // An opaque picture drawn upright at full alpha covers what is below it: blending it would
+    // only work out the same pixels at several times the cost. A turned or mirrored copy is made
+    // through a surface whose corners are transparent, so it always blends.
+    bool cover = picture.opaque && alpha == 255 && upright;
     SDL_Texture* texture = tile.texture.get();
+    if (tile.plain && !cover) {
+      texture = WithAlpha(tile);
+      if (!texture) continue;
+    } else if (tile.withAlpha && tile.withAlphaUsed + kSupersededPasses < pass_) {
+      tile.withAlpha.reset();
+    }
     SDL_SetTextureColorMod(texture, ToByte(tint.r), ToByte(tint.g), ToByte(tint.b));
-    SDL_SetTextureAlphaMod(texture, ToByte(tint.a));
-    if (p.axisAligned && !p.mirrored) {
+    SDL_SetTextureAlphaMod(texture, alpha);
+    SDL_SetTextureBlendMode(texture, cover ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    opaqueCopies_ += cover;
+    if (upright) {
       if (exact) {
         // The tile's corner on the whole pixel the picture's corner rounds to, plus its offset.
         ScreenPlacement whole = PlaceOnScreen(c.toScreen, 0, 0, 1, 1);
         p.dst = {std::round(whole.dst.x) + static_cast<float>(tile.part.x), std::round(whole.dst.y) + static_cast<float>(tile.part.y),
                  static_cast<float>(src.w), static_cast<float>(src.h)};
       }
+      // Only a copy on whole pixels is known to cover exactly the pixels its rectangle holds.
+      ClearUnlessCovered(cover && exact ? &p.dst : nullptr);
       SDL_RenderCopyF(renderer_, texture, &src, &p.dst);
     } else {
-      SDL_RenderCopyExF(renderer_, texture, &src, &p.dst, p.angle, nullptr, p.mirrored ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+      ClearUnlessCovered(nullptr);
+      const Turned* turned = picture.tiles.size() == 1 && src.w == picture.width ? TurnedCopy(picture, texture, p) : nullptr;
+      if (turned) {
+        // The renderer places a turned copy from the whole pixel its rectangle's corner truncates to.
+        SDL_Texture* t = turned->texture.get();
+        SDL_SetTextureColorMod(t, ToByte(tint.r), ToByte(tint.g), ToByte(tint.b));
+        SDL_SetTextureAlphaMod(t, alpha);
+        SDL_FRect at{static_cast<float>(static_cast<int>(p.dst.x) - turned->x), static_cast<float>(static_cast<int>(p.dst.y) - turned->y),
+                     static_cast<float>(turned->width), static_cast<float>(turned->height)};
+        SDL_RenderCopyF(renderer_, t, nullptr, &at);
+        ++turnedCopies_;
+      } else {
+        // Making a turn resets the picture's own tint.
+        SDL_SetTextureColorMod(texture, ToByte(tint.r), ToByte(tint.g), ToByte(tint.b));
+        SDL_SetTextureAlphaMod(texture, alpha);
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+        SDL_RenderCopyExF(renderer_, texture, &src, &p.dst, p.angle, nullptr, p.mirrored ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+      }
     }
   }
+}
+
+SDL_Texture* Painter::WithAlpha(const Tile& tile) {
+  tile.withAlphaUsed = pass_;
+  if (tile.withAlpha) return tile.withAlpha.get();
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(tile.texture.get(), nullptr, &pixels, &pitch) != 0) return nullptr;
+  // Its alpha bytes were kept: they are all 255.
+  TexturePtr made(SDL_CreateTexture(renderer_, kTextureFormat, SDL_TEXTUREACCESS_STATIC, tile.part.w, tile.part.h));
+  if (made && SDL_UpdateTexture(made.get(), nullptr, pixels, pitch) != 0) made.reset();
+  SDL_UnlockTexture(tile.texture.get());
+  if (!made) return nullptr;
+  SDL_SetTextureBlendMode(made.get(), SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(made.get(), SDL_ScaleModeLinear);
+  tile.withAlpha = std::move(made);
+  return tile.withAlpha.get();
+}
+
+const Painter::Turned* Painter::TurnedCopy(const Picture& picture, SDL_Texture* texture, const ScreenPlacement& p) {
+  TurnKey key{picture.id, p.dst.w, p.dst.h, p.angle, p.mirrored};
+  Turned* turned = turned_.Find(key);
+  if (!turned) {
+    // First seen: turned as usual this frame; kept if it is drawn the same way next frame.
+    turned_.Insert(key, Turned{nullptr, 0, 0, 0, 0, pass_}, 0);
+    return nullptr;
+  }
+  uint64_t before = turned->lastDrawn;
+  turned->lastDrawn = pass_;
+  if (turned->texture) return turned;
+  if (before + 1 != pass_) return nullptr;
+  // The turn as the renderer makes it, on a transparent texture big enough for any angle: copied
+  // without blending it holds exactly the turned pixels, which then blend as they would have.
+  double a = p.angle * kDeg2Rad;
+  float c = static_cast<float>(std::fabs(std::cos(a))), s = static_cast<float>(std::fabs(std::sin(a)));
+  int w = static_cast<int>(std::ceil(p.dst.w * c + p.dst.h * s)) + 8;
+  int h = static_cast<int>(std::ceil(p.dst.w * s + p.dst.h * c)) + 8;
+  w = std::max(w, static_cast<int>(p.dst.w) + 8);
+  h = std::max(h, static_cast<int>(p.dst.h) + 8);
+  if ((maxTextureWidth_ > 0 && w > maxTextureWidth_) || (maxTextureHeight_ > 0 && h > maxTextureHeight_)) return nullptr;
+  TexturePtr made(SDL_CreateTexture(renderer_, kTextureFormat, SDL_TEXTUREACCESS_TARGET, w, h));
+  if (!made) return nullptr;
+  int x = static_cast<int>(std::floor((static_cast<float>(w) - p.dst.w) * 0.5f));
+  int y = static_cast<int>(std::floor((static_cast<float>(h) - p.dst.h) * 0.5f));
+  SDL_Texture* target = SDL_GetRenderTarget(renderer_);
+  if (SDL_SetRenderTarget(renderer_, made.get()) != 0) return nullptr;
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  SDL_RenderClear(renderer_);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureColorMod(texture, 255, 255, 255);
+  SDL_SetTextureAlphaMod(texture, 255);
+  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+  SDL_FRect dst{static_cast<float>(x), static_cast<float>(y), p.dst.w, p.dst.h};
+  int drawn = SDL_RenderCopyExF(renderer_, texture, nullptr, &dst, p.angle, nullptr, p.mirrored ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+  // Back to the window, whose clip rectangle the renderer restores.
+  SDL_SetRenderTarget(renderer_, target);
+  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+  if (drawn != 0) return nullptr;
+  SDL_SetTextureBlendMode(made.get(), SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(made.get(), SDL_ScaleModeNearest);
+  size_t bytes = static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
+  return &turned_.Insert(key, Turned{std::move(made), x, y, w, h, pass_}, bytes);
 }
 
 // False when the clip leaves nothing to draw.
@@ -989,7 +1307,10 @@ Painter::Picture* Painter::TextPicture(const DrawCommand& c, TextKey& key) {
       SDL_FreeSurface(surface);
       if (t) {
         SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-        made.tiles.push_back({TexturePtr(t), {0, 0, made.width, made.height}});
+        Tile tile;
+        tile.texture.reset(t);
+        tile.part = {0, 0, made.width, made.height};
+        made.tiles.push_back(std::move(tile));
       }
     }
     size_t bytes = kTextEntryBytes + static_cast<size_t>(made.width) * static_cast<size_t>(made.height) * 4;
@@ -1013,6 +1334,7 @@ void Painter::DrawText(const DrawCommand& c) {
   float v0 = v == 2 ? 1.0f - fh : v == 0 ? 0.0f : 0.5f - fh * 0.5f;
   ScreenPlacement p = PlaceOnScreen(c.toScreen, u0, v0, u0 + fw, v0 + fh);
   if (OffScreen(p)) return;
+  ClearUnlessCovered(nullptr);
   SDL_Texture* texture = text->tiles.front().texture.get();
   SDL_SetTextureColorMod(texture, ToByte(c.color.r), ToByte(c.color.g), ToByte(c.color.b));
   SDL_SetTextureAlphaMod(texture, ToByte(c.color.a));
@@ -1028,20 +1350,62 @@ void Painter::DrawText(const DrawCommand& c) {
   }
 }
 
-TTF_Font* Painter::Font(int pixels, bool bold) {
-  int key = pixels * 2 + (bold ? 1 : 0);
-  if (FontPtr* f = fonts_.Find(key)) return f->get();
-  const std::string& file = bold ? SystemFonts().bold : SystemFonts().regular;
-  TTF_Font* font = file.empty() ? nullptr : TTF_OpenFont(file.c_str(), pixels);
-  if (!font) {
-    if (!fontsReported_) {
-      fontsReported_ = true;
-      Log::Error(file.empty() ? std::string("No font found for '") + kFontFamily + "' or any sans font: texts are not drawn"
-                              : "Couldn't open the font '" + file + "': " + SdlError("unknown error") + ": texts are not drawn");
-    }
-    return nullptr;
+Painter::Faces Painter::OpenFaces() {
+  Faces f;
+  const FontFiles& files = SystemFonts();
+  if (files.regular.empty()) {
+    f.error = std::string("No font found for '") + kFontFamily + "' or any sans font: texts are not drawn";
+    return f;
   }
-  return fonts_.Insert(key, FontPtr(font), 1).get();
+  // Any size: each text sets its own.
+  constexpr int kOpeningPixels = 16;
+  f.regular.reset(TTF_OpenFont(files.regular.c_str(), kOpeningPixels));
+  if (!f.regular) {
+    f.error = "Couldn't open the font '" + files.regular + "': " + SdlError("unknown error") + ": texts are not drawn";
+    return f;
+  }
+  f.bold.reset(files.bold == files.regular ? nullptr : TTF_OpenFont(files.bold.c_str(), kOpeningPixels));
+  if (!f.bold && files.bold != files.regular) {
+    f.error = "Couldn't open the font '" + files.bold + "': " + SdlError("unknown error") + ": texts are not drawn";
+    f.regular.reset();
+  }
+  return f;
+}
+
+const Painter::Faces& Painter::TheFaces() {
+  if (facesReady_) return faces_;
+  facesReady_ = true;
+  // Opened here unless the worker has begun to, in which case it is soon done.
+  if (!facesClaimed_->exchange(true)) faces_ = OpenFaces();
+  else if (facesOpening_.valid()) faces_ = facesOpening_.get();
+  if (!faces_.error.empty()) Log::Error(faces_.error);
+  return faces_;
+}
+
+TTF_Font* Painter::Font(int pixels, bool bold) {
+  const Faces& faces = TheFaces();
+  // Where the system has no bold face the regular one serves.
+  TTF_Font* font = bold && faces.bold ? faces.bold.get() : faces.regular.get();
+  if (!font) return nullptr;
+  int& set = font == faces.regular.get() ? regularPixels_ : boldPixels_;
+  if (set != pixels) {
+    if (TTF_SetFontSize(font, pixels) != 0) {
+      if (!fontsReported_) Log::Error("Couldn't set the font to " + std::to_string(pixels) + " pixels: " + SdlError("unknown error"));
+      fontsReported_ = true;
+      set = 0;
+      return nullptr;
+    }
+    set = pixels;
+  }
+  return font;
+}
+
+void Painter::PrepareTexts(const DrawList& list) {
+  for (const DrawCommand& c : list.commands) {
+    if (c.kind != DrawCommand::Kind::Text || c.color.a <= 0 || !(c.fill > 0)) continue;
+    TextKey key;
+    if (Picture* text = TextPicture(c, key)) text->lastDrawn = pass_;
+  }
 }
 
 void Painter::ReportOnce(const std::string& file, const std::string& error) {

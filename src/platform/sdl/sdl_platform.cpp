@@ -123,9 +123,10 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(const SdlOptions& options, std:
   po.threads = options.rasterThreads;
   p->painter_ = std::make_unique<Painter>(p->renderer_, po);
   p->input_ = std::make_unique<InputTranslator>();
-  auto mixer = std::make_unique<MixerAudioOutput>();
-  if (mixer->open()) p->audio_ = std::move(mixer);
-  else p->audio_ = std::make_unique<SilentAudioOutput>();
+  // Sound is opened after the first frame (see Present): until then what is played is kept.
+  auto mixer = std::make_unique<MixerAudioOutput>(MixerAudioOutput::Opening::Later);
+  p->mixer_ = mixer.get();
+  p->audio_ = std::move(mixer);
   p->startCounter_ = SDL_GetPerformanceCounter();
   p->UpdateSizes();
   Log::Info("Window: " + std::to_string(p->drawableWidth_) + "x" + std::to_string(p->drawableHeight_) + " pixels, " +
@@ -159,6 +160,7 @@ void SdlPlatform::UpdateSizes() {
 }
 
 void SdlPlatform::PollEvents(std::vector<PlatformEvent>& out) {
+  if (mixer_->waiting()) mixer_->OpenWhenReady();
   UpdateSizes();
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
@@ -176,6 +178,10 @@ bool SdlPlatform::PrepareFrame(const DrawList& list) {
   return painter_->Prepare(list);
 }
 
+bool SdlPlatform::WarmsArt() const { return painter_->warms(); }
+
+void SdlPlatform::WarmArt(const std::vector<DrawList>& lists) { painter_->Warm(lists); }
+
 void SdlPlatform::Present(const DrawList& list) {
   uint64_t start = SDL_GetPerformanceCounter();
   painter_->Draw(list);
@@ -188,6 +194,7 @@ void SdlPlatform::Present(const DrawList& list) {
   last_ = list;
   presented_ = true;
   SetIconWhenMade();
+  mixer_->StartOpening();
 }
 
 void SdlPlatform::SetIconWhenMade() {
@@ -273,7 +280,11 @@ bool SdlPlatform::Hidden() const {
   return (flags & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) != 0;
 }
 
-void SdlPlatform::WaitForEvents(int ms) { SDL_WaitEventTimeout(nullptr, std::max(0, ms)); }
+void SdlPlatform::WaitForEvents(int ms) {
+  // Hidden before any frame was shown: the sound need not wait for one.
+  mixer_->StartOpening();
+  SDL_WaitEventTimeout(nullptr, std::max(0, ms));
+}
 
 double SdlPlatform::NowSeconds() const {
   return static_cast<double>(SDL_GetPerformanceCounter() - startCounter_) / static_cast<double>(SDL_GetPerformanceFrequency());

@@ -20,6 +20,7 @@ namespace engine {
 
 class Painter;
 class InputTranslator;
+class MixerAudioOutput;
 
 struct SdlOptions {
   int width = 1280, height = 720;
@@ -55,6 +56,8 @@ class SdlPlatform : public Platform {
   // Before the first frame there is nothing to show meanwhile, so it waits (and helps) until the
   // pictures are ready; after that it only asks for them.
   bool PrepareFrame(const DrawList& list) override;
+  bool WarmsArt() const override;
+  void WarmArt(const std::vector<DrawList>& lists) override;
   AudioOutput& Audio() override { return *audio_; }
   void SetSleepTimeout(int value) override;
   void SetMultiTouch(bool enabled) override;
@@ -93,6 +96,7 @@ class SdlPlatform : public Platform {
   std::unique_ptr<Painter> painter_;
   std::unique_ptr<InputTranslator> input_;
   std::unique_ptr<AudioOutput> audio_;
+  MixerAudioOutput* mixer_ = nullptr;  // audio_, to open it after the first frame
   int drawableWidth_ = 0, drawableHeight_ = 0;
   uint64_t startCounter_ = 0;
   DrawList last_;

@@ -1,6 +1,7 @@
 // Drawing order, canvases, and pointer events through the real event system.
 #include <gtest/gtest.h>
 
+#include "engine/anim/particle_system.h"
 #include "engine/physics/physics2d.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/ui/ui.h"
@@ -140,6 +141,30 @@ TEST_F(UiFixture, SortingLayersAndOrdersDecideWhatIsOnTopAndWhatIsHit) {
   const auto& cmds = e.renderer().last().commands;
   EXPECT_EQ(cmds[0].source, &item);
   EXPECT_EQ(cmds[1].source, &upper);
+}
+
+// The walk asks an object's drawables in one order, whatever order they were added in: particles,
+// then the image, then the text; the first of each kind draws.
+TEST_F(UiFixture, AnObjectsDrawablesDrawInAFixedOrder) {
+  SceneObject& label = e.CreateUIObject("Label", &canvas);
+  label.transform().SetSizeDelta({200, 100});
+  label.AddComponent<Text>().text = "3/30";
+  auto& sparks = label.AddComponent<ParticleSystem>();
+  sparks.sortingLayerName = "UI";
+  label.AddComponent<Image>().color = Color{1, 0, 0, 1};
+  label.AddComponent<Image>().color = Color{0, 1, 0, 1};
+  sparks.Emit(1);
+  h.Frames(1);
+  std::vector<DrawCommand::Kind> kinds;
+  for (const DrawCommand& c : e.renderer().last().commands)
+    if (c.source == &label) kinds.push_back(c.kind);
+  using K = DrawCommand::Kind;
+  EXPECT_EQ(kinds, (std::vector<K>{K::Sprite, K::Rect, K::Text}));
+  const DrawCommand* image = nullptr;
+  for (const DrawCommand& c : e.renderer().last().commands)
+    if (c.source == &label && c.kind == K::Rect) image = &c;
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(image->color.g, 0) << "the first image draws";
 }
 
 TEST_F(UiFixture, CameraConvertsBetweenScreenAndWorld) {

@@ -18,6 +18,7 @@
 #include "state/game_data.h"
 #include "support/harness.h"
 #include "support/fresh_statics.h"
+#include "support/scene_parts.h"
 
 #if defined(__SANITIZE_THREAD__)
 #define TR_TEST_UNDER_TSAN 1
@@ -386,8 +387,7 @@ TEST_F(JniHostTest, HostAnswersReachTheRoomThroughTheBridgeOneGrantEach) {
   {
     test::Harness h;
     h.engine().CreateObject("AdController").AddComponent<game::myAdController>();
-    engine::SceneObject& camera = h.engine().CreateObject("Main Camera");
-    camera.tag = "MainCamera";
+    engine::SceneObject& camera = test::MainCamera(h.engine());
     auto& room = camera.AddComponent<game::RoomScene>();
     camera.AddComponent<game::GameTimer>();
     h.Frames(1);  // the level starts, held paused for its first seconds, so the clock stands

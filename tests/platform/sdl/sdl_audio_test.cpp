@@ -4,6 +4,8 @@
 #if TR_HAVE_SDL
 #include "platform/sdl/sdl_audio.h"
 
+#include <unistd.h>
+
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -26,11 +28,19 @@ AudioClipPtr Tone(float seconds, int rate = 22050, int channels = 1) {
   return clip;
 }
 
+// Warnings and errors only: an output that opens says so in an information line.
+class ComplaintSink : public MemoryLogSink {
+ public:
+  void Write(const LogLine& line) override {
+    if (line.level != LogLevel::Info) MemoryLogSink::Write(line);
+  }
+};
+
 class SdlAudioTest : public ::testing::Test {
  protected:
   void SetUp() override {
     UseOffscreenDrivers();
-    log = std::make_shared<MemoryLogSink>();
+    log = std::make_shared<ComplaintSink>();
     Log::AddSink(log);
   }
   void TearDown() override { Log::RemoveSink(log); }
@@ -124,7 +134,9 @@ TEST_F(SdlAudioTest, EffectsAreReadFromTheirFilesOnceWhenFirstPlayed) {
 
 TEST_F(SdlAudioTest, AFileSpoiltAfterItsHeaderWasReadIsSilentWithOneWarning) {
   namespace fs = std::filesystem;
-  const fs::path dir = fs::path(::testing::TempDir()) / "sdl_audio_test";
+  // This process's own folder, emptied first: a run stopped half-way leaves its files behind.
+  const fs::path dir = fs::path(::testing::TempDir()) / ("sdl_audio_test-" + std::to_string(getpid()));
+  fs::remove_all(dir);
   fs::create_directories(dir);
   const fs::path music = dir / "music.ogg", effect = dir / "effect.wav";
   fs::copy_file(fs::path(TR_SOUND_DIR) / "menuMusic.ogg", music, fs::copy_options::overwrite_existing);
@@ -151,6 +163,36 @@ TEST_F(SdlAudioTest, AFileSpoiltAfterItsHeaderWasReadIsSilentWithOneWarning) {
   fs::remove_all(dir);
 }
 
+TEST_F(SdlAudioTest, OpenedLaterItStartsWhatWasAskedMeanwhile) {
+  MixerAudioOutput out(MixerAudioOutput::Opening::Later);
+  EXPECT_FALSE(out.open());
+  EXPECT_TRUE(out.waiting());
+  AudioClipPtr music = Baked("gameplayMusic.ogg"), tone = Tone(2);
+  ASSERT_TRUE(music);
+  out.Play(1, music, true, 0.5f, 0);
+  out.SetGain(1, 0.25f);
+  out.Play(2, tone, false, 1, 0);
+  out.Play(3, tone, false, 1, 0);
+  out.Stop(3);                          // stopped before the device opened: never heard
+  out.Play(4, tone, false, 1, 5.0f);    // past its end by then
+  EXPECT_FALSE(out.OpenWhenReady()) << "nothing opens before it is started";
+  EXPECT_EQ(out.MusicVoice(), -1);
+  out.StartOpening();
+  ASSERT_TRUE(out.OpenWhenReady(true));
+  EXPECT_FALSE(out.waiting());
+  EXPECT_EQ(out.MusicVoice(), 1);
+  EXPECT_EQ(Mix_VolumeMusic(-1), MIX_MAX_VOLUME / 4);
+  int ch = out.ChannelOf(2);
+  ASSERT_GE(ch, 0);
+  EXPECT_EQ(Mix_Playing(-1), 1);
+  EXPECT_EQ(out.ChannelOf(3), -1);
+  EXPECT_EQ(out.ChannelOf(4), -1);
+  // From then on as an output opened at once.
+  out.Play(5, tone, false, 1, 0);
+  EXPECT_GE(out.ChannelOf(5), 0);
+  EXPECT_EQ(log->lines.size(), 0u);
+}
+
 TEST_F(SdlAudioTest, WithoutADeviceItIsSilentAndSaysSoOnce) {
   setenv("SDL_AUDIODRIVER", "no-such-device", 1);
   {
@@ -165,6 +207,21 @@ TEST_F(SdlAudioTest, WithoutADeviceItIsSilentAndSaysSoOnce) {
   }
   ASSERT_EQ(log->lines.size(), 1u);
   EXPECT_NE(log->lines[0].text.find("No sound device"), std::string::npos) << log->lines[0].text;
+  // Opened later, the same: what was asked meanwhile is dropped with the one warning.
+  setenv("SDL_AUDIODRIVER", "no-such-device", 1);
+  {
+    MixerAudioOutput out(MixerAudioOutput::Opening::Later);
+    out.Play(1, Tone(0.1f), true, 1, 0);
+    out.StartOpening();
+    EXPECT_FALSE(out.OpenWhenReady(true));
+    UseOffscreenDrivers();
+    EXPECT_FALSE(out.waiting());
+    out.Play(2, Tone(0.1f), false, 1, 0);
+    EXPECT_EQ(out.ChannelOf(1), -1);
+    EXPECT_EQ(out.ChannelOf(2), -1);
+  }
+  ASSERT_EQ(log->lines.size(), 2u);
+  EXPECT_NE(log->lines[1].text.find("No sound device"), std::string::npos) << log->lines[1].text;
 }
 
 }  // namespace

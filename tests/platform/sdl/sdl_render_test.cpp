@@ -5,6 +5,8 @@
 #include <SDL_image.h>
 #include <sys/stat.h>
 
+#include <map>
+
 #include "platform/sdl/sdl_fixture.h"
 #include "platform/sdl/sdl_painter.h"
 
@@ -143,6 +145,45 @@ TEST_F(SdlWindowTest, TextIsDrawnInItsColourAtItsAlignmentInsideItsBox) {
     EXPECT_EQ(left ? rightInk : leftInk, 0);
     EXPECT_EQ(inkIn(f, 0, kWidth, 100, kHeight), 0) << "nothing outside the box";
   }
+}
+
+TEST_F(SdlWindowTest, TextsOfEverySizeAndWeightShareOneFaceEachAndLookTheSameInAnyOrder) {
+  // Ink rows of the part of the frame between y0 and y1.
+  auto inkRows = [](const FrameImage& f, int y0, int y1) {
+    int rows = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = 0; x < kWidth; ++x)
+        if (f.At(x, y).r > 0.5f) {
+          ++rows;
+          break;
+        }
+    return rows;
+  };
+  auto text = [](float y, float pixels, bool bold) {
+    DrawCommand t = Placed(Kind::Text, {160, y}, {300, 70});
+    t.text = "Tidy";
+    t.fontSize = pixels;
+    t.bold = bold;
+    t.color = {1, 1, 1, 1};
+    return t;
+  };
+  DrawList list = Black();
+  list.commands = {text(40, 14, false), text(120, 48, true), text(200, 48, false)};
+  FrameImage first = Show(list);
+  int small = inkRows(first, 5, 75), big = inkRows(first, 85, 155);
+  EXPECT_GT(small, 5);
+  EXPECT_GT(big, 2 * small) << "each text has its own size";
+  int boldInk = 0, regularInk = 0;
+  for (int y = 85; y < 235; ++y)
+    for (int x = 0; x < kWidth; ++x) (y < 160 ? boldInk : regularInk) += first.At(x, y).r > 0.5f ? 1 : 0;
+  EXPECT_GT(boldInk, regularInk) << "bold is heavier";
+  // The same texts made afresh in the other order (each face set to the other sizes in turn):
+  // the same pixels.
+  Painter fresh(platform->renderer(), PainterOptions{});
+  std::reverse(list.commands.begin(), list.commands.end());
+  fresh.Draw(list);
+  EXPECT_EQ(ReadBack().rgba, first.rgba);
+  EXPECT_EQ(LinesNaming("font"), 0);
 }
 
 TEST_F(SdlWindowTest, PictureThatCannotBeLoadedIsMagentaAndReportedOnce) {
@@ -325,6 +366,69 @@ TEST_F(SdlWindowTest, BigPicturesAreMadeOffTheFrameAndOldSizesStandInMeanwhile) 
   }
 }
 
+TEST_F(SdlWindowTest, PicturesWarmedForLaterAreReadyWhenDrawnAndKeptWithinTheBound) {
+  PainterOptions options;
+  options.threads = 2;
+  options.rasterNowPixels = 0;
+  options.maxPictureBytes = 200 * 200 * 4 * 3;  // three 200-pixel pictures
+  Painter painter(platform->renderer(), options);
+  auto list = [&](const std::vector<SpritePtr>& sprites, float px) {
+    DrawList l = Black();
+    for (const SpritePtr& s : sprites) {
+      DrawCommand cmd = Placed(Kind::Sprite, {160, 120}, {px, px});
+      cmd.sprite = s;
+      l.commands.push_back(cmd);
+    }
+    return l;
+  };
+  auto settle = [&] {
+    while (painter.warmPending() > 0) painter.Draw(Black());
+  };
+  SpritePtr now = SpriteOf(SolidSvg("now.svg", "#ff0000"));
+  std::vector<SpritePtr> later;
+  for (int i = 0; i < 4; ++i) later.push_back(SpriteOf(SolidSvg("later" + std::to_string(i) + ".svg", "#00ff00")));
+  painter.PrepareAndWait(list({now}, 200));
+  painter.Draw(list({now}, 200));
+
+  // Beside the one drawn now, room for two more: the first two asked for are made, no more.
+  painter.Warm({list({later[0], later[1]}, 200), list({later[2], later[3]}, 200)});
+  EXPECT_EQ(painter.warmCount(), 2u);
+  settle();
+  // Kept while another picture is drawn, frame after frame, past the bound's reach.
+  for (int i = 0; i < 10; ++i) painter.Draw(list({now}, 200));
+  EXPECT_EQ(painter.pictureCount(), 3u);
+  size_t loads = painter.pictureLoads();
+  EXPECT_TRUE(painter.Prepare(list({later[0], later[1]}, 200))) << "ready the first time the scene is drawn";
+  EXPECT_EQ(painter.pictureLoads(), loads);
+  EXPECT_EQ(painter.warmCount(), 0u) << "drawn, they are kept as any drawn picture";
+
+  // A new size (the window resized while the intro plays) replaces the old request: the old
+  // sizes go, made or not, and only the new ones are made.
+  painter.Draw(list({now}, 100));
+  painter.Warm({list({later[2]}, 120)});
+  painter.Warm({list({later[2]}, 150)});
+  EXPECT_EQ(painter.warmCount(), 1u);
+  settle();
+  for (int i = 0; i < 4; ++i) painter.Draw(list({now}, 100));
+  EXPECT_TRUE(painter.Prepare(list({later[2]}, 150)));
+  EXPECT_LE(painter.pictureBytes(), options.maxPictureBytes);
+  // The drawn sizes of what is on screen stay within the bound too: the warmed give way first.
+  painter.Warm({list({later[3]}, 200)});
+  EXPECT_EQ(painter.warmCount(), 1u);
+  settle();
+  painter.PrepareAndWait(list({now, later[0], later[1]}, 200));
+  for (int i = 0; i < 3; ++i) painter.Draw(list({now, later[0], later[1]}, 200));
+  EXPECT_LE(painter.pictureBytes(), options.maxPictureBytes);
+  EXPECT_EQ(painter.warmCount(), 0u);
+
+  PainterOptions alone = options;
+  alone.threads = 0;
+  Painter noThreads(platform->renderer(), alone);
+  noThreads.Warm({list({later[3]}, 200)});
+  EXPECT_EQ(noThreads.warmCount(), 0u) << "without workers the frames shown meanwhile would pay for it";
+  EXPECT_EQ(noThreads.pictureLoads(), 0u);
+}
+
 TEST_F(SdlWindowTest, ABigPictureMadeInBandsByTheWorkersIsTheSameAsOneMadeWhole) {
   std::string file = WriteFile("big.svg",
                                "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 300 200\"><rect width=\"300\" height=\"200\" fill=\"#204080\"/>"
@@ -414,6 +518,158 @@ TEST_F(SdlWindowTest, ScreenshotIsAPngOfTheLastPresentedFrame) {
   EXPECT_TRUE(Near(pixel(200, 200), 0, 0, 0)) << Describe(pixel(200, 200));
   SDL_FreeSurface(rgba);
   EXPECT_FALSE(platform->SaveScreenshot((dir / "no-such-folder" / "shot.png").string()));
+}
+
+TEST(OpacityTest, OnlyASurfaceWithEveryPixelAtFullAlphaIsOpaque) {
+  struct Case {
+    const char* name;
+    int width, height;
+    int clearX, clearY;  // the one pixel made less than opaque; -1: none
+    Uint8 alpha;
+    bool opaque;
+  } cases[] = {
+      {"all opaque", 5, 3, -1, -1, 255, true},
+      {"one pixel", 1, 1, -1, -1, 255, true},
+      {"last pixel nearly opaque", 5, 3, 4, 2, 254, false},
+      {"first pixel clear", 5, 3, 0, 0, 0, false},
+      {"a middle pixel half", 7, 4, 3, 2, 128, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, c.width, c.height, 32, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_NE(s, nullptr);
+    SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 10, 20, 30, 255));
+    if (c.clearX >= 0) {
+      SDL_Rect one{c.clearX, c.clearY, 1, 1};
+      SDL_FillRect(s, &one, SDL_MapRGBA(s->format, 10, 20, 30, c.alpha));
+    }
+    EXPECT_EQ(IsOpaque(s), c.opaque);
+    SDL_FreeSurface(s);
+  }
+  SDL_Surface* noAlpha = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_RGB888);
+  EXPECT_FALSE(IsOpaque(noAlpha)) << "only the painter's own format is looked at";
+  SDL_FreeSurface(noAlpha);
+  EXPECT_FALSE(IsOpaque(nullptr));
+}
+
+// The painter's short cuts (opaque pictures copied without blending, kept turns, the clear left
+// out) must give exactly the pixels of drawing every picture blended through the renderer.
+TEST_F(SdlWindowTest, OpaqueCopiesAndKeptTurnsGiveExactlyTheBlendedPixels) {
+  std::string opaqueFile = WriteSvg("opaque.svg", "<rect width=\"64\" height=\"64\" fill=\"#3080c0\"/><circle cx=\"20\" cy=\"30\" r=\"14\" fill=\"#f0e020\"/>");
+  std::string clearFile = WriteSvg("round.svg", "<circle cx=\"32\" cy=\"32\" r=\"26\" fill=\"#c02060\" stroke=\"#fff\" stroke-width=\"4\"/>");
+  struct Draw {
+    const std::string* file;
+    Vec2 centre;
+    float degrees;
+    bool mirrored;
+    Color tint;
+  } draws[] = {
+      {&opaqueFile, {40, 40}, 0, false, {1, 1, 1, 1}},         // plain: copied without blending
+      {&opaqueFile, {120, 40}, 0, false, {1, 1, 1, 0.5f}},     // faded: blended
+      {&opaqueFile, {200, 40}, 0, false, {0.5f, 1, 0.25f, 1}}, // tinted: copied
+      {&opaqueFile, {60, 160}, 30, false, {1, 1, 1, 1}},       // turned: blended, its corners clear
+      {&clearFile, {170, 150}, -20, true, {1, 0.5f, 1, 0.6f}},
+      {&clearFile, {260, 170}, 45, false, {1, 1, 1, 1}},
+  };
+  DrawList list = Black();
+  list.clearColor = {0.2f, 0.1f, 0.05f, 1};
+  for (const Draw& d : draws) {
+    DrawCommand c = Placed(Kind::Sprite, d.centre, {64, 64}, d.degrees, d.mirrored);
+    c.sprite = SpriteOf(*d.file);
+    c.color = d.tint;
+    list.commands.push_back(c);
+  }
+  // The reference: each picture rasterised at 64 × 64, blended, turned by the renderer itself.
+  SDL_Renderer* r = platform->renderer();
+  auto byte = [](float v) { return static_cast<Uint8>(std::lround(v * 255)); };
+  std::map<std::string, SDL_Texture*> textures;
+  for (const std::string* file : {&opaqueFile, &clearFile}) {
+    SDL_RWops* rw = SDL_RWFromFile(file->c_str(), "rb");
+    SDL_Surface* raw = IMG_LoadSizedSVG_RW(rw, 64, 0);
+    SDL_RWclose(rw);
+    ASSERT_NE(raw, nullptr);
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(raw);
+    EXPECT_EQ(IsOpaque(argb), file == &opaqueFile);
+    textures[*file] = SDL_CreateTextureFromSurface(r, argb);
+    SDL_FreeSurface(argb);
+    SDL_SetTextureBlendMode(textures[*file], SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(textures[*file], SDL_ScaleModeLinear);
+  }
+  SDL_SetRenderDrawColor(r, byte(0.2f), byte(0.1f), byte(0.05f), 255);
+  SDL_RenderClear(r);
+  for (size_t i = 0; i < list.commands.size(); ++i) {
+    const DrawCommand& c = list.commands[i];
+    SDL_Texture* t = textures[*draws[i].file];
+    SDL_SetTextureColorMod(t, byte(c.color.r), byte(c.color.g), byte(c.color.b));
+    SDL_SetTextureAlphaMod(t, byte(c.color.a));
+    ScreenPlacement p = PlaceOnScreen(c.toScreen, 0, 0, 1, 1);
+    if (p.axisAligned && !p.mirrored) {
+      SDL_FRect at{std::round(p.dst.x), std::round(p.dst.y), 64, 64};
+      SDL_RenderCopyF(r, t, nullptr, &at);
+    } else {
+      SDL_RenderCopyExF(r, t, nullptr, &p.dst, p.angle, nullptr, p.mirrored ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+    }
+  }
+  FrameImage reference = ReadBack();
+  for (auto& [file, t] : textures) SDL_DestroyTexture(t);
+
+  PainterOptions options;
+  options.threads = 0;
+  Painter painter(r, options);
+  // The first frame turns as usual; the second keeps the turns that stayed, later ones use them.
+  for (size_t kept : {0u, 3u, 3u}) {
+    SCOPED_TRACE(kept);
+    painter.Draw(list);
+    FrameImage f = ReadBack();
+    int differ = 0;
+    for (size_t i = 0; i < f.rgba.size(); ++i) differ += f.rgba[i] != reference.rgba[i];
+    EXPECT_EQ(differ, 0);
+    EXPECT_EQ(painter.opaqueCopies(), 2u) << "the plain and the tinted one";
+    EXPECT_EQ(painter.turnedCopies(), kept);
+  }
+  EXPECT_GT(painter.turnedBytes(), 0u);
+  // A turn that changes each frame is never kept.
+  for (int i = 0; i < 3; ++i) {
+    list.commands[5].toScreen = Placed(Kind::Sprite, {260, 170}, {64, 64}, 45.0f + static_cast<float>(i)).toScreen;
+    painter.Draw(list);
+  }
+  EXPECT_EQ(painter.turnedCopies(), 2u);
+}
+
+TEST_F(SdlWindowTest, TheClearIsLeftOutOnlyUnderAnOpaquePictureCoveringTheWindow) {
+  SpritePtr wall = SpriteOf(SolidSvg("wall.svg", "#204060"));
+  DrawList list = Black();
+  list.clearColor = {1, 0, 0, 1};
+  DrawCommand whole = Placed(Kind::Sprite, {kWidth / 2.0f, kHeight / 2.0f}, {kWidth + 40.0f, kHeight + 20.0f});
+  whole.sprite = wall;
+  list.commands = {whole};
+  PainterOptions options;
+  options.threads = 0;
+  options.rasterNowPixels = 1 << 20;
+  Painter painter(platform->renderer(), options);
+  painter.Draw(list);
+  EXPECT_TRUE(painter.clearSkipped());
+  EXPECT_TRUE(Near(ReadBack().At(1, 1), 0x20 / 255.0f, 0x40 / 255.0f, 0x60 / 255.0f, 0.01f));
+  struct Case {
+    const char* name;
+    float alpha, width;
+    bool clipped;
+  } cases[] = {{"faded", 0.5f, kWidth + 40.0f, false}, {"narrower than the window", 1, kWidth - 10.0f, false}, {"clipped", 1, kWidth + 40.0f, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DrawCommand cmd = Placed(Kind::Sprite, {kWidth / 2.0f, kHeight / 2.0f}, {c.width, kHeight + 20.0f});
+    cmd.sprite = wall;
+    cmd.color.a = c.alpha;
+    cmd.clipped = c.clipped;
+    cmd.clip = {0, 0, kWidth / 2.0f, static_cast<float>(kHeight)};
+    list.commands = {cmd};
+    painter.Draw(list);
+    EXPECT_FALSE(painter.clearSkipped());
+    FrameImage f = ReadBack();
+    if (c.alpha < 1) EXPECT_TRUE(Near(f.At(160, 120), (1 + 0x20 / 255.0f) / 2, 0x40 / 255.0f / 2, 0x60 / 255.0f / 2, 0.02f)) << Describe(f.At(160, 120));
+    else EXPECT_TRUE(Near(f.At(kWidth - 2, 120), 1, 0, 0)) << "cleared where the picture is not: " << Describe(f.At(kWidth - 2, 120));
+  }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace engine {
 namespace {
@@ -36,6 +37,50 @@ TEST(WorkerPoolTest, JobsPostedFirstRunAheadOfThoseQueued) {
   pool.PostFirst([&] { order += '2'; });
   pool.RunHere(100, [] { return 0.0; });
   EXPECT_EQ(order, "21ab");
+}
+
+TEST(WorkerPoolTest, BackgroundJobsHaveThreadsOfTheirOwnThatNothingElseWaitsFor) {
+  {
+    WorkerPool pool(0);
+    EXPECT_EQ(pool.backgroundThreads(), 0u);
+    bool ran = false;
+    pool.PostBackground([&] { ran = true; });
+    EXPECT_EQ(pool.RunHere(100, [] { return 0.0; }), 0u) << "the caller is the thread a frame waits on";
+    EXPECT_FALSE(ran);
+    EXPECT_EQ(pool.QueuedInBackground(), 1u);
+  }
+  EXPECT_EQ(WorkerPool::BackgroundThreadsFor(1), 1u);
+  EXPECT_EQ(WorkerPool::BackgroundThreadsFor(8), 2u);
+  std::mutex m;
+  std::condition_variable cv;
+  auto signal = [&](bool& flag) {
+    std::lock_guard lock(m);
+    flag = true;
+    cv.notify_all();
+  };
+  auto await = [&](const bool& flag) {
+    std::unique_lock lock(m);
+    cv.wait(lock, [&] { return flag; });
+  };
+  // One worker and one background thread: a background job that takes long holds up no other
+  // job, and the background ones run in their own order.
+  bool held = false, release = false, frameJob = false, done = false;
+  std::string order;
+  WorkerPool pool(1);
+  EXPECT_EQ(pool.backgroundThreads(), 1u);
+  pool.PostBackground([&] {
+    signal(held);
+    await(release);
+  });
+  await(held);
+  pool.PostBackground([&] { order += "b1 "; });
+  pool.PostBackground([&] { order += "b0 "; }, true);
+  pool.PostBackground([&] { signal(done); });
+  pool.Post([&] { signal(frameJob); });
+  await(frameJob);
+  signal(release);
+  await(done);
+  EXPECT_EQ(order, "b0 b1 ");
 }
 
 TEST(WorkerPoolTest, ThreadsRunEveryJobAndTheCallerMayHelp) {
