@@ -158,7 +158,8 @@ TEST_F(ConventionsTest, ABrokenOrMissingSoundFileIsOneWarningAndTheGamePlaysOn) 
   // Headless, and in the window, where the sound device opens after the first frame.
   for (const std::string mode : {"--headless --exit-after 1", "--exit-after 0.5"}) {
     SCOPED_TRACE(mode);
-    auto r = RunShell("TIDYROOMS_DATA_DIR=" + data.string() + " " + TR_TIDYROOMS_EXE + " " + mode + " --scene Home --prefs " + Prefs());
+    auto r = RunShell("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy TIDYROOMS_DATA_DIR=" + data.string() + " " + TR_TIDYROOMS_EXE + " " + mode +
+                      " --scene Home --prefs " + Prefs());
     EXPECT_EQ(r.status, 0) << r.out;
     EXPECT_EQ(Lines(r.out), 2) << r.out;
     EXPECT_NE(r.out.find("warning: Sound 'popup' is silent"), std::string::npos) << r.out;
