@@ -41,6 +41,8 @@ constexpr uint64_t kTextPasses = 120;
 constexpr uint64_t kTrackPasses = 120;
 constexpr int64_t kMaxRasterPixels = int64_t{8192} * 4096;
 constexpr Uint32 kTextureFormat = SDL_PIXELFORMAT_ARGB8888;
+// Pictures made for later become textures at most this many bytes a pass (and at least one).
+constexpr size_t kWarmTextureBytesPerPass = size_t{4} << 20;
 // Pictures of this many pixels or more are shared out in bands, of at least this many rows each.
 constexpr int64_t kBandPixels = 512 * 512;
 constexpr int kMinBandRows = 64;
@@ -519,10 +521,10 @@ void Painter::DropTextures() {
   }
 }
 
-void Painter::BeginPass() {
+void Painter::BeginPass(bool spread) {
   ++pass_;
   drawnFiles_.clear();
-  TakeFinished();
+  TakeFinished(spread);
   // Pictures made for later count as drawn, so that neither the superseded sizes nor the bound
   // take them before what is really old.
   for (const PictureKey& key : warm_)
@@ -530,13 +532,27 @@ void Painter::BeginPass() {
   SDL_GetRendererOutputSize(renderer_, &outWidth_, &outHeight_);
 }
 
-void Painter::TakeFinished() {
+void Painter::TakeFinished(bool spread) {
   std::vector<std::shared_ptr<Raster>> done;
+  done.swap(warmMade_);
   {
     std::lock_guard lock(finished_->mutex);
-    done.swap(finished_->rasters);
+    done.insert(done.end(), finished_->rasters.begin(), finished_->rasters.end());
+    finished_->rasters.clear();
   }
+  size_t warmBytes = 0;
   for (auto& r : done) {
+    // Pictures for later become textures a few at a time, so that no frame shown meanwhile pays
+    // for many of them at once; a frame that needs one takes it at once.
+    if (spread && r->warm && r->surface && !r->cancelled) {
+      size_t bytes = static_cast<size_t>(r->surface->w) * static_cast<size_t>(r->surface->h) * 4;
+      if (warmBytes > 0 && warmBytes + bytes > kWarmTextureBytesPerPass) {
+        r->madeWaiting = true;
+        warmMade_.push_back(std::move(r));
+        continue;
+      }
+      warmBytes += bytes;
+    }
     auto it = inFlight_.find(r->key);
     if (it != inFlight_.end() && it->second == r) inFlight_.erase(it);
     if (r->cancelled) continue;
@@ -673,7 +689,7 @@ void Painter::EndPass() {
 }
 
 void Painter::Draw(const DrawList& list) {
-  BeginPass();
+  BeginPass(true);
   opaqueCopies_ = 0;
   turnedCopies_ = 0;
   clearSkipped_ = false;
@@ -718,7 +734,7 @@ void Painter::ClearUnlessCovered(const SDL_FRect* cover) {
 }
 
 bool Painter::Prepare(const DrawList& list) {
-  BeginPass();
+  BeginPass(false);
   bool ready = true;
   std::vector<PictureKey> missing;
   for (const DrawCommand& c : list.commands) {
@@ -740,7 +756,7 @@ bool Painter::Prepare(const DrawList& list) {
   for (const PictureKey& key : missing) Ask(key);
   if (!ready && pool_->threads() == 0) {
     pool_->RunHere(options_.mainThreadBudgetSeconds, [this] { return Now(); });
-    TakeFinished();
+    TakeFinished(false);
   }
   EndPass();
   return ready;
@@ -910,6 +926,7 @@ void Painter::Ask(const PictureKey& key) {
     r.warm = false;
     Unwarm(key);
     if (!r.claimed) return Post(it->second, false);
+    if (r.madeWaiting) return;  // made, and taken at the next pass
     // Begun already, whole and at a low priority: the workers make it afresh, in bands, rather
     // than have a frame wait for that.
     r.cancelled = true;

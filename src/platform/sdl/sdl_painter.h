@@ -186,6 +186,7 @@ class Painter {
     bool warm = false;    // asked for by Warm, and not yet by a frame
     // Set by the job that makes it: a warm picture a frame asks for is posted again, ahead.
     std::atomic<bool> claimed{false};
+    bool madeWaiting = false;  // made, and waiting here to become a texture
     ~Raster();
   };
   struct Finished {
@@ -218,8 +219,9 @@ class Painter {
     uint64_t seen = 0;
   };
 
-  void BeginPass();
-  void TakeFinished();
+  void BeginPass(bool spread);
+  // `spread`: pictures for later are taken a few a pass (a frame is drawn meanwhile).
+  void TakeFinished(bool spread);
   void EndPass();
   void DrawSprite(const DrawCommand& c);
   void DrawRect(const DrawCommand& c, Color color);
@@ -270,6 +272,7 @@ class Painter {
   std::unordered_map<const void*, SizeTrack> tracks_;
   // What Warm asked for, the most wanted first; each leaves when a frame draws it.
   std::vector<PictureKey> warm_;
+  std::vector<std::shared_ptr<Raster>> warmMade_;  // made for later, not yet textures
   // The regular and the bold face, each opened once (on a worker, while the first frame's pictures
   // are made) and set to the size each text asks for.
   struct Faces {
