@@ -100,23 +100,39 @@ void Engine::EndBuild() {
   if (--buildDepth_ > 0) return;
   std::vector<SceneObject*> pending;
   pending.swap(awakePending_);
+  std::vector<Component*> pendingComponents;
+  pendingComponents.swap(awakePendingComponents_);
+  const bool inObjectOrder = pendingInObjectOrder_;
+  pendingInObjectOrder_ = true;
+  lastPendingOwner_ = nullptr;
   // Closing the build ends the wait of every object made in it at once, without a pass over them.
   openBuild_ = 0;
-  // Objects are freed only at the end of a frame or when a scene is emptied, so the list holds
+  // Objects are freed only at the end of a frame or when a scene is emptied, so the lists hold
   // until a hook loads a scene at once; what was built then went with the old scene.
   const uint64_t epoch = freeEpoch_;
-  for (size_t k = 0; k < pending.size(); ++k) {
-    PrefetchAhead(pending, k);
-    SceneObject* o = pending[k];
-    // By index, without a copy of the list per object: a component added while another wakes is
-    // woken as it is attached, and destroyed ones stay in the list until the frame's end.
-    for (size_t i = 0; freeEpoch_ == epoch && o->activeInHierarchy_ && i < o->components_.size(); ++i)
-      if (Component* c = o->components_[i].get(); !c->awoken_ && !c->destroyed_) Wake(*c);
-    if (freeEpoch_ != epoch) break;
+  if (inObjectOrder) {
+    // The components were added object by object: waking them in the order they were added is
+    // waking each object's in turn, and reads only the components. One added while another
+    // wakes is woken as it is attached; destroyed ones stay in the list until the frame's end.
+    for (size_t k = 0; k < pendingComponents.size() && freeEpoch_ == epoch; ++k) {
+      if (k + kObjectAhead < pendingComponents.size()) __builtin_prefetch(pendingComponents[k + kObjectAhead], 1);
+      if (Component* c = pendingComponents[k]; c->ownerActive_ && !c->awoken_ && !c->destroyed_) Wake(*c);
+    }
+  } else {
+    for (size_t k = 0; k < pending.size(); ++k) {
+      PrefetchAhead(pending, k);
+      SceneObject* o = pending[k];
+      // By index, without a copy of the list per object (see above).
+      for (size_t i = 0; freeEpoch_ == epoch && o->activeInHierarchy_ && i < o->components_.size(); ++i)
+        if (Component* c = o->components_[i].get(); !c->awoken_ && !c->destroyed_) Wake(*c);
+      if (freeEpoch_ != epoch) break;
+    }
   }
-  // The list's room is kept for the next build, which is often as large.
+  // The lists' room is kept for the next build, which is often as large.
   pending.clear();
   if (awakePending_.empty()) awakePending_.swap(pending);
+  pendingComponents.clear();
+  if (awakePendingComponents_.empty()) awakePendingComponents_.swap(pendingComponents);
 }
 
 SceneObject* Engine::Instantiate(std::string_view templatePath, SceneObject* parent) {
@@ -257,7 +273,14 @@ std::vector<SceneObject*> Engine::FindAllWithTag(std::string_view tag) const {
 void Engine::OnComponentAttached(Component& c) {
   SceneObject& o = c.gameObject();
   if (c.KindBits() & kind::kCanvas) renderer_->AddCanvas(&c);
-  if (AwakePending(o)) return;  // woken when its build ends
+  if (AwakePending(o)) {  // woken when its build ends
+    // In the order of the objects as long as each is added to the object last given one or to the
+    // newest object of the build; else the build's end goes object by object.
+    if (&o != lastPendingOwner_ && (awakePending_.empty() || &o != awakePending_.back())) pendingInObjectOrder_ = false;
+    lastPendingOwner_ = &o;
+    awakePendingComponents_.push_back(&c);
+    return;
+  }
   if (o.activeInHierarchy_) Wake(c);
 }
 
@@ -271,7 +294,7 @@ void Engine::Wake(Component& c) {
   const uint64_t epoch = freeEpoch_;
   c.Awake();
   if (freeEpoch_ != epoch || c.destroyed_) return;
-  if (c.enabled_ && c.gameObject().activeInHierarchy_) {
+  if (c.enabled_ && c.ownerActive_) {
     c.enabledCalled_ = true;
     c.OnEnable();
     if (freeEpoch_ == epoch && !c.destroyed_ && !c.started_ && !c.startQueued_) {

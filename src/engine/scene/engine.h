@@ -254,7 +254,10 @@ class Engine {
   uint64_t freeEpoch_ = 0;            // counts the times objects were freed
   std::vector<Component*> startQueue_;  // woken, waiting for their first frame
   std::vector<Component*> starting_;    // the batch RunStarts is going through
-  std::vector<SceneObject*> awakePending_;
+  std::vector<SceneObject*> awakePending_;            // the open build's objects, as made
+  std::vector<Component*> awakePendingComponents_;    // and their components, as added
+  bool pendingInObjectOrder_ = true;                  // those follow the objects' order
+  const SceneObject* lastPendingOwner_ = nullptr;
   std::vector<InvokeEntry> invokes_;
   std::vector<SceneObject*> destroyQueue_;
   std::vector<Component*> componentDestroyQueue_;
