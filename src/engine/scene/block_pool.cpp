@@ -4,6 +4,7 @@
 #include <cassert>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 #if defined(__has_feature)
@@ -26,23 +27,26 @@ constexpr size_t kSlabBytes = 64 * 1024;
 constexpr size_t kSlabsPerGroup = 32;  // 2 MiB asked of the system at a time; pages are touched as used
 constexpr size_t kGranule = 16;
 constexpr size_t kClasses = kMaxBlock / kGranule;  // class i holds blocks of (i + 1) * 16 bytes
-constexpr size_t kHeaderBytes = 64;                // the slab's own record, first in the slab
+constexpr size_t kMaxBlocks = kSlabBytes / kGranule;
 
-struct FreeBlock {
-  FreeBlock* next;
-};
-
+// The slab's own record, first in the slab. Blocks given back are marked in its bit map rather
+// than linked through the blocks themselves: freeing a whole scene then writes to the few lines of
+// each slab's record, not to a line of every object, which a large scene would have to fetch again.
 struct Slab {
   Slab* next;
   Slab* prev;
-  FreeBlock* free;  // blocks given back, reused first
+  char* first;      // the first block
   char* bump;       // the first block never handed out
   char* end;        // past the last whole block
   uint32_t live;
   uint32_t blockSize;
-  bool listed;  // in its size's list of slabs with room
+  uint32_t reciprocal;  // 2^32 / blockSize, rounded up: a block's number without a division
+  uint32_t freeCount;   // blocks given back and not yet reused
+  uint32_t scan;        // no word of the map before this one has a block given back
+  bool listed;          // in its size's list of slabs with room
+  uint64_t freeMap[kMaxBlocks / 64];
 };
-static_assert(sizeof(Slab) <= kHeaderBytes);
+constexpr size_t kHeaderBytes = (sizeof(Slab) + 63) / 64 * 64;
 
 struct Pool {
   Slab* withRoom[kClasses];
@@ -117,7 +121,16 @@ Slab* TakeEmpty(size_t cls) {
   --pool.emptySlabs;
   const uint32_t size = static_cast<uint32_t>((cls + 1) * kGranule);
   char* first = reinterpret_cast<char*>(s) + kHeaderBytes;
-  *s = Slab{nullptr, nullptr, nullptr, first, first + (kSlabBytes - kHeaderBytes) / size * size, 0, size, false};
+  s->next = s->prev = nullptr;
+  s->first = s->bump = first;
+  s->end = first + (kSlabBytes - kHeaderBytes) / size * size;
+  s->live = 0;
+  s->blockSize = size;
+  s->reciprocal = static_cast<uint32_t>((uint64_t{1} << 32) / size + 1);
+  s->freeCount = 0;
+  s->scan = 0;
+  s->listed = false;
+  std::memset(s->freeMap, 0, ((kSlabBytes - kHeaderBytes) / size + 63) / 64 * sizeof(uint64_t));
   return s;
 }
 
@@ -138,17 +151,22 @@ void* Allocate(size_t size) {
     Link(head, s);
   }
   void* p;
-  if (s->free) {
-    Unpoison(s->free, sizeof(FreeBlock));
-    p = s->free;
-    s->free = s->free->next;
+  if (s->freeCount) {
+    // The lowest block given back: reuse goes in address order too.
+    uint32_t w = s->scan;
+    while (!s->freeMap[w]) ++w;
+    const uint32_t bit = static_cast<uint32_t>(__builtin_ctzll(s->freeMap[w]));
+    s->freeMap[w] &= s->freeMap[w] - 1;
+    s->scan = w;
+    --s->freeCount;
+    p = s->first + (size_t{w} * 64 + bit) * s->blockSize;
   } else {
     p = s->bump;
     s->bump += s->blockSize;
   }
   ++s->live;
   ++pool.liveBlocks;
-  if (!s->free && s->bump == s->end) Unlink(head, s);  // full
+  if (!s->freeCount && s->bump == s->end) Unlink(head, s);  // full
   Unpoison(p, size == 0 ? 1 : size);
   return p;
 }
@@ -171,9 +189,14 @@ void Free(void* p, size_t size) noexcept {
   // poisoned memory for as long as possible instead of another object.
   Poison(p, s->blockSize);
 #else
-  auto* b = static_cast<FreeBlock*>(p);
-  b->next = s->free;
-  s->free = b;
+  const uint32_t offset = static_cast<uint32_t>(static_cast<char*>(p) - s->first);
+  const uint32_t index = static_cast<uint32_t>((uint64_t{offset} * s->reciprocal) >> 32);
+  assert(index * s->blockSize == offset && "not the start of a block");
+  const uint64_t bit = uint64_t{1} << (index % 64);
+  assert(!(s->freeMap[index / 64] & bit) && "a block freed twice");
+  s->freeMap[index / 64] |= bit;
+  ++s->freeCount;
+  if (index / 64 < s->scan) s->scan = index / 64;
   if (!s->listed) Link(pool.withRoom[cls], s);
 #endif
 }
