@@ -67,6 +67,36 @@ TEST(BlockPoolTest, BlocksOfEverySizeAreSeparateAndAllComeBack) {
   EXPECT_EQ(block_pool::GetStats().liveBlocks, before.liveBlocks);
 }
 
+TEST(BlockPoolTest, BlocksGivenBackAreReusedWithoutDisturbingTheLiveOnes) {
+  const block_pool::Stats before = block_pool::GetStats();
+  for (size_t size : {16u, 72u, 272u, 1000u}) {
+    // Enough for several slabs; every third given back, then as many asked for again.
+    std::vector<char*> live, again;
+    std::vector<char*> all;
+    for (int i = 0; i < 900; ++i) all.push_back(static_cast<char*>(block_pool::Allocate(size)));
+    for (size_t i = 0; i < all.size(); ++i) {
+      if (i % 3 == 0) {
+        block_pool::Free(all[i], size);
+      } else {
+        std::memset(all[i], 'L', size);
+        live.push_back(all[i]);
+      }
+    }
+    for (int i = 0; i < 300; ++i) {
+      again.push_back(static_cast<char*>(block_pool::Allocate(size)));
+      std::memset(again.back(), 'A', size);
+    }
+    std::vector<char*> sorted(live);
+    sorted.insert(sorted.end(), again.begin(), again.end());
+    std::sort(sorted.begin(), sorted.end());
+    for (size_t i = 1; i < sorted.size(); ++i) EXPECT_GE(sorted[i], sorted[i - 1] + size) << size;
+    for (char* p : live) EXPECT_TRUE(std::all_of(p, p + size, [](char c) { return c == 'L'; })) << size;
+    for (char* p : live) block_pool::Free(p, size);
+    for (char* p : again) block_pool::Free(p, size);
+  }
+  EXPECT_EQ(block_pool::GetStats().liveBlocks, before.liveBlocks);
+}
+
 TEST(BlockPoolTest, AFreedSceneLeavesItsSlabsForTheNextAndKeptObjectsStayWhole) {
   test::Harness h;
   Engine& e = h.engine();
