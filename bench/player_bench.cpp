@@ -9,6 +9,10 @@
 //                                  1920x1080, of Map -> Room at 1920x1080 and 3840x2160, and of 100
 //                                  resizes; peak memory of each run, and after the resizes against
 //                                  the same run without them
+//   player_bench scenes [RUNS]     the scene changes of a start, Intro -> Splash -> Home in real time
+//                                  and on to Map by a tap (a script, on the fixed clock), at 1280x720
+//                                  and 1920x1080: the frames each new scene waited for its art and the
+//                                  milliseconds from the scene before's last frame to its first shown
 //   player_bench size DIR          an installed tree's size by kind of file
 #include <fcntl.h>
 #include <spawn.h>
@@ -236,6 +240,66 @@ int Frames(double seconds) {
   return 0;
 }
 
+// A scene change in a frame log: the frames the new scene waited for its art, and the
+// milliseconds from the last frame of the scene before to the new one's first frame shown.
+struct Change {
+  std::string scene;
+  int waiting = 0;
+  double ms = 0;
+};
+
+std::vector<Change> Changes(const std::vector<Frame>& frames) {
+  std::vector<Change> out;
+  double before = 0;
+  bool shown = true;
+  for (size_t i = 0; i < frames.size(); ++i) {
+    const Frame& f = frames[i];
+    if (i > 0 && f.scene != frames[i - 1].scene) {
+      before = frames[i - 1].endMs;
+      out.push_back({f.scene, 0, 0});
+      shown = false;
+    }
+    if (out.empty() || shown) continue;
+    if (f.waiting) {
+      ++out.back().waiting;
+    } else {
+      out.back().ms = f.endMs - before;
+      shown = true;
+    }
+  }
+  return out;
+}
+
+int Scenes(int runs) {
+  std::string shot = (Scratch() / "shot.png").string();
+  fs::path toMap = WriteScript("to-map.txt", "wait 4\ntap @btnPlay\nwait 1.5\n");
+  std::printf("%-44s %-7s %16s %18s\n", "run", "scene", "waiting frames", "ms to shown");
+  for (const char* size : {"1280x720", "1920x1080"}) {
+    for (bool tapped : {false, true}) {
+      std::map<std::string, std::vector<double>> waiting, ms;
+      std::vector<std::string> order;
+      for (int i = 0; i < runs; ++i) {
+        fs::remove(Scratch() / "prefs.json");
+        Run r = tapped ? Spawn(Game({"--size", size, "--script", toMap.string(), "--screenshot", shot}))
+                       : Spawn(Game({"--size", size, "--exit-after", "4.5"}));
+        if (r.status != 0) std::fprintf(stderr, "the game exited with %d\n", r.status);
+        for (const Change& c : Changes(ReadFrameLog(Scratch() / "frames.txt"))) {
+          if (!waiting.count(c.scene)) order.push_back(c.scene);
+          waiting[c.scene].push_back(c.waiting);
+          ms[c.scene].push_back(c.ms);
+        }
+      }
+      std::string name = std::string(tapped ? "Intro..Home, tap, Map (script) at " : "Intro..Home (real time) at ") + size;
+      for (const std::string& scene : order) {
+        const std::vector<double>& w = waiting[scene];
+        std::printf("%-44s %-7s %7.0f (max %5.0f) %7.1f (max %4.0f)\n", name.c_str(), scene.c_str(), Median(w),
+                    *std::max_element(w.begin(), w.end()), Median(ms[scene]), *std::max_element(ms[scene].begin(), ms[scene].end()));
+      }
+    }
+  }
+  return 0;
+}
+
 int Size(const fs::path& dir) {
   std::map<std::string, uintmax_t> kinds;
   uintmax_t total = 0;
@@ -262,8 +326,9 @@ int main(int argc, char** argv) {
   int status = 2;
   if (mode == "start") status = Start(argc > 2 ? std::atoi(argv[2]) : 9);
   else if (mode == "frames") status = Frames(argc > 2 ? std::atof(argv[2]) : 10);
+  else if (mode == "scenes") status = Scenes(argc > 2 ? std::max(1, std::atoi(argv[2])) : 5);
   else if (mode == "size" && argc > 2) status = Size(argv[2]);
-  else std::fprintf(stderr, "usage: player_bench start [RUNS] | frames [SECONDS] | size DIR\n");
+  else std::fprintf(stderr, "usage: player_bench start [RUNS] | frames [SECONDS] | scenes [RUNS] | size DIR\n");
   std::error_code ec;
   fs::remove_all(Scratch(), ec);
   return status;

@@ -26,6 +26,7 @@
 #include "platform/headless/script.h"
 #include "platform/headless/script_runner.h"
 #include "scenes/asset_paths.h"
+#include "scenes/kept_objects.h"
 #include "scenes/scenes.h"
 #include "ads/my_ad_controller.h"
 #include "ads/ads_manager.h"
@@ -317,6 +318,8 @@ int Main(int argc, char** argv) {
   engine::Random::Seed(o.seed);
   return RunWeb(o, ads);
 #endif
+  // Meanwhile the window opens and the scenes are registered.
+  scenes::ReadSoundHeadersAhead();
   SetUpPrefs(o);
   if (!ChooseHost(o, ads)) return 1;
   engine::Random::Seed(o.seed);

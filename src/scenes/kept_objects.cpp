@@ -1,6 +1,14 @@
 // The kept objects and their sounds.
 #include "scenes/kept_objects.h"
 
+#include <future>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <vector>
+
 #include "ads/ads_manager.h"
 #include "ads/my_ad_controller.h"
 #include "audio/sound_manager.h"
@@ -22,37 +30,74 @@ struct SourceSpec {
   float volume;
 };
 
+using game::GameSound;
+using game::SoundManager;
+const SourceSpec kSources[] = {
+    {GameSound::ButtonClick, &SoundManager::buttonClick, 0.8f},
+    {GameSound::MenuMusic, &SoundManager::menuMusic, 0.45f},
+    {GameSound::GameplayMusic, &SoundManager::gameplayMusic, 0.4f},
+    {GameSound::ToolClick, &SoundManager::toolClick, 0.8f},
+    {GameSound::TaskCompleted, &SoundManager::taskCompleted, 0.8f},
+    {GameSound::Error, &SoundManager::error, 0.7f},
+    {GameSound::TimeCountdown, &SoundManager::timeCountdown, 0.8f},
+    {GameSound::LevelCleared, &SoundManager::levelCleared, 0.8f},
+    {GameSound::LevelFailed, &SoundManager::levelFailed, 0.8f},
+    {GameSound::PopUp, &SoundManager::popup, 0.6f},
+};
+
+std::filesystem::path SoundFile(GameSound s) { return SoundDir() / game::SoundFileName(s); }
+
+// The headers read ahead, by file, each taken once.
+using ReadAhead = std::map<std::string, engine::SoundFileInfo>;
+std::mutex gAheadMutex;
+std::future<ReadAhead> gAhead;
+ReadAhead gAheadRead;
+
+// What was read ahead for `file`, if it was.
+std::optional<engine::SoundFileInfo> TakeReadAhead(const std::string& file) {
+  std::lock_guard lock(gAheadMutex);
+  if (gAhead.valid()) gAheadRead = gAhead.get();
+  auto it = gAheadRead.find(file);
+  if (it == gAheadRead.end()) return std::nullopt;
+  engine::SoundFileInfo info = std::move(it->second);
+  gAheadRead.erase(it);
+  return info;
+}
+
 }  // namespace
 
+void ReadSoundHeadersAhead() {
+  std::vector<std::string> files;
+  for (const SourceSpec& spec : kSources) files.push_back(SoundFile(spec.sound).string());
+  std::lock_guard lock(gAheadMutex);
+  if (gAhead.valid()) return;
+  try {
+    gAhead = std::async(std::launch::async, [files] {
+      ReadAhead read;
+      for (const std::string& f : files) read.emplace(f, engine::OpenSoundFile(f));
+      return read;
+    });
+  } catch (const std::system_error&) {
+    // No thread to be had: they are read as the sound manager is made, as without this.
+  }
+}
+
 engine::AudioClipPtr LoadSound(const std::filesystem::path& file, std::string_view name) {
-  engine::SoundFileInfo info = engine::OpenSoundFile(file.string());
+  std::optional<engine::SoundFileInfo> ahead = TakeReadAhead(file.string());
+  engine::SoundFileInfo info = ahead ? std::move(*ahead) : engine::OpenSoundFile(file.string());
   if (!info.clip) engine::Log::Warning("Sound '" + std::string(name) + "' is silent: " + info.problem);
   else if (!info.problem.empty()) engine::Log::Warning("Sound '" + std::string(name) + "': " + info.problem);
   return info.clip;
 }
 
 engine::SceneObject& CreateSoundManager(engine::Engine& e) {
-  using game::GameSound;
-  using game::SoundManager;
-  static const SourceSpec kSources[] = {
-      {GameSound::ButtonClick, &SoundManager::buttonClick, 0.8f},
-      {GameSound::MenuMusic, &SoundManager::menuMusic, 0.45f},
-      {GameSound::GameplayMusic, &SoundManager::gameplayMusic, 0.4f},
-      {GameSound::ToolClick, &SoundManager::toolClick, 0.8f},
-      {GameSound::TaskCompleted, &SoundManager::taskCompleted, 0.8f},
-      {GameSound::Error, &SoundManager::error, 0.7f},
-      {GameSound::TimeCountdown, &SoundManager::timeCountdown, 0.8f},
-      {GameSound::LevelCleared, &SoundManager::levelCleared, 0.8f},
-      {GameSound::LevelFailed, &SoundManager::levelFailed, 0.8f},
-      {GameSound::PopUp, &SoundManager::popup, 0.6f},
-  };
   e.BeginBuild();
   engine::SceneObject& root = e.CreateObject("SoundManager");
   auto& sm = root.AddComponent<SoundManager>();
   for (const SourceSpec& spec : kSources) {
     engine::SceneObject& child = e.CreateObject(std::string(game::SoundName(spec.sound)), &root);
     auto& src = child.AddComponent<engine::AudioSource>();
-    src.clip = LoadSound(SoundDir() / game::SoundFileName(spec.sound), game::SoundName(spec.sound));
+    src.clip = LoadSound(SoundFile(spec.sound), game::SoundName(spec.sound));
     src.loop = game::IsMusic(spec.sound);
     src.SetVolume(spec.volume);
     sm.*spec.field = engine::Ref<engine::AudioSource>(&src);

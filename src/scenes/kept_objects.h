@@ -16,6 +16,10 @@ namespace scenes {
 // when it plays). A file that is missing or cannot be played gives null, a file cut short a
 // shorter clip; either says so in one warning.
 engine::AudioClipPtr LoadSound(const std::filesystem::path& file, std::string_view name);
+// Reads the game's sound files' headers on a thread of their own, from now, so that the sound
+// manager finds them read; each is used once, by the next LoadSound of that file, which says
+// then what was wrong with it, as it would have.
+void ReadSoundHeadersAhead();
 
 // The sound manager with its ten audio sources, each with its clip.
 engine::SceneObject& CreateSoundManager(engine::Engine& engine);

@@ -472,11 +472,15 @@ void RegisterRoomContent(engine::Engine& engine) {
   engine::Resources& resources = engine.resources();
   for (const ToolTemplate& tool : kTools) RegisterTool(resources, tool);
   resources.RegisterSprite(game::GoalOutlines::kSpritePath, ArtSprite("art/ui/GoalOutline.svg", {1, 1}));
+  // A room's layout file is read, and its problems logged, when the room is first wanted, not at
+  // start: a start in the front scenes reads none of them.
   for (int room = 1; room <= kRoomCount; ++room) {
-    const RoomLayout& layout = RoomLayoutOf(room);
-    if (!layout.background.empty())
-      resources.RegisterSprite(RoomPicturePath(room), ArtSprite(layout.background, room_layout::kPictureBleedSize / engine::Sprite::kPixelsPerUnit));
-    for (const auto& [name, desc] : layout.templates) RegisterItem(resources, room, name, desc);
+    resources.RegisterOnDemand({RoomPicturePath(room), ItemTemplatePath(room, "")}, [room](engine::Resources& r) {
+      const RoomLayout& layout = RoomLayoutOf(room);
+      if (!layout.background.empty())
+        r.RegisterSprite(RoomPicturePath(room), ArtSprite(layout.background, room_layout::kPictureBleedSize / engine::Sprite::kPixelsPerUnit));
+      for (const auto& [name, desc] : layout.templates) RegisterItem(r, room, name, desc);
+    });
   }
 }
 

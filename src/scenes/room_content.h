@@ -1,6 +1,6 @@
-// The room layouts in assets/rooms/roomN.json, read once per process, and the resources built from
-// them: item templates "Items/Room<N>/<name>", the tool templates "Prefabs/Tools/<tool>" and the room
-// pictures "BGCompressed/Room<N>".
+// The room layouts in assets/rooms/roomN.json, read once per process when a room is first wanted,
+// and the resources built from them: item templates "Items/Room<N>/<name>", the tool templates
+// "Prefabs/Tools/<tool>" and the room pictures "BGCompressed/Room<N>".
 //
 // File format (one file per room). Positions and sizes are in reference units (the screen is 1080
 // tall) with the origin at the centre of the room picture, x to the right and y up; picture paths

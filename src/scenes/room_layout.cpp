@@ -541,8 +541,8 @@ void BuildRoomScene(engine::Engine& e) {
   for (const char* layer : kCollisionLayers) e.physics().DefineLayer(layer);
   Built b;
   BuildCamera(e, b);
-  // The room's layout file was read at start-up and its problems logged then; a room with any is
-  // not played.
+  // The layout files are read (and their problems logged) when the room scene is first built; a
+  // room with any problem is not played.
   if (const RoomLayout& layout = RoomLayoutOf(game::RoomScene::selectedRoom); !layout.errors.empty())
     b.room->contentProblem = layout.errors.size() == 1 ? layout.errors.front()
                                                        : layout.errors.front() + " (and " + std::to_string(layout.errors.size() - 1) + " more)";

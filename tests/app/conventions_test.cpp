@@ -143,6 +143,30 @@ TEST_F(ConventionsTest, WithoutItsDataTheGameRefusesToStartWithOneLine) {
   EXPECT_EQ(given.out, "");
 }
 
+TEST_F(ConventionsTest, ABrokenOrMissingSoundFileIsOneWarningAndTheGamePlaysOn) {
+  // A data folder like the build's, with the pop-up's sound spoilt and the menu music gone.
+  const fs::path real = fs::path(TR_TIDYROOMS_EXE).parent_path() / TR_DATA_SUBDIR, data = dir / "data";
+  fs::create_directories(data / "sounds");
+  for (const auto& entry : fs::directory_iterator(real))
+    if (entry.path().filename() != "sounds") fs::create_directory_symlink(fs::canonical(entry.path()), data / entry.path().filename());
+  for (const auto& entry : fs::directory_iterator(real / "sounds")) {
+    const std::string name = entry.path().filename().string();
+    if (name == "menuMusic.ogg") continue;
+    if (name == "popup.wav") std::ofstream(data / "sounds" / name) << "not a sound at all";
+    else fs::copy_file(entry.path(), data / "sounds" / name);
+  }
+  // Headless, and in the window, where the sound device opens after the first frame.
+  for (const std::string mode : {"--headless --exit-after 1", "--exit-after 0.5"}) {
+    SCOPED_TRACE(mode);
+    auto r = RunShell("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy TIDYROOMS_DATA_DIR=" + data.string() + " " + TR_TIDYROOMS_EXE + " " + mode +
+                      " --scene Home --prefs " + Prefs());
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(Lines(r.out), 2) << r.out;
+    EXPECT_NE(r.out.find("warning: Sound 'popup' is silent"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("warning: Sound 'menuMusic' is silent"), std::string::npos) << r.out;
+  }
+}
+
 #if TR_HAVE_JNI
 TEST_F(ConventionsTest, TheJavaHostOpensTheVmAtRunTime) {
   // A sanitizer build's leak checker cannot walk a dlopen'ed VM's thread-locals at exit (see

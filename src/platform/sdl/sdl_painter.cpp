@@ -25,7 +25,6 @@ namespace engine {
 namespace {
 
 constexpr size_t kMaxPictureFileBytes = size_t{32} << 20;
-constexpr size_t kMaxFonts = 24;
 constexpr size_t kTextEntryBytes = 256;  // what an entry costs beyond its pixels, so that empty ones count too
 constexpr int kMaxFontPixels = 512;
 constexpr float kMinDrawnPixels = 0.25f;
@@ -42,6 +41,8 @@ constexpr uint64_t kTextPasses = 120;
 constexpr uint64_t kTrackPasses = 120;
 constexpr int64_t kMaxRasterPixels = int64_t{8192} * 4096;
 constexpr Uint32 kTextureFormat = SDL_PIXELFORMAT_ARGB8888;
+// Pictures made for later become textures at most this many bytes a pass (and at least one).
+constexpr size_t kWarmTextureBytesPerPass = size_t{4} << 20;
 // Pictures of this many pixels or more are shared out in bands, of at least this many rows each.
 constexpr int64_t kBandPixels = 512 * 512;
 constexpr int kMinBandRows = 64;
@@ -477,7 +478,6 @@ Painter::Painter(SDL_Renderer* renderer, PainterOptions options)
       options_(std::move(options)),
       // Bounded by hand in EndPass, which never drops what the frame just drew.
       pictures_(SIZE_MAX),
-      fonts_(kMaxFonts),
       texts_(SIZE_MAX),
       turned_(SIZE_MAX),
       pool_(std::make_unique<WorkerPool>(options_.threads)) {
@@ -495,9 +495,17 @@ Painter::Painter(SDL_Renderer* renderer, PainterOptions options)
   SDL_Window* window = SDL_RenderGetWindow(renderer_);
   opaqueFormat_ = window && SDL_GetWindowPixelFormat(window) == SDL_PIXELFORMAT_RGB888 ? Uint32{SDL_PIXELFORMAT_RGB888} : kTextureFormat;
   DropTextures();
-  // Finding the system font reads fontconfig's configuration, which takes a while: done on a
-  // worker while the game starts, so that the first frame's text does not wait for it.
-  if (pool_->threads() > 0) pool_->Post([] { SystemFonts(); });
+  // Finding the system font reads fontconfig's configuration, which takes a while, and opening
+  // the faces reads their tables: done on a worker while the game starts, so that the first
+  // frame's text does not wait for them. Whichever comes first, the worker or the first text,
+  // opens them.
+  if (pool_->threads() > 0) {
+    auto opened = std::make_shared<std::promise<Faces>>();
+    facesOpening_ = opened->get_future();
+    pool_->Post([opened, claimed = facesClaimed_] {
+      if (!claimed->exchange(true)) opened->set_value(OpenFaces());
+    });
+  }
 }
 
 Painter::~Painter() {
@@ -525,10 +533,10 @@ void Painter::DropTextures() {
   }
 }
 
-void Painter::BeginPass() {
+void Painter::BeginPass(bool spread) {
   ++pass_;
   drawnFiles_.clear();
-  TakeFinished();
+  TakeFinished(spread);
   // Pictures made for later count as drawn, so that neither the superseded sizes nor the bound
   // take them before what is really old.
   for (const PictureKey& key : warm_)
@@ -536,13 +544,27 @@ void Painter::BeginPass() {
   SDL_GetRendererOutputSize(renderer_, &outWidth_, &outHeight_);
 }
 
-void Painter::TakeFinished() {
+void Painter::TakeFinished(bool spread) {
   std::vector<std::shared_ptr<Raster>> done;
+  done.swap(warmMade_);
   {
     std::lock_guard lock(finished_->mutex);
-    done.swap(finished_->rasters);
+    done.insert(done.end(), finished_->rasters.begin(), finished_->rasters.end());
+    finished_->rasters.clear();
   }
+  size_t warmBytes = 0;
   for (auto& r : done) {
+    // Pictures for later become textures a few at a time, so that no frame shown meanwhile pays
+    // for many of them at once; a frame that needs one takes it at once.
+    if (spread && r->warm && r->surface && !r->cancelled) {
+      size_t bytes = static_cast<size_t>(r->surface->w) * static_cast<size_t>(r->surface->h) * 4;
+      if (warmBytes > 0 && warmBytes + bytes > kWarmTextureBytesPerPass) {
+        r->madeWaiting = true;
+        warmMade_.push_back(std::move(r));
+        continue;
+      }
+      warmBytes += bytes;
+    }
     auto it = inFlight_.find(r->key);
     if (it != inFlight_.end() && it->second == r) inFlight_.erase(it);
     if (r->cancelled) continue;
@@ -705,7 +727,7 @@ void Painter::EndPass() {
 }
 
 void Painter::Draw(const DrawList& list) {
-  BeginPass();
+  BeginPass(true);
   opaqueCopies_ = 0;
   turnedCopies_ = 0;
   clearSkipped_ = false;
@@ -750,7 +772,7 @@ void Painter::ClearUnlessCovered(const SDL_FRect* cover) {
 }
 
 bool Painter::Prepare(const DrawList& list) {
-  BeginPass();
+  BeginPass(false);
   bool ready = true;
   std::vector<PictureKey> missing;
   for (const DrawCommand& c : list.commands) {
@@ -772,14 +794,21 @@ bool Painter::Prepare(const DrawList& list) {
   for (const PictureKey& key : missing) Ask(key);
   if (!ready && pool_->threads() == 0) {
     pool_->RunHere(options_.mainThreadBudgetSeconds, [this] { return Now(); });
-    TakeFinished();
+    TakeFinished(false);
   }
   EndPass();
   return ready;
 }
 
 void Painter::PrepareAndWait(const DrawList& list) {
+  bool textsMade = false;
   while (!Prepare(list)) {
+    // The texts, while the workers make the pictures.
+    if (!textsMade) {
+      PrepareTexts(list);
+      textsMade = true;
+      continue;
+    }
     // Help with what is queued; when the workers hold the rest, wait for one of them to finish.
     if (pool_->RunHere(0, [this] { return Now(); }) > 0) continue;
     std::unique_lock lock(finished_->mutex);
@@ -930,13 +959,16 @@ void Painter::Ask(const PictureKey& key) {
   if (it != inFlight_.end()) {
     Raster& r = *it->second;
     r.wanted = pass_;
-    if (r.warm) {
-      // Made for later, and wanted now: ahead of the rest, unless a worker has begun it.
-      r.warm = false;
-      Unwarm(key);
-      if (!r.claimed) Post(it->second, false);
-    }
-    return;
+    if (!r.warm) return;
+    // Made for later, and wanted now: posted again, ahead of the rest.
+    r.warm = false;
+    Unwarm(key);
+    if (!r.claimed) return Post(it->second, false);
+    if (r.madeWaiting) return;  // made, and taken at the next pass
+    // Begun already, whole and at a low priority: the workers make it afresh, in bands, rather
+    // than have a frame wait for that.
+    r.cancelled = true;
+    inFlight_.erase(it);
   }
   auto raster = std::make_shared<Raster>();
   raster->key = key;
@@ -1424,20 +1456,62 @@ void Painter::DrawText(const DrawCommand& c) {
   }
 }
 
-TTF_Font* Painter::Font(int pixels, bool bold) {
-  int key = pixels * 2 + (bold ? 1 : 0);
-  if (FontPtr* f = fonts_.Find(key)) return f->get();
-  const std::string& file = bold ? SystemFonts().bold : SystemFonts().regular;
-  TTF_Font* font = file.empty() ? nullptr : TTF_OpenFont(file.c_str(), pixels);
-  if (!font) {
-    if (!fontsReported_) {
-      fontsReported_ = true;
-      Log::Error(file.empty() ? std::string("No font found for '") + kFontFamily + "' or any sans font: texts are not drawn"
-                              : "Couldn't open the font '" + file + "': " + SdlError("unknown error") + ": texts are not drawn");
-    }
-    return nullptr;
+Painter::Faces Painter::OpenFaces() {
+  Faces f;
+  const FontFiles& files = SystemFonts();
+  if (files.regular.empty()) {
+    f.error = std::string("No font found for '") + kFontFamily + "' or any sans font: texts are not drawn";
+    return f;
   }
-  return fonts_.Insert(key, FontPtr(font), 1).get();
+  // Any size: each text sets its own.
+  constexpr int kOpeningPixels = 16;
+  f.regular.reset(TTF_OpenFont(files.regular.c_str(), kOpeningPixels));
+  if (!f.regular) {
+    f.error = "Couldn't open the font '" + files.regular + "': " + SdlError("unknown error") + ": texts are not drawn";
+    return f;
+  }
+  f.bold.reset(files.bold == files.regular ? nullptr : TTF_OpenFont(files.bold.c_str(), kOpeningPixels));
+  if (!f.bold && files.bold != files.regular) {
+    f.error = "Couldn't open the font '" + files.bold + "': " + SdlError("unknown error") + ": texts are not drawn";
+    f.regular.reset();
+  }
+  return f;
+}
+
+const Painter::Faces& Painter::TheFaces() {
+  if (facesReady_) return faces_;
+  facesReady_ = true;
+  // Opened here unless the worker has begun to, in which case it is soon done.
+  if (!facesClaimed_->exchange(true)) faces_ = OpenFaces();
+  else if (facesOpening_.valid()) faces_ = facesOpening_.get();
+  if (!faces_.error.empty()) Log::Error(faces_.error);
+  return faces_;
+}
+
+TTF_Font* Painter::Font(int pixels, bool bold) {
+  const Faces& faces = TheFaces();
+  // Where the system has no bold face the regular one serves.
+  TTF_Font* font = bold && faces.bold ? faces.bold.get() : faces.regular.get();
+  if (!font) return nullptr;
+  int& set = font == faces.regular.get() ? regularPixels_ : boldPixels_;
+  if (set != pixels) {
+    if (TTF_SetFontSize(font, pixels) != 0) {
+      if (!fontsReported_) Log::Error("Couldn't set the font to " + std::to_string(pixels) + " pixels: " + SdlError("unknown error"));
+      fontsReported_ = true;
+      set = 0;
+      return nullptr;
+    }
+    set = pixels;
+  }
+  return font;
+}
+
+void Painter::PrepareTexts(const DrawList& list) {
+  for (const DrawCommand& c : list.commands) {
+    if (c.kind != DrawCommand::Kind::Text || c.color.a <= 0 || !(c.fill > 0)) continue;
+    TextKey key;
+    if (Picture* text = TextPicture(c, key)) text->lastDrawn = pass_;
+  }
 }
 
 void Painter::ReportOnce(const std::string& file, const std::string& error) {

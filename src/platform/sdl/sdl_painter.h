@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -189,6 +190,7 @@ class Painter {
     bool warm = false;    // asked for by Warm, and not yet by a frame
     // Set by the job that makes it: a warm picture a frame asks for is posted again, ahead.
     std::atomic<bool> claimed{false};
+    bool madeWaiting = false;  // made, and waiting here to become a texture
     ~Raster();
   };
   struct Finished {
@@ -221,8 +223,9 @@ class Painter {
     uint64_t seen = 0;
   };
 
-  void BeginPass();
-  void TakeFinished();
+  void BeginPass(bool spread);
+  // `spread`: pictures for later are taken a few a pass (a frame is drawn meanwhile).
+  void TakeFinished(bool spread);
   void EndPass();
   void DrawSprite(const DrawCommand& c);
   void DrawRect(const DrawCommand& c, Color color);
@@ -256,6 +259,8 @@ class Painter {
   // Before a picture wanted last pass is kept: its file's sizes that only stood in for it then.
   void DropStandIns(const PictureKey& key);
   TTF_Font* Font(int pixels, bool bold);
+  // Makes the textures of the list's texts now (they are otherwise made as the list is drawn).
+  void PrepareTexts(const DrawList& list);
   void ReportOnce(const std::string& file, const std::string& error);
   double Now() const;
 
@@ -276,7 +281,20 @@ class Painter {
   std::unordered_map<const void*, SizeTrack> tracks_;
   // What Warm asked for, the most wanted first; each leaves when a frame draws it.
   std::vector<PictureKey> warm_;
-  LruCache<int, FontPtr> fonts_;
+  std::vector<std::shared_ptr<Raster>> warmMade_;  // made for later, not yet textures
+  // The regular and the bold face, each opened once (on a worker, while the first frame's pictures
+  // are made) and set to the size each text asks for.
+  struct Faces {
+    FontPtr regular, bold;
+    std::string error;  // why there are none
+  };
+  static Faces OpenFaces();
+  const Faces& TheFaces();
+  std::shared_ptr<std::atomic<bool>> facesClaimed_ = std::make_shared<std::atomic<bool>>(false);
+  std::future<Faces> facesOpening_;
+  Faces faces_;
+  bool facesReady_ = false;
+  int regularPixels_ = 0, boldPixels_ = 0;  // the size each face is set to
   LruCache<TextKey, Picture, TextKeyHash> texts_;
   LruCache<TurnKey, Turned, TurnKeyHash> turned_;
   uint64_t nextPictureId_ = 0;

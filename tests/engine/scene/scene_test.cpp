@@ -224,6 +224,45 @@ TEST(SceneObjectTest, InstantiateBuildsTemplatesAndReportsMissingOnesOnce) {
   EXPECT_EQ(h.log->Count("Missing template 'Items/Room1/Nothing'"), 1);
 }
 
+TEST(SceneObjectTest, ResourcesOnDemandAreRegisteredWhenFirstAskedForAndOnlyOnce) {
+  test::Harness h;
+  Resources& r = h.engine().resources();
+  int loads[2] = {0, 0};
+  auto group = [&](int n) {
+    return [&, n](Resources& into) {
+      ++loads[n];
+      std::string room = "Room" + std::to_string(n + 1);
+      into.RegisterSprite("BG/" + room, std::make_shared<Sprite>());
+      for (const char* item : {"Lamp", "Cup"})
+        into.RegisterTemplate("Items/" + room + "/" + item, [item](Engine& e, SceneObject* parent) { return &e.CreateObject(item, parent); });
+    };
+  };
+  r.RegisterOnDemand({"BG/Room1", "Items/Room1/"}, group(0));
+  r.RegisterOnDemand({"BG/Room2", "Items/Room2/"}, group(1));
+  EXPECT_EQ(loads[0] + loads[1], 0) << "nothing is made before it is asked for";
+  // Any lookup of one of a group's paths makes that group, and only it, once.
+  EXPECT_TRUE(r.HasSprite("BG/Room1"));
+  EXPECT_NE(r.LoadSprite("BG/Room1"), nullptr);
+  EXPECT_NE(h.engine().Instantiate("Items/Room1/Cup"), nullptr);
+  EXPECT_FALSE(r.HasTemplate("Items/Room1/Vase"));
+  EXPECT_EQ(loads[0], 1);
+  EXPECT_EQ(loads[1], 0);
+  // What is registered or taken away by hand replaces what the group gives, whichever comes first.
+  r.RemoveTemplate("Items/Room2/Lamp");
+  EXPECT_EQ(loads[1], 1);
+  EXPECT_FALSE(r.HasTemplate("Items/Room2/Lamp"));
+  EXPECT_TRUE(r.HasTemplate("Items/Room2/Cup"));
+  // The whole list holds every group.
+  r.RegisterOnDemand({"Items/Room3/"}, [&](Resources& into) {
+    into.RegisterTemplate("Items/Room3/Box", [](Engine& e, SceneObject* parent) { return &e.CreateObject("Box", parent); });
+  });
+  std::vector<std::string> paths = r.TemplatePaths();
+  EXPECT_EQ(paths, (std::vector<std::string>{"Items/Room1/Cup", "Items/Room1/Lamp", "Items/Room2/Cup", "Items/Room3/Box"}));
+  EXPECT_EQ(loads[0], 1);
+  EXPECT_EQ(loads[1], 1);
+  EXPECT_EQ(h.log->Count("Missing"), 0);
+}
+
 TEST(SceneObjectTest, ManyDestroyedInOneFrameGoOnceEachAndTheRestKeepTheirOrder) {
   std::vector<std::string> j;  // outlives the engine, which still reports to it when it shuts down
   test::Harness h;

@@ -147,6 +147,45 @@ TEST_F(SdlWindowTest, TextIsDrawnInItsColourAtItsAlignmentInsideItsBox) {
   }
 }
 
+TEST_F(SdlWindowTest, TextsOfEverySizeAndWeightShareOneFaceEachAndLookTheSameInAnyOrder) {
+  // Ink rows of the part of the frame between y0 and y1.
+  auto inkRows = [](const FrameImage& f, int y0, int y1) {
+    int rows = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = 0; x < kWidth; ++x)
+        if (f.At(x, y).r > 0.5f) {
+          ++rows;
+          break;
+        }
+    return rows;
+  };
+  auto text = [](float y, float pixels, bool bold) {
+    DrawCommand t = Placed(Kind::Text, {160, y}, {300, 70});
+    t.text = "Tidy";
+    t.fontSize = pixels;
+    t.bold = bold;
+    t.color = {1, 1, 1, 1};
+    return t;
+  };
+  DrawList list = Black();
+  list.commands = {text(40, 14, false), text(120, 48, true), text(200, 48, false)};
+  FrameImage first = Show(list);
+  int small = inkRows(first, 5, 75), big = inkRows(first, 85, 155);
+  EXPECT_GT(small, 5);
+  EXPECT_GT(big, 2 * small) << "each text has its own size";
+  int boldInk = 0, regularInk = 0;
+  for (int y = 85; y < 235; ++y)
+    for (int x = 0; x < kWidth; ++x) (y < 160 ? boldInk : regularInk) += first.At(x, y).r > 0.5f ? 1 : 0;
+  EXPECT_GT(boldInk, regularInk) << "bold is heavier";
+  // The same texts made afresh in the other order (each face set to the other sizes in turn):
+  // the same pixels.
+  Painter fresh(platform->renderer(), PainterOptions{});
+  std::reverse(list.commands.begin(), list.commands.end());
+  fresh.Draw(list);
+  EXPECT_EQ(ReadBack().rgba, first.rgba);
+  EXPECT_EQ(LinesNaming("font"), 0);
+}
+
 TEST_F(SdlWindowTest, PictureThatCannotBeLoadedIsMagentaAndReportedOnce) {
   struct Case {
     const char* name;
