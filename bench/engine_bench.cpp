@@ -68,10 +68,8 @@ void BM_RoutineResume(benchmark::State& state) {
 }
 BENCHMARK(BM_RoutineResume);
 
-void BM_BuildAndDestroyScene(benchmark::State& state) {
-  HeadlessPlatform platform;
-  Engine engine(platform);
-  const int count = static_cast<int>(state.range(0));
+// A scene of `count` objects with a component each, in groups of a root and nine children.
+void RegisterBigScene(Engine& engine, int count) {
   engine.RegisterScene("Big", [count](Engine& e) {
     SceneObject* parent = nullptr;
     for (int i = 0; i < count; ++i) {
@@ -81,12 +79,45 @@ void BM_BuildAndDestroyScene(benchmark::State& state) {
     }
   });
   engine.RegisterScene("Empty", [](Engine&) {});
+}
+
+void BM_BuildAndDestroyScene(benchmark::State& state) {
+  HeadlessPlatform platform;
+  Engine engine(platform);
+  RegisterBigScene(engine, static_cast<int>(state.range(0)));
   for (auto _ : state) {
     engine.LoadSceneNow("Big");
     engine.LoadSceneNow("Empty");
   }
 }
 BENCHMARK(BM_BuildAndDestroyScene)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// The two halves of the above apart: building and waking the scene, and destroying and freeing it.
+void BM_SceneBuildOnly(benchmark::State& state) {
+  HeadlessPlatform platform;
+  Engine engine(platform);
+  RegisterBigScene(engine, static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    engine.LoadSceneNow("Big");
+    state.PauseTiming();
+    engine.LoadSceneNow("Empty");
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_SceneBuildOnly)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_SceneDestroyOnly(benchmark::State& state) {
+  HeadlessPlatform platform;
+  Engine engine(platform);
+  RegisterBigScene(engine, static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    state.PauseTiming();
+    engine.LoadSceneNow("Big");
+    state.ResumeTiming();
+    engine.LoadSceneNow("Empty");
+  }
+}
+BENCHMARK(BM_SceneDestroyOnly)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -224,7 +224,7 @@ engine::Routine RoomScene::BackToMapAfterError() {
 
 void RoomScene::CleanLayer(SceneObject* layer, const std::string& keep) {
   if (!layer) return;
-  const std::vector<SceneObject*> children = layer->children();
+  const std::vector<SceneObject*> children(layer->children().begin(), layer->children().end());
   for (auto it = children.rbegin(); it != children.rend(); ++it) {
     SceneObject* child = *it;
     if (child->name != keep && child->name != kBgName) engine().Destroy(child);

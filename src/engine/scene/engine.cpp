@@ -24,6 +24,27 @@ Engine* Engine::Current() { return CurrentEngine(); }
 
 void Engine::MakeCurrent() { CurrentEngine() = this; }
 
+namespace {
+// Passes over a whole scene (waking it, destroying it, freeing it) ask for the objects a few steps
+// ahead, and for their first components a little later, once the object itself has come: a large
+// scene is far bigger than the caches, and the wait for memory is most of such a pass.
+constexpr size_t kObjectAhead = 32;
+constexpr size_t kComponentAhead = 16;
+void PrefetchObject(const SceneObject* o, size_t bytes = 128) {
+  for (size_t at = 0; at < bytes; at += 64) __builtin_prefetch(reinterpret_cast<const char*>(o) + at, 1);
+  __builtin_prefetch(reinterpret_cast<const char*>(o) + bytes - 1, 1);
+}
+void PrefetchFirstComponent(const SceneObject* o) {
+  if (!o->components().empty()) __builtin_prefetch(o->components()[0].get(), 1);
+}
+template <class List>
+void PrefetchAhead(const List& list, size_t i, size_t objectBytes = 128) {
+  const size_t n = list.size();
+  if (i + kObjectAhead < n) PrefetchObject(&*list[i + kObjectAhead], objectBytes);
+  if (i + kComponentAhead < n) PrefetchFirstComponent(&*list[i + kComponentAhead]);
+}
+}  // namespace
+
 Engine::Engine(Platform& platform)
     : platform_(platform),
       events_(std::make_unique<EventSystem>(*this)),
@@ -62,7 +83,7 @@ SceneObject& Engine::CreateObject(std::string name, SceneObject* parent) {
     scene.roots_.push_back(&o);
   }
   if (buildDepth_ > 0) {
-    o.awakePending_ = true;
+    o.buildId_ = openBuild_;
     awakePending_.push_back(&o);
   }
   return o;
@@ -79,17 +100,23 @@ void Engine::EndBuild() {
   if (--buildDepth_ > 0) return;
   std::vector<SceneObject*> pending;
   pending.swap(awakePending_);
-  for (SceneObject* o : pending) o->awakePending_ = false;
+  // Closing the build ends the wait of every object made in it at once, without a pass over them.
+  openBuild_ = 0;
   // Objects are freed only at the end of a frame or when a scene is emptied, so the list holds
   // until a hook loads a scene at once; what was built then went with the old scene.
   const uint64_t epoch = freeEpoch_;
-  for (SceneObject* o : pending) {
+  for (size_t k = 0; k < pending.size(); ++k) {
+    PrefetchAhead(pending, k);
+    SceneObject* o = pending[k];
     // By index, without a copy of the list per object: a component added while another wakes is
     // woken as it is attached, and destroyed ones stay in the list until the frame's end.
     for (size_t i = 0; freeEpoch_ == epoch && o->activeInHierarchy_ && i < o->components_.size(); ++i)
       if (Component* c = o->components_[i].get(); !c->awoken_ && !c->destroyed_) Wake(*c);
     if (freeEpoch_ != epoch) break;
   }
+  // The list's room is kept for the next build, which is often as large.
+  pending.clear();
+  if (awakePending_.empty()) awakePending_.swap(pending);
 }
 
 SceneObject* Engine::Instantiate(std::string_view templatePath, SceneObject* parent) {
@@ -230,7 +257,7 @@ std::vector<SceneObject*> Engine::FindAllWithTag(std::string_view tag) const {
 void Engine::OnComponentAttached(Component& c) {
   SceneObject& o = c.gameObject();
   if (c.KindBits() & kind::kCanvas) renderer_->AddCanvas(&c);
-  if (o.awakePending_) return;  // woken when its build ends
+  if (AwakePending(o)) return;  // woken when its build ends
   if (o.activeInHierarchy_) Wake(c);
 }
 
@@ -255,7 +282,7 @@ void Engine::Wake(Component& c) {
 }
 
 void Engine::OnActivated(SceneObject& o) {
-  if (o.awakePending_) return;
+  if (AwakePending(o)) return;
   std::vector<Ref<Component>> comps;
   for (auto& c : o.components_) comps.emplace_back(c.get());
   for (auto& r : comps) {
@@ -344,15 +371,17 @@ void Engine::DestroyNow(SceneObject* o, bool detach) {
   // Children first, then the object itself.
   o->destroyed_ = true;
   // The list is taken over, not copied: the children do not take themselves out of it.
-  std::vector<SceneObject*> children;
+  ChildList children;
   children.swap(o->children_);
-  for (SceneObject* c : children)
-    if (!c->destroyed_) DestroyNow(c, false);
+  for (size_t k = 0; k < children.size(); ++k) {
+    PrefetchAhead(children, k);
+    if (SceneObject* c = children[k]; !c->destroyed_) DestroyNow(c, false);
+  }
   for (auto& c : o->components_)
     if (!c->destroyed_) DestroyComponent(*c);
   if (detach) {
-    auto& list = o->parent_ ? o->parent_->children_ : (o->persistent_ ? *kept_ : *active_).roots_;
-    list.erase(std::remove(list.begin(), list.end(), o), list.end());
+    if (o->parent_) std::erase(o->parent_->children_, o);
+    else std::erase((o->persistent_ ? *kept_ : *active_).roots_, o);
   }
   o->parent_ = nullptr;
   o->children_.clear();
@@ -415,7 +444,7 @@ void Engine::DestroyPending() {
   for (SceneObject* o : swept_) {
     if (o->destroyed_) continue;
     auto& comps = o->components_;
-    std::erase_if(comps, [](auto& c) { return c->destroyed_; });
+    comps.erase_if([](auto& c) { return c->destroyed_; });
     o->kinds_ = 0;
     for (auto& c : comps) o->kinds_ |= c->KindBits();
   }
@@ -441,14 +470,22 @@ void Engine::DestroyAllObjectsOf(Scene& s) {
   // Freed here with their scene, not at the end of the frame: what this adds to the frame's
   // list goes again, as do any of the scene's objects already in it.
   const size_t before = freed_.size();
-  for (SceneObject* r : std::vector<SceneObject*>(s.roots_))
-    if (!r->destroyed_) DestroyNow(r, false);
+  const std::vector<SceneObject*> roots(s.roots_);
+  for (size_t k = 0; k < roots.size(); ++k) {
+    PrefetchAhead(roots, k);
+    if (SceneObject* r = roots[k]; !r->destroyed_) DestroyNow(r, false);
+  }
   freed_.resize(before);
   std::erase_if(freed_, [&](SceneObject* o) { return (o->persistent_ ? kept_.get() : active_.get()) == &s; });
   DropFromFrameLists();
   ForgetDestroyedStarts();
   ++freeEpoch_;
-  s.objects_.clear();
+  auto& objs = s.objects_;
+  for (size_t k = 0; k < objs.size(); ++k) {
+    PrefetchAhead(objs, k, sizeof(SceneObject));
+    objs[k].reset();
+  }
+  objs.clear();
   s.roots_.clear();
 }
 
@@ -507,7 +544,11 @@ void Engine::CarryOutSceneLoad() {
   auto op = std::move(pendingOp_);
   sceneUnseen_ = true;
   DestroyAllObjectsOf(*active_);
-  active_ = std::make_unique<Scene>(name);
+  // The new scene takes over the emptied lists of the old one, and with them their room.
+  auto next = std::make_unique<Scene>(name);
+  next->objects_.swap(active_->objects_);
+  next->roots_.swap(active_->roots_);
+  active_ = std::move(next);
   auto builder = sceneBuilders_.find(name)->second;
   BeginBuild();
   builder(*this);

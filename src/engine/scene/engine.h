@@ -132,7 +132,9 @@ class Engine {
 
   // Building: objects created between BeginBuild and the matching EndBuild are awoken together at
   // the end, as a scene or template is built whole before its components wake.
-  void BeginBuild() { ++buildDepth_; }
+  void BeginBuild() {
+    if (buildDepth_++ == 0) openBuild_ = ++buildSerial_;
+  }
   void EndBuild();
 
   // Scenes.
@@ -257,6 +259,9 @@ class Engine {
   std::vector<SceneObject*> destroyQueue_;
   std::vector<Component*> componentDestroyQueue_;
   int buildDepth_ = 0;
+  uint64_t openBuild_ = 0;    // the outermost build in progress (0: none); objects made in it wait
+  uint64_t buildSerial_ = 0;  // counts the builds
+  bool AwakePending(const SceneObject& o) const { return o.buildId_ != 0 && o.buildId_ == openBuild_; }
   bool quitRequested_ = false;
   std::string failure_;
   bool shutDown_ = false;

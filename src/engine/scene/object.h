@@ -1,7 +1,11 @@
 // Base of everything the scene owns, and Ref<T>: a weak handle that tests false once its target
 // has been destroyed, so "a destroyed object counts as none" holds everywhere.
 #pragma once
+#include <cstddef>
 #include <memory>
+#include <new>
+
+#include "engine/scene/block_pool.h"
 
 namespace engine {
 
@@ -11,6 +15,15 @@ class Object {
   Object(const Object&) = delete;
   Object& operator=(const Object&) = delete;
   virtual ~Object() = default;
+
+  // Scene objects and components come from the block pool: building and freeing a large scene
+  // then costs the same per object at any size, and its objects lie together in memory. The
+  // virtual destructor hands the deleting call the size of the object's own class.
+  static void* operator new(std::size_t size) { return block_pool::Allocate(size); }
+  static void* operator new(std::size_t size, std::align_val_t align) { return ::operator new(size, align); }
+  static void operator delete(void* p, std::size_t size) noexcept { block_pool::Free(p, size); }
+  static void operator delete(void* p, std::size_t, std::align_val_t align) noexcept { ::operator delete(p, align); }
+
   // Made when the first reference is taken: most scene objects never have one, and a large
   // scene is built and freed without an allocation each for them. (Scene objects live on the
   // main thread only.)

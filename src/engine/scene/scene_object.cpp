@@ -24,7 +24,7 @@ void SceneObject::UpdateActiveInHierarchy(bool parentActive) {
   activeInHierarchy_ = now;
   for (auto& c : components_) c->ownerActive_ = now;
   if (now) engine_.OnActivated(*this); else engine_.OnDeactivated(*this);
-  for (SceneObject* c : std::vector<SceneObject*>(children_)) c->UpdateActiveInHierarchy(now);
+  for (SceneObject* c : ChildList(children_)) c->UpdateActiveInHierarchy(now);
 }
 
 SceneObject* SceneObject::Child(int index) const {
@@ -32,9 +32,11 @@ SceneObject* SceneObject::Child(int index) const {
 }
 
 int SceneObject::SiblingIndex() const {
-  const auto& list = parent_ ? parent_->children_ : engine_.Roots();
-  auto it = std::find(list.begin(), list.end(), this);
-  return it == list.end() ? -1 : static_cast<int>(it - list.begin());
+  auto indexIn = [this](const auto& list) {
+    auto it = std::find(list.begin(), list.end(), this);
+    return it == list.end() ? -1 : static_cast<int>(it - list.begin());
+  };
+  return parent_ ? indexIn(parent_->children_) : indexIn(engine_.Roots());
 }
 
 void SceneObject::SetSiblingIndex(int index) {

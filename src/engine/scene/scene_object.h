@@ -6,7 +6,9 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/scene/block_pool.h"
 #include "engine/scene/component.h"
+#include "engine/scene/component_list.h"
 #include "engine/scene/object.h"
 #include "engine/scene/transform.h"
 
@@ -15,19 +17,24 @@ namespace engine {
 class Engine;
 class Scene;
 
+// An object's children, in order; the list's storage comes from the block pool.
+using ChildList = std::vector<SceneObject*, block_pool::Allocator<SceneObject*>>;
+
 class SceneObject : public Object {
   // First, so that what the frame's walks read of every object (the flags, the kinds, the
-  // children) shares the object's first cache line: with 100,000 objects that is a line each.
+  // children, the components) lies in its first cache lines: with 100,000 objects that is a
+  // line or two each.
   bool activeSelf_ = true;
   bool activeInHierarchy_ = true;
   bool destroyPending_ = false;
   bool persistent_ = false;
-  bool awakePending_ = false;  // built but its components not yet awoken
-  bool destroyed_ = false;     // its components destroyed; freed at the end of the frame
+  bool destroyed_ = false;  // its components destroyed; freed at the end of the frame
   uint32_t kinds_ = 0;
-  std::vector<SceneObject*> children_;
+  // The build it was made in; while that build is open its components are not yet awoken.
+  uint64_t buildId_ = 0;
+  ChildList children_;
   SceneObject* parent_ = nullptr;
-  std::vector<std::unique_ptr<Component>> components_;
+  ComponentList components_;
   size_t sceneIndex_ = 0;  // where the scene holds it, so that freeing it takes no search
 
  public:
@@ -47,7 +54,7 @@ class SceneObject : public Object {
   void SetActive(bool active);
 
   SceneObject* parent() const { return parent_; }
-  const std::vector<SceneObject*>& children() const { return children_; }
+  const ChildList& children() const { return children_; }
   int ChildCount() const { return static_cast<int>(children_.size()); }
   SceneObject* Child(int index) const;
   int SiblingIndex() const;
@@ -102,7 +109,7 @@ class SceneObject : public Object {
       if ((c->KindBits() & bit) && !c->destroyed_) return c.get();
     return nullptr;
   }
-  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  const ComponentList& components() const { return components_; }
   void RemoveComponent(Component* component);  // at the end of the frame
 
   // Calls every component method of that name; returns how many were called.

@@ -434,24 +434,29 @@ TEST_F(SdlWindowTest, ABigPictureMadeInBandsByTheWorkersIsTheSameAsOneMadeWhole)
                                "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 300 200\"><rect width=\"300\" height=\"200\" fill=\"#204080\"/>"
                                "<circle cx=\"150\" cy=\"100\" r=\"90\" fill=\"#f0c040\" stroke=\"#000\" stroke-width=\"7\"/>"
                                "<path d=\"M10 190 L290 10\" stroke=\"#fff\" stroke-width=\"3\"/></svg>");
-  DrawList list = Black();
-  DrawCommand cmd = Placed(Kind::Sprite, {160, 120}, {300, 200});
-  cmd.sprite = SpriteOf(file);
-  list.commands = {cmd};
-  FrameImage made[2];
-  for (unsigned threads : {0u, 4u}) {
-    PainterOptions options;
-    options.threads = threads;
-    options.rasterNowPixels = 0;
-    Painter painter(platform->renderer(), options);
-    painter.PrepareAndWait(list);
-    painter.Draw(list);
-    made[threads ? 1 : 0] = ReadBack();
+  // Of the picture's own shape; a pixel narrower (each band is fitted alone); a pixel lower (the
+  // bands are put together and fitted whole).
+  for (Vec2 size : {Vec2{300, 200}, Vec2{299, 200}, Vec2{300, 199}}) {
+    SCOPED_TRACE(std::to_string(size.x) + " x " + std::to_string(size.y));
+    DrawList list = Black();
+    DrawCommand cmd = Placed(Kind::Sprite, {160, 120}, size);
+    cmd.sprite = SpriteOf(file);
+    list.commands = {cmd};
+    FrameImage made[2];
+    for (unsigned threads : {0u, 4u}) {
+      PainterOptions options;
+      options.threads = threads;
+      options.rasterNowPixels = 0;
+      Painter painter(platform->renderer(), options);
+      painter.PrepareAndWait(list);
+      painter.Draw(list);
+      made[threads ? 1 : 0] = ReadBack();
+    }
+    int differ = 0;
+    for (size_t i = 0; i < made[0].rgba.size(); ++i) differ += std::abs(made[0].rgba[i] - made[1].rgba[i]) > 2;
+    EXPECT_EQ(differ, 0) << "no seam between the bands";
+    EXPECT_TRUE(Near(made[1].At(160, 80), 0.94f, 0.75f, 0.25f)) << Describe(made[1].At(160, 80));
   }
-  int differ = 0;
-  for (size_t i = 0; i < made[0].rgba.size(); ++i) differ += std::abs(made[0].rgba[i] - made[1].rgba[i]) > 2;
-  EXPECT_EQ(differ, 0) << "no seam between the bands";
-  EXPECT_TRUE(Near(made[1].At(160, 80), 0.94f, 0.75f, 0.25f)) << Describe(made[1].At(160, 80));
 }
 
 TEST_F(SdlWindowTest, APictureBeyondTheTextureLimitIsDrawnInTiles) {
