@@ -36,6 +36,8 @@ constexpr uint64_t kSettlePasses = 12;
 // Another size of a picture drawn now goes when it has not been drawn for this many passes: during
 // a resize, or a scale animation, no more than a couple of sizes of a picture are kept.
 constexpr uint64_t kSupersededPasses = 2;
+// The window's size must hold this many passes before pictures are made at the sizes it gives.
+constexpr uint64_t kResizeSettlePasses = 4;
 // A text not drawn for this many passes goes (a clock's old readings, a closed pop-up's lines).
 constexpr uint64_t kTextPasses = 120;
 constexpr uint64_t kTrackPasses = 120;
@@ -541,7 +543,9 @@ void Painter::BeginPass(bool spread) {
   // take them before what is really old.
   for (const PictureKey& key : warm_)
     if (Picture* p = pictures_.Find(key)) p->lastDrawn = pass_;
+  int width = outWidth_, height = outHeight_;
   SDL_GetRendererOutputSize(renderer_, &outWidth_, &outHeight_);
+  if ((width != outWidth_ || height != outHeight_) && width > 0) resized_ = pass_;
 }
 
 void Painter::TakeFinished(bool spread) {
@@ -827,7 +831,8 @@ Painter::PictureKey Painter::KeyFor(const DrawCommand& c, const ScreenPlacement&
     if (track && !added) {
       if (t.size != exact) {
         t.size = exact;
-        t.changed = pass_;
+        // A new window size is not an animation: the picture's size then settles with the window's.
+        if (resized_ != pass_) t.changed = pass_;
       }
       t.seen = pass_;
     }
@@ -1146,7 +1151,9 @@ void Painter::DrawSprite(const DrawCommand& c) {
     if (!picture && small) {
       picture = RasteriseNow(key);
       exact = picture != nullptr && key.width > 0;
-    } else {
+    } else if (!picture || resized_ + kResizeSettlePasses <= pass_) {
+      // While the window is being resized, the sizes it passes through are not made: the old
+      // ones stand in, scaled, until its size has held for a few frames.
       Ask(key);
     }
     if (!picture) {

@@ -273,6 +273,7 @@ class Painter {
   bool clipOn_ = false;
   SDL_Rect clip_{};
   uint64_t pass_ = 0;
+  uint64_t resized_ = 0;  // the last pass whose output size differed from the one before
 
   LruCache<PictureKey, Picture, PictureKeyHash> pictures_;
   std::unordered_map<std::string, std::vector<RasterSize>> sizesOf_;  // what pictures_ holds of each file
