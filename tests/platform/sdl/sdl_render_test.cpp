@@ -677,6 +677,50 @@ TEST_F(SdlWindowTest, TheClearIsLeftOutOnlyUnderAnOpaquePictureCoveringTheWindow
   }
 }
 
+TEST_F(SdlWindowTest, WhileTheWindowIsResizedTheOldSizeStandsInUntilTheSizeHolds) {
+  std::string file = WriteSvg("halves-big.svg", "<rect width=\"32\" height=\"64\" fill=\"#ff0000\"/><rect x=\"32\" width=\"32\" height=\"64\" fill=\"#0000ff\"/>");
+  PainterOptions options;
+  options.threads = 0;
+  options.rasterNowPixels = 0;
+  options.clock = [] { return 0.0; };
+  Painter painter(platform->renderer(), options);
+  auto list = [&](float side) {
+    DrawList l = Black();
+    DrawCommand cmd = Placed(Kind::Sprite, {160, 120}, {side, side});
+    cmd.sprite = SpriteOf(file);
+    // One thing drawn each frame, whose drawn size the painter follows; it only tells things
+    // apart by their address.
+    static const int thing = 0;
+    cmd.source = reinterpret_cast<const SceneObject*>(&thing);
+    l.commands = {cmd};
+    return l;
+  };
+  painter.PrepareAndWait(list(100));
+  painter.Draw(list(100));
+  size_t loads = painter.pictureLoads();
+  // The window grows and the picture with it.
+  SDL_SetWindowSize(platform->window(), 400, 300);
+  std::vector<PlatformEvent> events;
+  platform->PollEvents(events);
+  for (int pass = 1; pass < 4; ++pass) {
+    painter.Draw(list(120));
+    EXPECT_EQ(painter.pictureLoads(), loads) << "pass " << pass << ": nothing made while the size may still change";
+    EXPECT_EQ(painter.picturesInFlight(), 0u);
+  }
+  // The old size, scaled (read from the corner the fixture's frame covers: the window is larger now).
+  FrameImage f;
+  f.width = kWidth;
+  f.height = kHeight;
+  f.rgba.assign(static_cast<size_t>(kWidth) * kHeight * 4, 0);
+  SDL_Rect corner{0, 0, kWidth, kHeight};
+  ASSERT_EQ(SDL_RenderReadPixels(platform->renderer(), &corner, SDL_PIXELFORMAT_RGBA32, f.rgba.data(), kWidth * 4), 0);
+  EXPECT_TRUE(Near(f.At(110, 120), 1, 0, 0)) << Describe(f.At(110, 120));
+  EXPECT_TRUE(Near(f.At(210, 120), 0, 0, 1)) << Describe(f.At(210, 120));
+  for (int pass = 0; pass < 20; ++pass) painter.Draw(list(120));
+  EXPECT_EQ(painter.pictureLoads(), loads + 1) << "once the size has held: the new size, made once, not as an animation's steps";
+  EXPECT_TRUE(painter.Prepare(list(120)));
+}
+
 }  // namespace
 }  // namespace engine::sdltest
 #endif
