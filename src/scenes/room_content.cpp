@@ -464,6 +464,10 @@ void UseRoomLayoutText(int room, std::string_view text, const std::string& file)
 }
 
 void ReadRoomLayoutsAhead() {
+  // Made before the thread's future, so that they outlive it at exit, where its end is waited for.
+  CacheMutex();
+  LayoutCache();
+  LayoutReported();
   static std::future<void> ahead;
   if (ahead.valid()) return;
   try {
