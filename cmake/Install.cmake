@@ -69,7 +69,13 @@ string(CONCAT CPACK_DEBIAN_PACKAGE_DESCRIPTION
     "the clock runs out. One free hint per room shows the tidy room for a moment;\n"
     "a guided tutorial runs in the first room.")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core")
+# SDL_mixer is opened at run time, after the first frame, so dpkg-shlibdeps cannot see it: it is
+# named here, at the version the game was built against.
+if(SDL2_MIXER_VERSION)
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core, libsdl2-mixer-2.0-0 (>= ${SDL2_MIXER_VERSION})")
+else()
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core")
+endif()
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "default-jre-headless")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)

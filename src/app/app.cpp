@@ -27,6 +27,7 @@
 #include "platform/headless/script_runner.h"
 #include "scenes/asset_paths.h"
 #include "scenes/kept_objects.h"
+#include "scenes/room_content.h"
 #include "scenes/scenes.h"
 #include "ads/my_ad_controller.h"
 #include "ads/ads_manager.h"
@@ -318,8 +319,10 @@ int Main(int argc, char** argv) {
   engine::Random::Seed(o.seed);
   return RunWeb(o, ads);
 #endif
-  // Meanwhile the window opens and the scenes are registered.
+  // Meanwhile the window opens and the scenes are registered. The room layouts are wanted as soon
+  // as a room scene is built, the first frame of a start in a room.
   scenes::ReadSoundHeadersAhead();
+  if (o.scene == "Room") scenes::ReadRoomLayoutsAhead();
   SetUpPrefs(o);
   if (!ChooseHost(o, ads)) return 1;
   engine::Random::Seed(o.seed);

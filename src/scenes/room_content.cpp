@@ -5,9 +5,11 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <sstream>
+#include <system_error>
 
 #include <nlohmann/json.hpp>
 
@@ -432,12 +434,63 @@ static std::array<std::unique_ptr<RoomLayout>, kRoomCount>& LayoutCache() {
   return cache;
 }
 
+// Whether each cached layout's problems have been logged (a layout read ahead has not yet).
+static std::array<bool, kRoomCount>& LayoutReported() {
+  static std::array<bool, kRoomCount> reported{};
+  return reported;
+}
+
+// Room n's file read into a layout, its problems in `errors`, not logged.
+static std::unique_ptr<RoomLayout> ReadLayoutFile(int room) {
+  const std::filesystem::path path = RoomLayoutFile(room);
+  std::string text, error;
+  if (!engine::ReadRegularFile(path.string(), kMaxFileBytes, text, error)) {
+    auto layout = std::make_unique<RoomLayout>();
+    layout->room = room;
+    layout->file = path.string();
+    layout->errors.push_back(layout->file + ": (file): cannot be read (" + error + ")");
+    return layout;
+  }
+  return std::make_unique<RoomLayout>(ParseRoomLayout(text, path.string(), room));
+}
+
 void UseRoomLayoutText(int room, std::string_view text, const std::string& file) {
   if (room < 1 || room > kRoomCount) return;
   auto layout = std::make_unique<RoomLayout>(ParseRoomLayout(text, file, room));
   for (const std::string& e : layout->errors) engine::Log::Error("Room layout " + e);
   std::lock_guard<std::mutex> lock(CacheMutex());
   LayoutCache()[static_cast<size_t>(room - 1)] = std::move(layout);
+  LayoutReported()[static_cast<size_t>(room - 1)] = true;
+}
+
+void ReadRoomLayoutsAhead() {
+  // Made before the thread's future, so that they outlive it at exit, where its end is waited for.
+  CacheMutex();
+  LayoutCache();
+  LayoutReported();
+  static std::future<void> ahead;
+  if (ahead.valid()) return;
+  try {
+    ahead = std::async(std::launch::async, [] {
+      for (int room = 1; room <= kRoomCount; ++room) {
+        {
+          std::lock_guard<std::mutex> lock(CacheMutex());
+          if (LayoutCache()[static_cast<size_t>(room - 1)]) continue;
+        }
+        // Read and checked without holding the cache, so that a room wanted meanwhile is not kept
+        // waiting behind the others.
+        std::unique_ptr<RoomLayout> layout = ReadLayoutFile(room);
+        std::lock_guard<std::mutex> lock(CacheMutex());
+        auto& slot = LayoutCache()[static_cast<size_t>(room - 1)];
+        if (!slot) {
+          slot = std::move(layout);
+          LayoutReported()[static_cast<size_t>(room - 1)] = false;
+        }
+      }
+    });
+  } catch (const std::system_error&) {
+    // No thread to be had: each layout is read when it is first wanted, as without this.
+  }
 }
 
 const RoomLayout& RoomLayoutOf(int room) {
@@ -446,17 +499,14 @@ const RoomLayout& RoomLayoutOf(int room) {
   if (room < 1 || room > kRoomCount) return kNone;
   std::lock_guard<std::mutex> lock(CacheMutex());
   auto& slot = cache[static_cast<size_t>(room - 1)];
+  bool& reported = LayoutReported()[static_cast<size_t>(room - 1)];
   if (!slot) {
-    const std::filesystem::path path = RoomLayoutFile(room);
-    std::string text, error;
-    if (!engine::ReadRegularFile(path.string(), kMaxFileBytes, text, error)) {
-      slot = std::make_unique<RoomLayout>();
-      slot->room = room;
-      slot->file = path.string();
-      slot->errors.push_back(slot->file + ": (file): cannot be read (" + error + ")");
-    } else {
-      slot = std::make_unique<RoomLayout>(ParseRoomLayout(text, path.string(), room));
-    }
+    slot = ReadLayoutFile(room);
+    reported = false;
+  }
+  // Said the first time the layout is wanted, whenever it was read.
+  if (!reported) {
+    reported = true;
     for (const std::string& e : slot->errors) engine::Log::Error("Room layout " + e);
   }
   return *slot;

@@ -111,6 +111,9 @@ std::filesystem::path RoomLayoutFile(int room);
 // Room n's layout (1..8), read from its file the first time it is asked for; the problems found are
 // logged once, then. Outside 1..8: an empty layout.
 const RoomLayout& RoomLayoutOf(int room);
+// Reads every room's layout file on a thread of its own, from now; each layout's problems are
+// still logged when it is first asked for, by RoomLayoutOf.
+void ReadRoomLayoutsAhead();
 // Room n's layout read from `text` instead of its file, from now on in this process (a content
 // author trying an edit, the fuzzers); its problems are logged. Outside 1..8: nothing happens.
 void UseRoomLayoutText(int room, std::string_view text, const std::string& file);

@@ -143,18 +143,23 @@ TEST_F(ConventionsTest, WithoutItsDataTheGameRefusesToStartWithOneLine) {
   EXPECT_EQ(given.out, "");
 }
 
-TEST_F(ConventionsTest, ABrokenOrMissingSoundFileIsOneWarningAndTheGamePlaysOn) {
-  // A data folder like the build's, with the pop-up's sound spoilt and the menu music gone.
-  const fs::path real = fs::path(TR_TIDYROOMS_EXE).parent_path() / TR_DATA_SUBDIR, data = dir / "data";
-  fs::create_directories(data / "sounds");
+// A data folder like the build's, in `data`, with the files of the folder `copied` copied (the
+// rest linked), for a test to spoil.
+void DataFolderLikeTheBuilds(const fs::path& data, const std::string& copied) {
+  const fs::path real = fs::path(TR_TIDYROOMS_EXE).parent_path() / TR_DATA_SUBDIR;
+  fs::create_directories(data / copied);
   for (const auto& entry : fs::directory_iterator(real))
-    if (entry.path().filename() != "sounds") fs::create_directory_symlink(fs::canonical(entry.path()), data / entry.path().filename());
-  for (const auto& entry : fs::directory_iterator(real / "sounds")) {
-    const std::string name = entry.path().filename().string();
-    if (name == "menuMusic.ogg") continue;
-    if (name == "popup.wav") std::ofstream(data / "sounds" / name) << "not a sound at all";
-    else fs::copy_file(entry.path(), data / "sounds" / name);
-  }
+    if (entry.path().filename() != copied) fs::create_directory_symlink(fs::canonical(entry.path()), data / entry.path().filename());
+  for (const auto& entry : fs::directory_iterator(fs::canonical(real / copied)))
+    fs::copy_file(entry.path(), data / copied / entry.path().filename());
+}
+
+TEST_F(ConventionsTest, ABrokenOrMissingSoundFileIsOneWarningAndTheGamePlaysOn) {
+  // The pop-up's sound spoilt and the menu music gone.
+  const fs::path data = dir / "data";
+  DataFolderLikeTheBuilds(data, "sounds");
+  fs::remove(data / "sounds" / "menuMusic.ogg");
+  std::ofstream(data / "sounds" / "popup.wav", std::ios::trunc) << "not a sound at all";
   // Headless, and in the window, where the sound device opens after the first frame.
   for (const std::string mode : {"--headless --exit-after 1", "--exit-after 0.5"}) {
     SCOPED_TRACE(mode);
@@ -164,6 +169,33 @@ TEST_F(ConventionsTest, ABrokenOrMissingSoundFileIsOneWarningAndTheGamePlaysOn) 
     EXPECT_EQ(Lines(r.out), 2) << r.out;
     EXPECT_NE(r.out.find("warning: Sound 'popup' is silent"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("warning: Sound 'menuMusic' is silent"), std::string::npos) << r.out;
+  }
+}
+
+TEST_F(ConventionsTest, ABrokenRoomLayoutIsReportedOnceWhenARoomIsFirstWanted) {
+  const fs::path data = dir / "data";
+  DataFolderLikeTheBuilds(data, "rooms");
+  std::ofstream(data / "rooms" / "room3.json", std::ios::trunc) << "{ not json";
+  auto run = [&](const std::string& args) {
+    return RunShell("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy TIDYROOMS_DATA_DIR=" + data.string() + " " + TR_TIDYROOMS_EXE +
+                    " --prefs " + Prefs() + " " + args);
+  };
+  // The front scenes read no layout; a room scene reads them all, and says once what is wrong.
+  for (const std::string args : {"--headless --scene Home --exit-after 1", "--scene Home --exit-after 0"}) {
+    SCOPED_TRACE(args);
+    auto r = run(args);
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(r.out, "");
+  }
+  // Also when the player first goes into a room, from the map.
+  std::ofstream(dir / "to-room.txt") << "wait 1\ntap @ButtonPlayRoom1\nwait 3\n";
+  for (const std::string& args : std::vector<std::string>{"--headless --scene Room --room 1 --exit-after 1", "--scene Room --room 1 --exit-after 0",
+                                                          "--headless --scene Map --script " + (dir / "to-room.txt").string()}) {
+    SCOPED_TRACE(args);
+    auto r = run(args);
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(Lines(r.out), 1) << r.out;
+    EXPECT_NE(r.out.find("error: Room layout " + (data / "rooms" / "room3.json").string()), std::string::npos) << r.out;
   }
 }
 

@@ -36,6 +36,8 @@ constexpr uint64_t kSettlePasses = 12;
 // Another size of a picture drawn now goes when it has not been drawn for this many passes: during
 // a resize, or a scale animation, no more than a couple of sizes of a picture are kept.
 constexpr uint64_t kSupersededPasses = 2;
+// The window's size must hold this many passes before pictures are made at the sizes it gives.
+constexpr uint64_t kResizeSettlePasses = 4;
 // A text not drawn for this many passes goes (a clock's old readings, a closed pop-up's lines).
 constexpr uint64_t kTextPasses = 120;
 constexpr uint64_t kTrackPasses = 120;
@@ -304,9 +306,9 @@ bool SplitRoot(const std::string& text, SvgFrame& out) {
   return true;
 }
 
-// Rows [y0, y1) of the picture at `pixelsPerUnit`, `width` pixels wide, into `into` (already that
-// size); false with `error` set when the rasteriser fails.
-bool RasteriseBand(const SvgFrame& f, float pixelsPerUnit, int width, int y0, int y1, SDL_Surface* into, std::string& error) {
+// Rows [y0, y1) of the picture at `pixelsPerUnit`, `width` pixels wide, as a surface of exactly that
+// size; nullptr with `error` set when the rasteriser fails.
+SDL_Surface* RasteriseBand(const SvgFrame& f, float pixelsPerUnit, int width, int y0, int y1, std::string& error) {
   // One row more than needed, so that the rasteriser's rounding never leaves the last row empty.
   float top = f.y + static_cast<float>(y0) / pixelsPerUnit;
   float rows = static_cast<float>(y1 - y0 + 1) / pixelsPerUnit;
@@ -318,15 +320,26 @@ bool RasteriseBand(const SvgFrame& f, float pixelsPerUnit, int width, int y0, in
   if (rw) SDL_RWclose(rw);
   if (!band) {
     error = SdlError("not an SVG picture SDL_image can read");
-    return false;
+    return nullptr;
   }
-  int n = std::min(y1 - y0, band->h);
-  int bytes = std::min(band->w, width) * 4;
-  for (int y = 0; y < n; ++y)
-    std::memcpy(static_cast<Uint8*>(into->pixels) + static_cast<ptrdiff_t>(y0 + y) * into->pitch,
-                static_cast<const Uint8*>(band->pixels) + static_cast<ptrdiff_t>(y) * band->pitch, static_cast<size_t>(bytes));
+  if (band->w == width && band->h >= y1 - y0) {
+    // The extra row is left out of the surface's height (its pixels are freed with it).
+    band->h = y1 - y0;
+    return band;
+  }
+  // Short of the size asked for: what there is, in a band of the right size.
+  SDL_Surface* sized = SDL_CreateRGBSurfaceWithFormat(0, width, y1 - y0, 32, kTextureFormat);
+  if (sized) {
+    int n = std::min(y1 - y0, band->h);
+    int bytes = std::min(band->w, width) * 4;
+    for (int y = 0; y < n; ++y)
+      std::memcpy(static_cast<Uint8*>(sized->pixels) + static_cast<ptrdiff_t>(y) * sized->pitch,
+                  static_cast<const Uint8*>(band->pixels) + static_cast<ptrdiff_t>(y) * band->pitch, static_cast<size_t>(bytes));
+  } else {
+    error = SdlError("out of memory");
+  }
   SDL_FreeSurface(band);
-  return true;
+  return sized;
 }
 
 // What a worker does for one picture: read the file, then rasterise or decode it.
@@ -459,6 +472,7 @@ size_t Painter::TurnKeyHash::operator()(const TurnKey& k) const {
 
 Painter::Raster::~Raster() {
   if (surface) SDL_FreeSurface(surface);
+  for (auto& [y, band] : bands) SDL_FreeSurface(band);
 }
 
 Painter::Painter(SDL_Renderer* renderer, PainterOptions options)
@@ -473,15 +487,19 @@ Painter::Painter(SDL_Renderer* renderer, PainterOptions options)
   if (SDL_GetRendererInfo(renderer_, &info) == 0) {
     maxTextureWidth_ = info.max_texture_width;
     maxTextureHeight_ = info.max_texture_height;
+    software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
   }
   if (options_.maxTextureSide > 0) {
     maxTextureWidth_ = maxTextureWidth_ > 0 ? std::min(maxTextureWidth_, options_.maxTextureSide) : options_.maxTextureSide;
     maxTextureHeight_ = maxTextureHeight_ > 0 ? std::min(maxTextureHeight_, options_.maxTextureSide) : options_.maxTextureSide;
   }
-  // Opaque pictures go in the window's format when that is ours without alpha (a software window
-  // usually is): copied, they are then a copy of memory, not a conversion pixel by pixel.
+  // With the software renderer, opaque pictures go in the window's format when that is ours without
+  // alpha (it usually is): copied, they are then a copy of memory, not a conversion pixel by pixel.
+  // (There a locked texture is its pixels; a graphics card's renderer keeps no such copy, and
+  // copies there cost the processor nothing.)
   SDL_Window* window = SDL_RenderGetWindow(renderer_);
-  opaqueFormat_ = window && SDL_GetWindowPixelFormat(window) == SDL_PIXELFORMAT_RGB888 ? Uint32{SDL_PIXELFORMAT_RGB888} : kTextureFormat;
+  opaqueFormat_ = software_ && window && SDL_GetWindowPixelFormat(window) == SDL_PIXELFORMAT_RGB888 ? Uint32{SDL_PIXELFORMAT_RGB888}
+                                                                                                  : kTextureFormat;
   DropTextures();
   // Finding the system font reads fontconfig's configuration, which takes a while, and opening
   // the faces reads their tables: done on a worker while the game starts, so that the first
@@ -529,7 +547,9 @@ void Painter::BeginPass(bool spread) {
   // take them before what is really old.
   for (const PictureKey& key : warm_)
     if (Picture* p = pictures_.Find(key)) p->lastDrawn = pass_;
+  int width = outWidth_, height = outHeight_;
   SDL_GetRendererOutputSize(renderer_, &outWidth_, &outHeight_);
+  if ((width != outWidth_ || height != outHeight_) && width > 0) resized_ = pass_;
 }
 
 void Painter::TakeFinished(bool spread) {
@@ -556,6 +576,12 @@ void Painter::TakeFinished(bool spread) {
     auto it = inFlight_.find(r->key);
     if (it != inFlight_.end() && it->second == r) inFlight_.erase(it);
     if (r->cancelled) continue;
+    if (r->wanted + 1 >= pass_ && (r->surface || !r->bands.empty())) DropStandIns(r->key);
+    if (!r->bands.empty()) {
+      Keep(r->key, std::move(r->bands), r->key.width, r->key.height, r->opaque);
+      r->bands.clear();
+      continue;
+    }
     if (!r->surface) {
       ReportOnce(r->key.file, r->error);
       continue;
@@ -568,39 +594,29 @@ void Painter::TakeFinished(bool spread) {
 
 // Takes the surface (and frees it); the kept picture, or nullptr when no texture could be made.
 Painter::Picture* Painter::Keep(const PictureKey& key, SDL_Surface* surface, bool opaque) {
+  int width = surface->w, height = surface->h;
+  return Keep(key, {{0, surface}}, width, height, opaque);
+}
+
+Painter::Picture* Painter::Keep(const PictureKey& key, std::vector<std::pair<int, SDL_Surface*>> bands, int width, int height, bool opaque) {
   Picture picture;
-  picture.width = surface->w;
-  picture.height = surface->h;
+  picture.width = width;
+  picture.height = height;
   picture.opaque = opaque;
   picture.id = ++nextPictureId_;
-  picture.lastDrawn = pass_;
-  int tileW = maxTextureWidth_ > 0 ? maxTextureWidth_ : surface->w;
-  int tileH = maxTextureHeight_ > 0 ? maxTextureHeight_ : surface->h;
+  picture.lastDrawn = picture.lastWanted = pass_;
+  int tileW = maxTextureWidth_ > 0 ? maxTextureWidth_ : width;
+  int tileH = maxTextureHeight_ > 0 ? maxTextureHeight_ : height;
+  bool plain = opaque && opaqueFormat_ != kTextureFormat;
   std::string error;
-  for (int y = 0; y < surface->h && error.empty(); y += tileH) {
-    for (int x = 0; x < surface->w && error.empty(); x += tileW) {
-      SDL_Rect part{x, y, std::min(tileW, surface->w - x), std::min(tileH, surface->h - y)};
-      SDL_Texture* t = nullptr;
-      bool plain = opaque && opaqueFormat_ != kTextureFormat;
-      if (plain) {
-        // The same bytes: the window's format is ours without the alpha byte.
-        t = SDL_CreateTexture(renderer_, opaqueFormat_, SDL_TEXTUREACCESS_STREAMING, part.w, part.h);
-        auto* pixels = static_cast<Uint8*>(surface->pixels) + static_cast<ptrdiff_t>(y) * surface->pitch + x * 4;
-        if (t && SDL_UpdateTexture(t, nullptr, pixels, surface->pitch) != 0) {
-          SDL_DestroyTexture(t);
-          t = nullptr;
-        }
-      } else if (part.w == surface->w && part.h == surface->h) {
-        t = SDL_CreateTextureFromSurface(renderer_, surface);
-      } else {
-        // A view of the tile's pixels, not a copy of them.
-        auto* pixels = static_cast<Uint8*>(surface->pixels) + static_cast<ptrdiff_t>(y) * surface->pitch + x * 4;
-        SDL_Surface* view = SDL_CreateRGBSurfaceWithFormatFrom(pixels, part.w, part.h, 32, surface->pitch, surface->format->format);
-        if (view) {
-          t = SDL_CreateTextureFromSurface(renderer_, view);
-          SDL_FreeSurface(view);
-        }
-      }
+  // The textures first (one, or tiles where the renderer has a limit), whatever the bands: a
+  // picture drawn scaled must be one texture, or its tiles' edges would show.
+  for (int y = 0; y < height && error.empty(); y += tileH) {
+    for (int x = 0; x < width && error.empty(); x += tileW) {
+      SDL_Rect part{x, y, std::min(tileW, width - x), std::min(tileH, height - y)};
+      // An opaque picture in the window's format: the same bytes, less the alpha byte.
+      SDL_Texture* t = SDL_CreateTexture(renderer_, plain ? opaqueFormat_ : kTextureFormat,
+                                         plain ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC, part.w, part.h);
       if (!t) {
         error = "cannot make a texture: " + SdlError("unknown error");
         break;
@@ -614,7 +630,20 @@ Painter::Picture* Painter::Keep(const PictureKey& key, SDL_Surface* surface, boo
       picture.tiles.push_back(std::move(tile));
     }
   }
-  SDL_FreeSurface(surface);
+  // Then the pixels, band by band; each band goes once it is copied.
+  for (auto& [top, surface] : bands) {
+    for (const Tile& tile : picture.tiles) {
+      if (!error.empty()) break;
+      int y0 = std::max(top, tile.part.y), y1 = std::min(top + surface->h, tile.part.y + tile.part.h);
+      if (y1 <= y0) continue;
+      SDL_Rect rows{0, y0 - tile.part.y, tile.part.w, y1 - y0};
+      const auto* pixels = static_cast<const Uint8*>(surface->pixels) + static_cast<ptrdiff_t>(y0 - top) * surface->pitch + tile.part.x * 4;
+      if (SDL_UpdateTexture(tile.texture.get(), &rows, pixels, surface->pitch) != 0)
+        error = "cannot fill a texture: " + SdlError("unknown error");
+    }
+    SDL_FreeSurface(surface);
+    surface = nullptr;
+  }
   if (!error.empty()) {
     ReportOnce(key.file, error);
     return nullptr;
@@ -622,6 +651,23 @@ Painter::Picture* Painter::Keep(const PictureKey& key, SDL_Surface* surface, boo
   size_t bytes = static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height) * 4;
   if (!pictures_.Find(key)) sizesOf_[key.file].push_back({key.width, key.height});
   return &pictures_.Insert(key, std::move(picture), bytes);
+}
+
+void Painter::DropStandIns(const PictureKey& key) {
+  auto it = sizesOf_.find(key.file);
+  if (it == sizesOf_.end()) return;
+  // Gone before the new texture is made, not two frames after: during a resize a big picture is
+  // then held at two sizes, not three. A size also wanted in its own right stays, as does one
+  // made for later.
+  std::vector<PictureKey> standIns;
+  for (RasterSize s : it->second) {
+    PictureKey other{key.file, s.width, s.height};
+    if (other == key) continue;
+    const Picture* p = pictures_.Peek(other);
+    if (p && p->lastDrawn + 1 == pass_ && p->lastWanted + 1 < pass_ && std::find(warm_.begin(), warm_.end(), other) == warm_.end())
+      standIns.push_back(std::move(other));
+  }
+  for (const PictureKey& k : standIns) Forget(k);
 }
 
 void Painter::Forget(const PictureKey& key) {
@@ -789,7 +835,8 @@ Painter::PictureKey Painter::KeyFor(const DrawCommand& c, const ScreenPlacement&
     if (track && !added) {
       if (t.size != exact) {
         t.size = exact;
-        t.changed = pass_;
+        // A new window size is not an animation: the picture's size then settles with the window's.
+        if (resized_ != pass_) t.changed = pass_;
       }
       t.seen = pass_;
     }
@@ -803,7 +850,7 @@ Painter::PictureKey Painter::KeyFor(const DrawCommand& c, const ScreenPlacement&
 
 Painter::Picture* Painter::Ready(const PictureKey& key) {
   Picture* p = pictures_.Find(key);
-  if (p) p->lastDrawn = pass_;
+  if (p) p->lastDrawn = p->lastWanted = pass_;
   if (p && !warm_.empty()) Unwarm(key);  // drawn now, it is kept as every drawn picture is
   return p;
 }
@@ -972,13 +1019,16 @@ bool Painter::RasteriseInBands(const std::shared_ptr<Raster>& raster, WorkerPool
   struct Bands {
     SvgFrame frame;
     float pixelsPerUnit = 1;
-    SDL_Surface* full = nullptr;
+    int fullW = 0, fullH = 0;
+    std::vector<std::pair<int, SDL_Surface*>> parts;  // each band's row and surface, once made
     std::atomic<int> left{0};
     std::atomic<bool> failed{false};
+    std::atomic<bool> opaque{true};
     std::mutex mutex;
     std::string error;
     ~Bands() {
-      if (full) SDL_FreeSurface(full);
+      for (auto& [y, s] : parts)
+        if (s) SDL_FreeSurface(s);
     }
   };
   std::string text, error;
@@ -993,40 +1043,73 @@ bool Painter::RasteriseInBands(const std::shared_ptr<Raster>& raster, WorkerPool
   int fullW = std::max(1, static_cast<int>(std::ceil(f.w * k - 1e-3f)));
   bands->pixelsPerUnit = static_cast<float>(fullW) / f.w;
   int fullH = std::max(1, static_cast<int>(std::ceil(f.h * bands->pixelsPerUnit - 1e-3f)));
-  bands->full = SDL_CreateRGBSurfaceWithFormat(0, fullW, fullH, 32, kTextureFormat);
-  if (!bands->full) return false;
+  bands->fullW = fullW;
+  bands->fullH = fullH;
   int count = static_cast<int>(std::min<int64_t>({pool->threads() + 1, kMaxBands, std::max<int64_t>(1, fullH / kMinBandRows)}));
   bands->left = count;
+  bands->parts.assign(static_cast<size_t>(count), {0, nullptr});
   for (int i = 0; i < count; ++i) {
     int y0 = fullH * i / count, y1 = fullH * (i + 1) / count;
     // Ahead of the pictures not yet begun: this one is wanted as much, and half made is no use.
-    pool->PostFirst([raster, bands, publish, y0, y1, width, height] {
+    pool->PostFirst([raster, bands, publish, i, y0, y1, width, height] {
       std::string bandError;
-      if (!raster->cancelled && !bands->failed &&
-          !RasteriseBand(bands->frame, bands->pixelsPerUnit, bands->full->w, y0, y1, bands->full, bandError)) {
+      if (!raster->cancelled && !bands->failed) {
+        SDL_Surface* band = RasteriseBand(bands->frame, bands->pixelsPerUnit, bands->fullW, y0, y1, bandError);
+        if (band && bands->fullW != width && bands->fullH == height) {
+          // Only narrower than covered (the shape's rounding): a band fitted alone gives the same
+          // pixels as the whole fitted at once, rows mapping to themselves.
+          SDL_Surface* fitted = SDL_CreateRGBSurfaceWithFormat(0, width, band->h, 32, kTextureFormat);
+          if (fitted && SDL_SoftStretchLinear(band, nullptr, fitted, nullptr) != 0) {
+            SDL_FreeSurface(fitted);
+            fitted = nullptr;
+          }
+          if (!fitted) bandError = SdlError("cannot fit the picture to its size");
+          SDL_FreeSurface(band);
+          band = fitted;
+        }
+        if (band && !IsOpaque(band)) bands->opaque = false;
         std::lock_guard lock(bands->mutex);
-        bands->failed = true;
-        bands->error = bandError;
+        if (band) {
+          bands->parts[static_cast<size_t>(i)] = {y0, band};
+        } else {
+          bands->failed = true;
+          bands->error = bandError;
+        }
       }
       if (--bands->left > 0) return;
       // The last band: the picture is whole.
       if (bands->failed) {
         raster->error = bands->error;
       } else if (!raster->cancelled) {
-        SDL_Surface* full = bands->full;
-        if (full->w == width && full->h == height) {
-          bands->full = nullptr;
-          raster->surface = full;
+        std::lock_guard lock(bands->mutex);
+        if (bands->fullH == height) {
+          // The bands go into the texture as they are.
+          raster->bands = std::move(bands->parts);
+          bands->parts.clear();
+          raster->opaque = bands->opaque;
         } else {
-          SDL_Surface* fitted = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, kTextureFormat);
-          if (fitted && SDL_SoftStretchLinear(full, nullptr, fitted, nullptr) != 0) {
-            SDL_FreeSurface(fitted);
-            fitted = nullptr;
+          // Fitted to the box from the whole, which is put together first.
+          SDL_Surface* full = SDL_CreateRGBSurfaceWithFormat(0, bands->fullW, bands->fullH, 32, kTextureFormat);
+          SDL_Surface* fitted = nullptr;
+          if (full) {
+            for (auto& [y, band] : bands->parts) {
+              for (int row = 0; row < band->h; ++row)
+                std::memcpy(static_cast<Uint8*>(full->pixels) + static_cast<ptrdiff_t>(y + row) * full->pitch,
+                            static_cast<const Uint8*>(band->pixels) + static_cast<ptrdiff_t>(row) * band->pitch, static_cast<size_t>(band->w) * 4);
+              SDL_FreeSurface(band);
+              band = nullptr;
+            }
+            fitted = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, kTextureFormat);
+            if (fitted && SDL_SoftStretchLinear(full, nullptr, fitted, nullptr) != 0) {
+              SDL_FreeSurface(fitted);
+              fitted = nullptr;
+            }
+            SDL_FreeSurface(full);
           }
           if (!fitted) raster->error = SdlError("cannot fit the picture to its size");
           raster->surface = fitted;
+          raster->opaque = IsOpaque(raster->surface);
         }
-        raster->opaque = IsOpaque(raster->surface);
       }
       publish();
     });
@@ -1072,7 +1155,9 @@ void Painter::DrawSprite(const DrawCommand& c) {
     if (!picture && small) {
       picture = RasteriseNow(key);
       exact = picture != nullptr && key.width > 0;
-    } else {
+    } else if (!picture || resized_ + kResizeSettlePasses <= pass_) {
+      // While the window is being resized, the sizes it passes through are not made: the old
+      // ones stand in, scaled, until its size has held for a few frames.
       Ask(key);
     }
     if (!picture) {
@@ -1110,6 +1195,15 @@ void Painter::DrawPicture(const Picture& picture, const DrawCommand& c, Color ti
     shownWidth = std::clamp(static_cast<int>(std::lround(w * c.fill)), 0, picture.width);
     if (shownWidth == 0) return;
   }
+  bool covering = picture.opaque && ToByte(tint.a) == 255 && exact && shownWidth == picture.width;
+  if (covering) {
+    // Every tile is then a plain copy on whole pixels: together they hold the picture's rectangle.
+    ScreenPlacement whole = PlaceOnScreen(c.toScreen, 0, 0, 1, 1);
+    if (whole.axisAligned && !whole.mirrored) {
+      SDL_FRect all{std::round(whole.dst.x), std::round(whole.dst.y), w, h};
+      ClearUnlessCovered(&all);
+    }
+  }
   for (const Tile& tile : picture.tiles) {
     int x1 = std::min(tile.part.x + tile.part.w, shownWidth);
     if (x1 <= tile.part.x) continue;
@@ -1142,12 +1236,14 @@ void Painter::DrawPicture(const Picture& picture, const DrawCommand& c, Color ti
         p.dst = {std::round(whole.dst.x) + static_cast<float>(tile.part.x), std::round(whole.dst.y) + static_cast<float>(tile.part.y),
                  static_cast<float>(src.w), static_cast<float>(src.h)};
       }
-      // Only a copy on whole pixels is known to cover exactly the pixels its rectangle holds.
-      ClearUnlessCovered(cover && exact ? &p.dst : nullptr);
+      ClearUnlessCovered(nullptr);
+      if (!exact) CutToVisible(src, p.dst);
       SDL_RenderCopyF(renderer_, texture, &src, &p.dst);
     } else {
       ClearUnlessCovered(nullptr);
-      const Turned* turned = picture.tiles.size() == 1 && src.w == picture.width ? TurnedCopy(picture, texture, p) : nullptr;
+      // Only the software renderer turns pictures on the processor, and places turned copies on
+      // whole pixels as a kept turn is placed.
+      const Turned* turned = software_ && picture.tiles.size() == 1 && src.w == picture.width ? TurnedCopy(picture, texture, p) : nullptr;
       if (turned) {
         // The renderer places a turned copy from the whole pixel its rectangle's corner truncates to.
         SDL_Texture* t = turned->texture.get();
@@ -1229,6 +1325,29 @@ const Painter::Turned* Painter::TurnedCopy(const Picture& picture, SDL_Texture* 
   SDL_SetTextureScaleMode(made.get(), SDL_ScaleModeNearest);
   size_t bytes = static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
   return &turned_.Insert(key, Turned{std::move(made), x, y, w, h, pass_}, bytes);
+}
+
+// A scaled copy reaching past the window is cut to the part of its source that shows (whole source
+// pixels, a pixel to spare each side for the filter): the renderer would otherwise scale all of it
+// into a picture of its own, as big as the whole copy, each frame.
+void Painter::CutToVisible(SDL_Rect& src, SDL_FRect& dst) const {
+  float left = 0, top = 0, right = static_cast<float>(outWidth_), bottom = static_cast<float>(outHeight_);
+  if (clipOn_) {
+    left = std::max(left, static_cast<float>(clip_.x));
+    top = std::max(top, static_cast<float>(clip_.y));
+    right = std::min(right, static_cast<float>(clip_.x + clip_.w));
+    bottom = std::min(bottom, static_cast<float>(clip_.y + clip_.h));
+  }
+  if (dst.x >= left && dst.y >= top && dst.x + dst.w <= right && dst.y + dst.h <= bottom) return;
+  if (!(dst.w > 0) || !(dst.h > 0) || src.w <= 0 || src.h <= 0) return;
+  float kx = static_cast<float>(src.w) / dst.w, ky = static_cast<float>(src.h) / dst.h;
+  int x0 = std::clamp(static_cast<int>(std::floor((std::max(left, dst.x) - dst.x) * kx)) - 1, 0, src.w);
+  int x1 = std::clamp(static_cast<int>(std::ceil((std::min(right, dst.x + dst.w) - dst.x) * kx)) + 1, 0, src.w);
+  int y0 = std::clamp(static_cast<int>(std::floor((std::max(top, dst.y) - dst.y) * ky)) - 1, 0, src.h);
+  int y1 = std::clamp(static_cast<int>(std::ceil((std::min(bottom, dst.y + dst.h) - dst.y) * ky)) + 1, 0, src.h);
+  if (x1 <= x0 || y1 <= y0) return;
+  dst = {dst.x + static_cast<float>(x0) / kx, dst.y + static_cast<float>(y0) / ky, static_cast<float>(x1 - x0) / kx, static_cast<float>(y1 - y0) / ky};
+  src = {src.x + x0, src.y + y0, x1 - x0, y1 - y0};
 }
 
 // False when the clip leaves nothing to draw.

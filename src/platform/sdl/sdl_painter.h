@@ -153,6 +153,7 @@ class Painter {
     std::vector<Tile> tiles;
     int width = 0, height = 0;
     uint64_t lastDrawn = 0;
+    uint64_t lastWanted = 0;  // the last pass that drew it at its own size, not standing in for another
     uint64_t id = 0;  // never reused, so that what is made from a picture knows it by this
     bool opaque = false;  // every pixel: drawn at full alpha it covers what is below, so no blending
   };
@@ -180,6 +181,9 @@ class Painter {
     PictureKey key;
     std::atomic<bool> cancelled{false};
     SDL_Surface* surface = nullptr;
+    // Or, for a picture made in bands, the bands themselves: rows [y, y + h) each, h being the
+    // surface's height. They are copied into the texture as they are, never put together first.
+    std::vector<std::pair<int, SDL_Surface*>> bands;
     bool opaque = false;  // found by the worker that made the surface
     std::string error;
     uint64_t wanted = 0;  // the last pass that asked for it
@@ -237,6 +241,7 @@ class Painter {
   void ClearUnlessCovered(const SDL_FRect* cover);
   SDL_Texture* WithAlpha(const Tile& tile);
   bool OffScreen(const ScreenPlacement& p) const;
+  void CutToVisible(SDL_Rect& src, SDL_FRect& dst) const;
 
   PictureKey KeyFor(const DrawCommand& c, const ScreenPlacement& whole, bool track);
   Picture* Ready(const PictureKey& key);
@@ -248,7 +253,11 @@ class Painter {
   size_t DrawnBytes();
   const Picture* RasteriseNow(const PictureKey& key);
   Picture* Keep(const PictureKey& key, SDL_Surface* surface, bool opaque);
+  // The same for a picture given as horizontal bands (row offset, surface), all its width.
+  Picture* Keep(const PictureKey& key, std::vector<std::pair<int, SDL_Surface*>> bands, int width, int height, bool opaque);
   void Forget(const PictureKey& key);
+  // Before a picture wanted last pass is kept: its file's sizes that only stood in for it then.
+  void DropStandIns(const PictureKey& key);
   TTF_Font* Font(int pixels, bool bold);
   // Makes the textures of the list's texts now (they are otherwise made as the list is drawn).
   void PrepareTexts(const DrawList& list);
@@ -259,11 +268,13 @@ class Painter {
   PainterOptions options_;
   int maxTextureWidth_ = 0, maxTextureHeight_ = 0;  // 0: no limit
   Uint32 opaqueFormat_ = 0;                        // of opaque pictures' textures
+  bool software_ = false;                          // the renderer draws on the processor
   TexturePtr white_;
   int outWidth_ = 0, outHeight_ = 0;
   bool clipOn_ = false;
   SDL_Rect clip_{};
   uint64_t pass_ = 0;
+  uint64_t resized_ = 0;  // the last pass whose output size differed from the one before
 
   LruCache<PictureKey, Picture, PictureKeyHash> pictures_;
   std::unordered_map<std::string, std::vector<RasterSize>> sizesOf_;  // what pictures_ holds of each file

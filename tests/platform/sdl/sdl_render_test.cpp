@@ -434,24 +434,29 @@ TEST_F(SdlWindowTest, ABigPictureMadeInBandsByTheWorkersIsTheSameAsOneMadeWhole)
                                "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 300 200\"><rect width=\"300\" height=\"200\" fill=\"#204080\"/>"
                                "<circle cx=\"150\" cy=\"100\" r=\"90\" fill=\"#f0c040\" stroke=\"#000\" stroke-width=\"7\"/>"
                                "<path d=\"M10 190 L290 10\" stroke=\"#fff\" stroke-width=\"3\"/></svg>");
-  DrawList list = Black();
-  DrawCommand cmd = Placed(Kind::Sprite, {160, 120}, {300, 200});
-  cmd.sprite = SpriteOf(file);
-  list.commands = {cmd};
-  FrameImage made[2];
-  for (unsigned threads : {0u, 4u}) {
-    PainterOptions options;
-    options.threads = threads;
-    options.rasterNowPixels = 0;
-    Painter painter(platform->renderer(), options);
-    painter.PrepareAndWait(list);
-    painter.Draw(list);
-    made[threads ? 1 : 0] = ReadBack();
+  // Of the picture's own shape; a pixel narrower (each band is fitted alone); a pixel lower (the
+  // bands are put together and fitted whole).
+  for (Vec2 size : {Vec2{300, 200}, Vec2{299, 200}, Vec2{300, 199}}) {
+    SCOPED_TRACE(std::to_string(size.x) + " x " + std::to_string(size.y));
+    DrawList list = Black();
+    DrawCommand cmd = Placed(Kind::Sprite, {160, 120}, size);
+    cmd.sprite = SpriteOf(file);
+    list.commands = {cmd};
+    FrameImage made[2];
+    for (unsigned threads : {0u, 4u}) {
+      PainterOptions options;
+      options.threads = threads;
+      options.rasterNowPixels = 0;
+      Painter painter(platform->renderer(), options);
+      painter.PrepareAndWait(list);
+      painter.Draw(list);
+      made[threads ? 1 : 0] = ReadBack();
+    }
+    int differ = 0;
+    for (size_t i = 0; i < made[0].rgba.size(); ++i) differ += std::abs(made[0].rgba[i] - made[1].rgba[i]) > 2;
+    EXPECT_EQ(differ, 0) << "no seam between the bands";
+    EXPECT_TRUE(Near(made[1].At(160, 80), 0.94f, 0.75f, 0.25f)) << Describe(made[1].At(160, 80));
   }
-  int differ = 0;
-  for (size_t i = 0; i < made[0].rgba.size(); ++i) differ += std::abs(made[0].rgba[i] - made[1].rgba[i]) > 2;
-  EXPECT_EQ(differ, 0) << "no seam between the bands";
-  EXPECT_TRUE(Near(made[1].At(160, 80), 0.94f, 0.75f, 0.25f)) << Describe(made[1].At(160, 80));
 }
 
 TEST_F(SdlWindowTest, APictureBeyondTheTextureLimitIsDrawnInTiles) {
@@ -670,6 +675,50 @@ TEST_F(SdlWindowTest, TheClearIsLeftOutOnlyUnderAnOpaquePictureCoveringTheWindow
     if (c.alpha < 1) EXPECT_TRUE(Near(f.At(160, 120), (1 + 0x20 / 255.0f) / 2, 0x40 / 255.0f / 2, 0x60 / 255.0f / 2, 0.02f)) << Describe(f.At(160, 120));
     else EXPECT_TRUE(Near(f.At(kWidth - 2, 120), 1, 0, 0)) << "cleared where the picture is not: " << Describe(f.At(kWidth - 2, 120));
   }
+}
+
+TEST_F(SdlWindowTest, WhileTheWindowIsResizedTheOldSizeStandsInUntilTheSizeHolds) {
+  std::string file = WriteSvg("halves-big.svg", "<rect width=\"32\" height=\"64\" fill=\"#ff0000\"/><rect x=\"32\" width=\"32\" height=\"64\" fill=\"#0000ff\"/>");
+  PainterOptions options;
+  options.threads = 0;
+  options.rasterNowPixels = 0;
+  options.clock = [] { return 0.0; };
+  Painter painter(platform->renderer(), options);
+  auto list = [&](float side) {
+    DrawList l = Black();
+    DrawCommand cmd = Placed(Kind::Sprite, {160, 120}, {side, side});
+    cmd.sprite = SpriteOf(file);
+    // One thing drawn each frame, whose drawn size the painter follows; it only tells things
+    // apart by their address.
+    static const int thing = 0;
+    cmd.source = reinterpret_cast<const SceneObject*>(&thing);
+    l.commands = {cmd};
+    return l;
+  };
+  painter.PrepareAndWait(list(100));
+  painter.Draw(list(100));
+  size_t loads = painter.pictureLoads();
+  // The window grows and the picture with it.
+  SDL_SetWindowSize(platform->window(), 400, 300);
+  std::vector<PlatformEvent> events;
+  platform->PollEvents(events);
+  for (int pass = 1; pass < 4; ++pass) {
+    painter.Draw(list(120));
+    EXPECT_EQ(painter.pictureLoads(), loads) << "pass " << pass << ": nothing made while the size may still change";
+    EXPECT_EQ(painter.picturesInFlight(), 0u);
+  }
+  // The old size, scaled (read from the corner the fixture's frame covers: the window is larger now).
+  FrameImage f;
+  f.width = kWidth;
+  f.height = kHeight;
+  f.rgba.assign(static_cast<size_t>(kWidth) * kHeight * 4, 0);
+  SDL_Rect corner{0, 0, kWidth, kHeight};
+  ASSERT_EQ(SDL_RenderReadPixels(platform->renderer(), &corner, SDL_PIXELFORMAT_RGBA32, f.rgba.data(), kWidth * 4), 0);
+  EXPECT_TRUE(Near(f.At(110, 120), 1, 0, 0)) << Describe(f.At(110, 120));
+  EXPECT_TRUE(Near(f.At(210, 120), 0, 0, 1)) << Describe(f.At(210, 120));
+  for (int pass = 0; pass < 20; ++pass) painter.Draw(list(120));
+  EXPECT_EQ(painter.pictureLoads(), loads + 1) << "once the size has held: the new size, made once, not as an animation's steps";
+  EXPECT_TRUE(painter.Prepare(list(120)));
 }
 
 }  // namespace
