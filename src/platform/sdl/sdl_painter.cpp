@@ -487,15 +487,19 @@ Painter::Painter(SDL_Renderer* renderer, PainterOptions options)
   if (SDL_GetRendererInfo(renderer_, &info) == 0) {
     maxTextureWidth_ = info.max_texture_width;
     maxTextureHeight_ = info.max_texture_height;
+    software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
   }
   if (options_.maxTextureSide > 0) {
     maxTextureWidth_ = maxTextureWidth_ > 0 ? std::min(maxTextureWidth_, options_.maxTextureSide) : options_.maxTextureSide;
     maxTextureHeight_ = maxTextureHeight_ > 0 ? std::min(maxTextureHeight_, options_.maxTextureSide) : options_.maxTextureSide;
   }
-  // Opaque pictures go in the window's format when that is ours without alpha (a software window
-  // usually is): copied, they are then a copy of memory, not a conversion pixel by pixel.
+  // With the software renderer, opaque pictures go in the window's format when that is ours without
+  // alpha (it usually is): copied, they are then a copy of memory, not a conversion pixel by pixel.
+  // (There a locked texture is its pixels; a graphics card's renderer keeps no such copy, and
+  // copies there cost the processor nothing.)
   SDL_Window* window = SDL_RenderGetWindow(renderer_);
-  opaqueFormat_ = window && SDL_GetWindowPixelFormat(window) == SDL_PIXELFORMAT_RGB888 ? Uint32{SDL_PIXELFORMAT_RGB888} : kTextureFormat;
+  opaqueFormat_ = software_ && window && SDL_GetWindowPixelFormat(window) == SDL_PIXELFORMAT_RGB888 ? Uint32{SDL_PIXELFORMAT_RGB888}
+                                                                                                  : kTextureFormat;
   DropTextures();
   // Finding the system font reads fontconfig's configuration, which takes a while, and opening
   // the faces reads their tables: done on a worker while the game starts, so that the first
@@ -1237,7 +1241,9 @@ void Painter::DrawPicture(const Picture& picture, const DrawCommand& c, Color ti
       SDL_RenderCopyF(renderer_, texture, &src, &p.dst);
     } else {
       ClearUnlessCovered(nullptr);
-      const Turned* turned = picture.tiles.size() == 1 && src.w == picture.width ? TurnedCopy(picture, texture, p) : nullptr;
+      // Only the software renderer turns pictures on the processor, and places turned copies on
+      // whole pixels as a kept turn is placed.
+      const Turned* turned = software_ && picture.tiles.size() == 1 && src.w == picture.width ? TurnedCopy(picture, texture, p) : nullptr;
       if (turned) {
         // The renderer places a turned copy from the whole pixel its rectangle's corner truncates to.
         SDL_Texture* t = turned->texture.get();

@@ -268,6 +268,7 @@ class Painter {
   PainterOptions options_;
   int maxTextureWidth_ = 0, maxTextureHeight_ = 0;  // 0: no limit
   Uint32 opaqueFormat_ = 0;                        // of opaque pictures' textures
+  bool software_ = false;                          // the renderer draws on the processor
   TexturePtr white_;
   int outWidth_ = 0, outHeight_ = 0;
   bool clipOn_ = false;
