@@ -109,12 +109,15 @@ class SdlWindowTest : public ::testing::Test {
   }
 
   // What the renderer holds now, drawn by a painter of the test's own and not yet presented.
+  // The fixture's window rectangle, whatever size the window has been given since: the buffer holds
+  // exactly that much.
   FrameImage ReadBack() const {
     FrameImage f;
     f.width = kWidth;
     f.height = kHeight;
     f.rgba.assign(static_cast<size_t>(kWidth) * kHeight * 4, 0);
-    EXPECT_EQ(SDL_RenderReadPixels(platform->renderer(), nullptr, SDL_PIXELFORMAT_RGBA32, f.rgba.data(), kWidth * 4), 0);
+    const SDL_Rect area{0, 0, kWidth, kHeight};
+    EXPECT_EQ(SDL_RenderReadPixels(platform->renderer(), &area, SDL_PIXELFORMAT_RGBA32, f.rgba.data(), kWidth * 4), 0);
     return f;
   }
 
