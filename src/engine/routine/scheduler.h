@@ -42,6 +42,8 @@ class Scheduler {
   void StopAll(const Component* owner);
   bool IsRunning(const Component* owner, std::string_view name) const;
   int CountFor(const Component* owner) const;
+  // Whether no component owns a routine (stopped ones not yet reaped count as owned).
+  bool OwnsNone() const { return byOwner_.empty() && reap_.empty(); }
 
   // Frame steps: routines waiting for the next frame, for a time that has come or for a condition;
   // then (later in the frame) those waiting for the end of the frame.

@@ -40,6 +40,8 @@ inline constexpr uint32_t kDrag = 1u << 8;
 inline constexpr uint32_t kEndDrag = 1u << 9;
 inline constexpr uint32_t kDragAny = kBeginDrag | kDrag | kEndDrag;
 inline constexpr uint32_t kEngineTick = 1u << 10;
+// OnDisable or OnDestroy: what a component may do when its scene goes.
+inline constexpr uint32_t kDestroyHooks = 1u << 11;
 }  // namespace hook
 
 // What an engine component is to the renderer, so the frame's walk of the scene can skip objects
@@ -146,6 +148,9 @@ constexpr uint32_t HookMaskOf() {
   if constexpr (!std::is_same_v<decltype(&T::OnDrag), decltype(&Component::OnDrag)>) m |= hook::kDrag;
   if constexpr (!std::is_same_v<decltype(&T::OnEndDrag), decltype(&Component::OnEndDrag)>) m |= hook::kEndDrag;
   if constexpr (!std::is_same_v<decltype(&T::EngineTick), decltype(&Component::EngineTick)>) m |= hook::kEngineTick;
+  if constexpr (!std::is_same_v<decltype(&T::OnDisable), decltype(&Component::OnDisable)> ||
+                !std::is_same_v<decltype(&T::OnDestroy), decltype(&Component::OnDestroy)>)
+    m |= hook::kDestroyHooks;
   return m;
 }
 

@@ -180,6 +180,11 @@ void Engine::DontDestroyOnLoad(SceneObject* object) {
     o->sceneIndex_ = kept_->objects_.size();
     kept_->objects_.push_back(std::move(owned));
     o->persistent_ = true;
+    for (auto& c : o->components_)
+      if ((c->hookMask_ & hook::kDestroyHooks) && !c->destroyed_) {
+        if (active_->destroyHooks_ > 0) --active_->destroyHooks_;
+        ++kept_->destroyHooks_;
+      }
   }
   auto& roots = active_->roots_;
   roots.erase(std::remove(roots.begin(), roots.end(), root), roots.end());
@@ -272,6 +277,7 @@ std::vector<SceneObject*> Engine::FindAllWithTag(std::string_view tag) const {
 
 void Engine::OnComponentAttached(Component& c) {
   SceneObject& o = c.gameObject();
+  if (c.hookMask_ & hook::kDestroyHooks) ++(o.persistent_ ? *kept_ : *active_).destroyHooks_;
   if (c.KindBits() & kind::kCanvas) renderer_->AddCanvas(&c);
   if (AwakePending(o)) {  // woken when its build ends
     // In the order of the objects as long as each is added to the object last given one or to the
@@ -377,6 +383,10 @@ void Engine::DestroyComponent(Component& c) {
   }
   if (c.awoken_) c.OnDestroy();
   c.destroyed_ = true;
+  if (c.hookMask_ & hook::kDestroyHooks) {
+    size_t& hooks = (c.owner_->persistent_ ? *kept_ : *active_).destroyHooks_;
+    if (hooks > 0) --hooks;
+  }
   if (c.awoken_) {
     goneUpdaters_ += (c.hookMask_ & hook::kUpdate) ? 1 : 0;
     goneLateUpdaters_ += (c.hookMask_ & hook::kLateUpdate) ? 1 : 0;
@@ -393,6 +403,14 @@ void Engine::DestroyComponent(Component& c) {
 void Engine::DestroyNow(SceneObject* o, bool detach) {
   // Children first, then the object itself.
   o->destroyed_ = true;
+  if (emptying_) {
+    // A scene being emptied is walked in tree order, which in most scenes is close to the order
+    // its objects were made in, and so to their order in memory: ask for the objects that many
+    // steps ahead in that order, whose lines the walk will want next.
+    const size_t k = emptyingVisited_++;
+    if (k + kObjectAhead < emptying_->size()) PrefetchObject((*emptying_)[k + kObjectAhead].get());
+    if (k + kComponentAhead < emptying_->size()) PrefetchFirstComponent((*emptying_)[k + kComponentAhead].get());
+  }
   // The list is taken over, not copied: the children do not take themselves out of it.
   ChildList children;
   children.swap(o->children_);
@@ -409,7 +427,8 @@ void Engine::DestroyNow(SceneObject* o, bool detach) {
   o->parent_ = nullptr;
   o->children_.clear();
   o->destroyPending_ = true;
-  freed_.push_back(o);
+  // A scene being emptied frees all of its objects itself, right after the walk.
+  if (!emptying_) freed_.push_back(o);
 }
 
 // The frame lists keep only live components; a pass over them is needed only after a component
@@ -490,16 +509,24 @@ void Engine::DestroyPending() {
 }
 
 void Engine::DestroyAllObjectsOf(Scene& s) {
+  if (s.destroyHooks_ == 0 && scheduler_.OwnsNone() && EmptyQuietly(s)) return;
   // Freed here with their scene, not at the end of the frame: what this adds to the frame's
   // list goes again, as do any of the scene's objects already in it.
-  const size_t before = freed_.size();
   const std::vector<SceneObject*> roots(s.roots_);
+  // Whole-scene walks do not nest: a hook that empties a scene at once (a scene load) is run by
+  // a walk of the kept scene's objects or by none.
+  auto* const outer = emptying_;
+  const size_t outerVisited = emptyingVisited_;
+  emptying_ = &s.objects_;
+  emptyingVisited_ = 0;
   for (size_t k = 0; k < roots.size(); ++k) {
     PrefetchAhead(roots, k);
     if (SceneObject* r = roots[k]; !r->destroyed_) DestroyNow(r, false);
   }
-  freed_.resize(before);
-  std::erase_if(freed_, [&](SceneObject* o) { return (o->persistent_ ? kept_.get() : active_.get()) == &s; });
+  emptying_ = outer;
+  emptyingVisited_ = outerVisited;
+  if (!freed_.empty())
+    std::erase_if(freed_, [&](SceneObject* o) { return (o->persistent_ ? kept_.get() : active_.get()) == &s; });
   DropFromFrameLists();
   ForgetDestroyedStarts();
   ++freeEpoch_;
@@ -510,6 +537,40 @@ void Engine::DestroyAllObjectsOf(Scene& s) {
   }
   objs.clear();
   s.roots_.clear();
+  s.destroyHooks_ = 0;
+}
+
+// A scene none of whose components has a hook to call as it goes (no OnDisable, no OnDestroy, no
+// routine) can be emptied in one pass over its objects in the order they lie in, freeing each as
+// it comes: nothing runs meanwhile that could tell in which order they went. Only when what
+// points at its components can be let go of without reading them: the other scene holds no
+// object, so that every component in the frame lists and start queues is this scene's.
+bool Engine::EmptyQuietly(Scene& s) {
+  Scene& other = &s == active_.get() ? *kept_ : *active_;
+  if (!other.objects_.empty() || !freed_.empty() || !swept_.empty()) return false;
+  updaters_.clear();
+  lateUpdaters_.clear();
+  tickers_.clear();
+  goneUpdaters_ = goneLateUpdaters_ = goneTickers_ = 0;
+  startQueue_.clear();
+  // A Start that emptied the scene: the rest of its batch is skipped.
+  std::fill(starting_.begin(), starting_.end(), nullptr);
+  goneStarts_ = 0;
+  ++freeEpoch_;
+  auto& objs = s.objects_;
+  for (size_t k = 0; k < objs.size(); ++k) {
+    PrefetchAhead(objs, k, sizeof(SceneObject));
+    SceneObject& o = *objs[k];
+    // Marked as a walk would mark them, for the destructors' sake; the children's list goes with
+    // its owner.
+    o.destroyed_ = o.destroyPending_ = true;
+    for (auto& c : o.components_) c->destroyed_ = true;
+    objs[k].reset();
+  }
+  objs.clear();
+  s.roots_.clear();
+  s.destroyHooks_ = 0;
+  return true;
 }
 
 // ---- scenes ----

@@ -220,6 +220,7 @@ class Engine {
   void DropFromFrameLists();
   void ForgetDestroyedStarts();
   void DestroyAllObjectsOf(Scene& s);
+  bool EmptyQuietly(Scene& s);
   Scene& SceneOf(SceneObject* root);
 
   Platform& platform_;
@@ -250,6 +251,9 @@ class Engine {
   // Destroyed components still in those lists, and in the start queues.
   size_t goneUpdaters_ = 0, goneLateUpdaters_ = 0, goneTickers_ = 0, goneStarts_ = 0;
   std::vector<SceneObject*> freed_;   // destroyed this frame, freed at its end
+  // The objects of the scene being emptied, while its walk runs, and how many it has visited.
+  const std::vector<std::unique_ptr<SceneObject>>* emptying_ = nullptr;
+  size_t emptyingVisited_ = 0;
   std::vector<SceneObject*> swept_;   // live objects that lost a component this frame
   uint64_t freeEpoch_ = 0;            // counts the times objects were freed
   std::vector<Component*> startQueue_;  // woken, waiting for their first frame

@@ -23,6 +23,8 @@ class Scene {
   std::string name_;
   std::vector<std::unique_ptr<SceneObject>> objects_;
   std::vector<SceneObject*> roots_;
+  // Its components not yet destroyed whose class has an OnDisable or OnDestroy hook.
+  size_t destroyHooks_ = 0;
 };
 
 using SceneBuilder = std::function<void(Engine&)>;

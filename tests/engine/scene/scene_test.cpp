@@ -346,3 +346,92 @@ TEST(SceneObjectTest, ComponentsFreedBeforeTheirFirstFrameNeverStart) {
   EXPECT_EQ(std::count(j.begin(), j.end(), "late.Start"), 0);
   EXPECT_EQ(std::count(j.begin(), j.end(), "fresh.Start"), 1);
 }
+
+namespace {
+// Counts its frames and first frames, and has no hook to call as it goes.
+struct Plain : Component {
+  std::string_view TypeName() const override { return "Plain"; }
+  explicit Plain(int* updates, int* starts = nullptr) : updates_(updates), starts_(starts) {}
+  void Start() override {
+    if (starts_) ++*starts_;
+  }
+  void Update() override { ++*updates_; }
+  int* updates_;
+  int* starts_;
+};
+struct PlainSwitcher : Component {
+  std::string_view TypeName() const override { return "PlainSwitcher"; }
+  void Start() override { engine().LoadSceneNow("Empty"); }
+};
+}  // namespace
+
+TEST(SceneObjectTest, ScenesWithoutGoodbyeHooksGoWholeAndTheOthersStillSayGoodbye) {
+  std::vector<std::string> j;  // outlives the engine, which reports to it when it goes
+  int updates = 0, starts = 0;
+  {
+    test::Harness h;
+    Engine& e = h.engine();
+    e.RegisterScene("Empty", [](Engine&) {});
+    e.RegisterScene("Quiet", [&](Engine& en) {
+      for (int i = 0; i < 30; ++i) {
+        SceneObject& root = en.CreateObject("Root");
+        for (int k = 0; k < 3; ++k) en.CreateObject("Leaf", &root).AddComponent<Plain>(&updates);
+      }
+    });
+    // Emptied by a first-frame hook while the rest of the batch waits for theirs.
+    e.RegisterScene("Switching", [&](Engine& en) {
+      en.CreateObject("Switch").AddComponent<PlainSwitcher>();
+      for (int i = 0; i < 3; ++i) en.CreateObject("Late").AddComponent<Plain>(&updates, &starts);
+    });
+    // A goodbye hook deep in the tree: the scene goes in tree order, children first.
+    e.RegisterScene("Loud", [&](Engine& en) {
+      SceneObject& root = en.CreateObject("Root");
+      en.CreateObject("Quiet", &root).AddComponent<Plain>(&updates);
+      en.CreateObject("Loud", &root).AddComponent<Journal>(&j, "child");
+      root.AddComponent<Journal>(&j, "root");
+    });
+
+    e.LoadSceneNow("Quiet");
+    h.Frames(2);
+    EXPECT_EQ(updates, 180);
+    Ref<SceneObject> leaf = e.Roots()[0]->Child(0);
+    Ref<Component> plain = leaf->GetComponent<Plain>();
+    e.LoadSceneNow("Empty");
+    EXPECT_FALSE(leaf);
+    EXPECT_FALSE(plain);
+    EXPECT_EQ(e.ObjectCount(), 0u);
+    h.Frames(2);
+    EXPECT_EQ(updates, 180);  // what went is neither updated nor started
+
+    e.LoadSceneNow("Switching");
+    h.Frames(2);
+    EXPECT_EQ(e.ActiveSceneName(), "Empty");
+    EXPECT_EQ(starts, 0);
+    EXPECT_EQ(updates, 180);
+
+    e.LoadSceneNow("Loud");
+    h.Frames(1);
+    j.clear();
+    e.LoadSceneNow("Empty");
+    EXPECT_EQ(j, (std::vector<std::string>{"child.OnDisable", "child.OnDestroy", "root.OnDisable", "root.OnDestroy"}));
+
+    // A hook that went singly, or with its object into the kept scene, is not counted twice: the
+    // scene left behind goes whole, and the kept one still says goodbye when the engine goes.
+    e.LoadSceneNow("Loud");
+    SceneObject* root = e.Find("Root");
+    root->RemoveComponent(root->GetComponent<Journal>());
+    e.Destroy(e.Find("Root/Loud"));
+    h.Frames(1);
+    SceneObject& keeper = e.CreateObject("Keeper");
+    keeper.AddComponent<Journal>(&j, "keeper");
+    e.DontDestroyOnLoad(&keeper);
+    e.CreateObject("KeptChild", &keeper).AddComponent<Journal>(&j, "keptChild");
+    h.Frames(1);
+    j.clear();
+    e.LoadSceneNow("Empty");
+    EXPECT_TRUE(j.empty());
+    EXPECT_NE(e.Find("Keeper/KeptChild"), nullptr);
+  }
+  EXPECT_NE(std::find(j.begin(), j.end(), "keeper.OnDestroy"), j.end());
+  EXPECT_NE(std::find(j.begin(), j.end(), "keptChild.OnDestroy"), j.end());
+}
