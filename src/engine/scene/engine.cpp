@@ -546,6 +546,8 @@ void Engine::DestroyAllObjectsOf(Scene& s) {
 // points at its components can be let go of without reading them: the other scene holds no
 // object, so that every component in the frame lists and start queues is this scene's.
 bool Engine::EmptyQuietly(Scene& s) {
+  // What freeing an object reads of it: its first lines (see SceneObject), not its placement.
+  constexpr size_t kQuietBytes = 192;
   Scene& other = &s == active_.get() ? *kept_ : *active_;
   if (!other.objects_.empty() || !freed_.empty() || !swept_.empty()) return false;
   updaters_.clear();
@@ -559,12 +561,7 @@ bool Engine::EmptyQuietly(Scene& s) {
   ++freeEpoch_;
   auto& objs = s.objects_;
   for (size_t k = 0; k < objs.size(); ++k) {
-    PrefetchAhead(objs, k, sizeof(SceneObject));
-    SceneObject& o = *objs[k];
-    // Marked as a walk would mark them, for the destructors' sake; the children's list goes with
-    // its owner.
-    o.destroyed_ = o.destroyPending_ = true;
-    for (auto& c : o.components_) c->destroyed_ = true;
+    PrefetchAhead(objs, k, kQuietBytes);
     objs[k].reset();
   }
   objs.clear();
