@@ -561,7 +561,9 @@ bool Engine::EmptyQuietly(Scene& s) {
   ++freeEpoch_;
   auto& objs = s.objects_;
   for (size_t k = 0; k < objs.size(); ++k) {
-    PrefetchAhead(objs, k, kQuietBytes);
+    // Far ahead: this pass does little with each object, so the memory has to come well before.
+    if (k + 128 < objs.size()) PrefetchObject(objs[k + 128].get(), kQuietBytes);
+    if (k + 96 < objs.size()) PrefetchFirstComponent(objs[k + 96].get());
     objs[k].reset();
   }
   objs.clear();
