@@ -43,6 +43,19 @@ constexpr uint64_t kTextPasses = 120;
 constexpr uint64_t kTrackPasses = 120;
 constexpr int64_t kMaxRasterPixels = int64_t{8192} * 4096;
 constexpr Uint32 kTextureFormat = SDL_PIXELFORMAT_ARGB8888;
+
+// Drops a cache's oldest entries while they have gone `passes` without being drawn, or while the
+// cache is over `maxBytes` and they were not drawn in the last pass.
+template <class Cache>
+void DropOldest(Cache& cache, uint64_t pass, uint64_t passes, size_t maxBytes) {
+  while (const auto* oldest = cache.OldestKey()) {
+    const auto* entry = cache.Peek(*oldest);
+    bool old = entry->lastDrawn + passes < pass;
+    bool over = cache.cost() > maxBytes && entry->lastDrawn + 1 < pass;
+    if (!old && !over) break;
+    cache.Erase(std::remove_cvref_t<decltype(*oldest)>(*oldest));  // a copy: erasing frees the key
+  }
+}
 // Pictures made for later become textures at most this many bytes a pass (and at least one).
 constexpr size_t kWarmTextureBytesPerPass = size_t{4} << 20;
 // Pictures of this many pixels or more are shared out in bands, of at least this many rows each.
@@ -708,20 +721,8 @@ void Painter::EndPass() {
       inFlight_.erase(it);
     }
   }
-  while (const TurnKey* oldest = turned_.OldestKey()) {
-    const Turned* t = turned_.Peek(*oldest);
-    bool old = t->lastDrawn + kSupersededPasses < pass_;
-    bool over = turned_.cost() > options_.maxTurnedBytes && t->lastDrawn + 1 < pass_;
-    if (!old && !over) break;
-    turned_.Erase(TurnKey(*oldest));
-  }
-  while (const TextKey* oldest = texts_.OldestKey()) {
-    const Picture* t = texts_.Peek(*oldest);
-    bool old = t->lastDrawn + kTextPasses < pass_;
-    bool over = texts_.cost() > options_.maxTextBytes && t->lastDrawn + 1 < pass_;
-    if (!old && !over) break;
-    texts_.Erase(TextKey(*oldest));
-  }
+  DropOldest(turned_, pass_, kSupersededPasses, options_.maxTurnedBytes);
+  DropOldest(texts_, pass_, kTextPasses, options_.maxTextBytes);
   // Pictures asked for but no longer drawn are not worth making.
   for (auto it = inFlight_.begin(); it != inFlight_.end();) {
     if (!it->second->warm && it->second->wanted + 1 < pass_) {
