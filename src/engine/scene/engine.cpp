@@ -2,6 +2,7 @@
 #include "engine/scene/engine.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/audio/audio_source.h"
 #include "engine/core/log.h"
@@ -377,11 +378,22 @@ void Engine::RunStarts() {
 // ---- destruction ----
 
 void Engine::DestroyComponent(Component& c) {
+  // A goodbye hook that loads a scene at once may take this component with the old scene, whose
+  // walk has then said the rest of its goodbyes and freed it: nothing more of it is touched.
+  const uint64_t& emptied = EmptiedCount(*c.owner_);
+  const uint64_t before = emptied;
   if (c.enabledCalled_) {
     c.enabledCalled_ = false;
     c.OnDisable();
+    if (emptied != before) return;
   }
-  if (c.awoken_) c.OnDestroy();
+  // One whose OnDestroy emptied its scene is not told again by that scene's walk.
+  if (c.awoken_ && !SayingGoodbye(c)) {
+    sayingGoodbye_.push_back(&c);
+    c.OnDestroy();
+    sayingGoodbye_.pop_back();
+    if (emptied != before) return;
+  }
   c.destroyed_ = true;
   if (c.hookMask_ & hook::kDestroyHooks) {
     size_t& hooks = (c.owner_->persistent_ ? *kept_ : *active_).destroyHooks_;
@@ -414,12 +426,29 @@ void Engine::DestroyNow(SceneObject* o, bool detach) {
   // The list is taken over, not copied: the children do not take themselves out of it.
   ChildList children;
   children.swap(o->children_);
-  for (size_t k = 0; k < children.size(); ++k) {
+  // A hook below that loads a scene at once, and so frees this object with its scene, has had the
+  // scene's walk finish this destroy first; then nothing more of it is touched here.
+  const uint64_t& emptied = EmptiedCount(*o);
+  const uint64_t before = emptied;
+  size_t k = 0;
+  destroying_.push_back({o, &children, &k});
+  for (; k < children.size(); ++k) {
     PrefetchAhead(children, k);
     if (SceneObject* c = children[k]; !c->destroyed_) DestroyNow(c, false);
+    if (emptied != before) {
+      destroying_.pop_back();
+      return;
+    }
   }
   for (auto& c : o->components_)
-    if (!c->destroyed_) DestroyComponent(*c);
+    if (!c->destroyed_) {
+      DestroyComponent(*c);
+      if (emptied != before) {
+        destroying_.pop_back();
+        return;
+      }
+    }
+  destroying_.pop_back();
   if (detach) {
     if (o->parent_) std::erase(o->parent_->children_, o);
     else std::erase((o->persistent_ ? *kept_ : *active_).roots_, o);
@@ -436,15 +465,30 @@ void Engine::DestroyNow(SceneObject* o, bool detach) {
 void Engine::DropFromFrameLists() {
   // When a scene is emptied, often every entry of a list has gone: then the list is cleared
   // without a look at each.
-  auto drop = [](std::vector<Component*>& list, size_t& gone) {
+  auto drop = [](std::vector<Component*>& list, size_t& gone, Pass& pass) {
     if (gone == 0) return;
-    if (gone >= list.size()) list.clear();
-    else std::erase_if(list, [](Component* c) { return c->destroyed_; });
-    gone = 0;
+    if (std::exchange(gone, 0) >= list.size()) {
+      list.clear();
+      pass = {};
+    } else if (pass.end == 0) {
+      std::erase_if(list, [](Component* c) { return c->destroyed_; });
+    } else {
+      // A pass over the list is under way (a hook of it emptied a scene): it goes on from the
+      // same place among the entries that are left.
+      size_t kept = 0, at = 0, end = 0;
+      for (size_t i = 0; i < list.size(); ++i) {
+        if (list[i]->destroyed_) continue;
+        at += i < pass.at ? 1 : 0;
+        end += i < pass.end ? 1 : 0;
+        list[kept++] = list[i];
+      }
+      list.resize(kept);
+      pass = {at, end};
+    }
   };
-  drop(updaters_, goneUpdaters_);
-  drop(lateUpdaters_, goneLateUpdaters_);
-  drop(tickers_, goneTickers_);
+  drop(updaters_, goneUpdaters_, updating_);
+  drop(lateUpdaters_, goneLateUpdaters_, lateUpdating_);
+  drop(tickers_, goneTickers_, ticking_);
 }
 
 // Before destroyed components are freed: the start queues keep raw pointers.
@@ -462,23 +506,27 @@ void Engine::ForgetDestroyedStarts() {
 
 void Engine::DestroyPending() {
   if (destroyQueue_.empty() && componentDestroyQueue_.empty()) return;
-  while (!componentDestroyQueue_.empty()) {
-    std::vector<Component*> q;
-    q.swap(componentDestroyQueue_);
-    for (Component* c : q) {
-      if (c->destroyed_) continue;
-      DestroyComponent(*c);
-      swept_.push_back(c->owner_);
-    }
+  // The queues are gone through in place, in the order they were filled, with what the hooks add
+  // to them on the way: a hook that loads a scene at once takes the old scene's entries out.
+  componentDestroyQueueAt_ = 0;
+  while (componentDestroyQueueAt_ < componentDestroyQueue_.size()) {
+    Component* c = componentDestroyQueue_[componentDestroyQueueAt_++];
+    if (c->destroyed_) continue;
+    SceneObject* owner = c->owner_;
+    const uint64_t& emptied = EmptiedCount(*owner);
+    const uint64_t before = emptied;
+    DestroyComponent(*c);
+    if (emptied == before) swept_.push_back(owner);
   }
-  while (!destroyQueue_.empty()) {
-    std::vector<SceneObject*> q;
-    q.swap(destroyQueue_);
-    // Objects are freed only at the end, so each is still there; one destroyed with an ancestor
-    // earlier in the list is not destroyed twice.
-    for (SceneObject* o : q)
-      if (!o->destroyed_) DestroyNow(o, true);
-  }
+  componentDestroyQueue_.clear();
+  componentDestroyQueueAt_ = 0;
+  // Objects are freed only at the end (or with their scene, which takes them out of the queue), so
+  // each is still there; one destroyed with an ancestor earlier in the list is not destroyed twice.
+  destroyQueueAt_ = 0;
+  while (destroyQueueAt_ < destroyQueue_.size())
+    if (SceneObject* o = destroyQueue_[destroyQueueAt_++]; !o->destroyed_) DestroyNow(o, true);
+  destroyQueue_.clear();
+  destroyQueueAt_ = 0;
   // Components are about to be freed: drop them from the frame lists and start queues first.
   DropFromFrameLists();
   ForgetDestroyedStarts();
@@ -519,17 +567,18 @@ void Engine::DestroyAllObjectsOf(Scene& s) {
   const size_t outerVisited = emptyingVisited_;
   emptying_ = &s.objects_;
   emptyingVisited_ = 0;
+  FinishDestroysUnderWay(s);
   for (size_t k = 0; k < roots.size(); ++k) {
     PrefetchAhead(roots, k);
     if (SceneObject* r = roots[k]; !r->destroyed_) DestroyNow(r, false);
   }
   emptying_ = outer;
   emptyingVisited_ = outerVisited;
-  if (!freed_.empty())
-    std::erase_if(freed_, [&](SceneObject* o) { return (o->persistent_ ? kept_.get() : active_.get()) == &s; });
+  ForgetQueuedOf(s);
   DropFromFrameLists();
   ForgetDestroyedStarts();
   ++freeEpoch_;
+  ++emptied_[&s == kept_.get() ? 1 : 0];
   auto& objs = s.objects_;
   for (size_t k = 0; k < objs.size(); ++k) {
     PrefetchAhead(objs, k, sizeof(SceneObject));
@@ -538,6 +587,48 @@ void Engine::DestroyAllObjectsOf(Scene& s) {
   objs.clear();
   s.roots_.clear();
   s.destroyHooks_ = 0;
+}
+
+// A hook that empties a scene at once may run while some of its objects are being destroyed (the
+// end-of-frame destroy, or a walk of the kept scene): those destroys are finished first, innermost
+// first, with the children and components they had still to go through, so that everything of
+// the scene says goodbye once. The destroys themselves then stop where they are.
+void Engine::FinishDestroysUnderWay(const Scene& s) {
+  const bool keptScene = &s == kept_.get();
+  for (size_t f = destroying_.size(); f-- > 0;) {
+    const Destroying d = destroying_[f];  // a copy: the calls below add to the list and take off again
+    if (d.object->persistent_ != keptScene) continue;
+    for (size_t k = *d.next; k < d.children->size(); ++k)
+      if (SceneObject* c = (*d.children)[k]; !c->destroyed_) DestroyNow(c, false);
+    for (auto& c : d.object->components_)
+      if (!c->destroyed_) DestroyComponent(*c);
+  }
+}
+
+// Before a scene's objects are freed: the lists that hold raw pointers to objects and components
+// lose the scene's entries, in one pass over each, keeping the order of the others. What the
+// end-of-frame destroy has been through already is dropped with them; it goes on from the start.
+void Engine::ForgetQueuedOf(const Scene& s) {
+  const bool keptScene = &s == kept_.get();
+  auto inScene = [keptScene](const SceneObject* o) { return o->persistent_ == keptScene; };
+  auto forget = [](auto& list, size_t from, auto gone) {
+    size_t kept = 0;
+    for (size_t i = from; i < list.size(); ++i)
+      if (!gone(list[i])) list[kept++] = list[i];
+    list.resize(kept);
+  };
+  if (!destroyQueue_.empty()) forget(destroyQueue_, destroyQueueAt_, inScene);
+  destroyQueueAt_ = 0;
+  if (!componentDestroyQueue_.empty())
+    forget(componentDestroyQueue_, componentDestroyQueueAt_, [&](const Component* c) { return inScene(c->owner_); });
+  componentDestroyQueueAt_ = 0;
+  if (!freed_.empty()) std::erase_if(freed_, inScene);
+  if (!swept_.empty()) std::erase_if(swept_, inScene);
+  // A build open meanwhile: what it made in the scene is not to be woken.
+  if (!awakePending_.empty()) std::erase_if(awakePending_, inScene);
+  if (!awakePendingComponents_.empty())
+    std::erase_if(awakePendingComponents_, [&](const Component* c) { return inScene(c->owner_); });
+  if (lastPendingOwner_ && inScene(lastPendingOwner_)) lastPendingOwner_ = nullptr;
 }
 
 // A scene none of whose components has a hook to call as it goes (no OnDisable, no OnDestroy, no
@@ -549,16 +640,25 @@ bool Engine::EmptyQuietly(Scene& s) {
   // What freeing an object reads of it: its first lines (see SceneObject), not its placement.
   constexpr size_t kQuietBytes = 192;
   Scene& other = &s == active_.get() ? *kept_ : *active_;
-  if (!other.objects_.empty() || !freed_.empty() || !swept_.empty()) return false;
+  if (!other.objects_.empty() || !freed_.empty() || !swept_.empty() || !destroying_.empty()) return false;
   updaters_.clear();
   lateUpdaters_.clear();
   tickers_.clear();
   goneUpdaters_ = goneLateUpdaters_ = goneTickers_ = 0;
+  updating_ = lateUpdating_ = ticking_ = {};
+  // What waits to be destroyed or woken is all this scene's too.
+  destroyQueue_.clear();
+  componentDestroyQueue_.clear();
+  destroyQueueAt_ = componentDestroyQueueAt_ = 0;
+  awakePending_.clear();
+  awakePendingComponents_.clear();
+  lastPendingOwner_ = nullptr;
   startQueue_.clear();
   // A Start that emptied the scene: the rest of its batch is skipped.
   std::fill(starting_.begin(), starting_.end(), nullptr);
   goneStarts_ = 0;
   ++freeEpoch_;
+  ++emptied_[&s == kept_.get() ? 1 : 0];
   auto& objs = s.objects_;
   for (size_t k = 0; k < objs.size(); ++k) {
     // Far ahead: this pass does little with each object, so the memory has to come well before.
@@ -739,23 +839,30 @@ void Engine::Frame(float dt) {
   renderer_->LayoutCanvases();
   events_->Process(events);
   RunStarts();
-  for (size_t i = 0, n = updaters_.size(); i < n; ++i) {  // 4
-    if (i + kPrefetchAhead < n) Prefetch(updaters_[i + kPrefetchAhead]);
+  // The passes keep their place in the engine: a hook that loads a scene at once moves it.
+  for (updating_ = {0, updaters_.size()}; updating_.at < updating_.end;) {  // 4
+    const size_t i = updating_.at++;
+    if (i + kPrefetchAhead < updating_.end) Prefetch(updaters_[i + kPrefetchAhead]);
     Component* c = updaters_[i];
     if (c->started_ && c->enabled_ && !c->destroyed_ && c->ownerActive_) c->Update();
   }
+  updating_ = {};
   scheduler_.ResumeUpdate();                 // 5
   RunInvokes();
-  for (size_t i = 0, n = lateUpdaters_.size(); i < n; ++i) {  // 6
-    if (i + kPrefetchAhead < n) Prefetch(lateUpdaters_[i + kPrefetchAhead]);
+  for (lateUpdating_ = {0, lateUpdaters_.size()}; lateUpdating_.at < lateUpdating_.end;) {  // 6
+    const size_t i = lateUpdating_.at++;
+    if (i + kPrefetchAhead < lateUpdating_.end) Prefetch(lateUpdaters_[i + kPrefetchAhead]);
     Component* c = lateUpdaters_[i];
     if (c->started_ && c->enabled_ && !c->destroyed_ && c->ownerActive_) c->LateUpdate();
   }
-  for (size_t i = 0, n = tickers_.size(); i < n; ++i) {  // 7
-    if (i + kPrefetchAhead < n) Prefetch(tickers_[i + kPrefetchAhead]);
+  lateUpdating_ = {};
+  for (ticking_ = {0, tickers_.size()}; ticking_.at < ticking_.end;) {  // 7
+    const size_t i = ticking_.at++;
+    if (i + kPrefetchAhead < ticking_.end) Prefetch(tickers_[i + kPrefetchAhead]);
     Component* c = tickers_[i];
     if (c->enabled_ && !c->destroyed_ && c->ownerActive_) c->EngineTick(dt);
   }
+  ticking_ = {};
   if (drawEnabled) {                         // 8
     Phase(FramePhase::DrawBegin);
     renderer_->LayoutCanvases();

@@ -1,6 +1,7 @@
 // The engine: owns the scenes and every service the game's components use (time, screen, input,
 // routines, physics, drawing, animation, audio, resources), and runs one frame in a fixed order.
 #pragma once
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -221,6 +222,11 @@ class Engine {
   void ForgetDestroyedStarts();
   void DestroyAllObjectsOf(Scene& s);
   bool EmptyQuietly(Scene& s);
+  void ForgetQueuedOf(const Scene& s);
+  void FinishDestroysUnderWay(const Scene& s);
+  bool SayingGoodbye(const Component& c) const {
+    return !sayingGoodbye_.empty() && std::find(sayingGoodbye_.begin(), sayingGoodbye_.end(), &c) != sayingGoodbye_.end();
+  }
   Scene& SceneOf(SceneObject* root);
 
   Platform& platform_;
@@ -248,6 +254,13 @@ class Engine {
   std::vector<Component*> updaters_;
   std::vector<Component*> lateUpdaters_;
   std::vector<Component*> tickers_;
+  // Where a frame's pass over one of those lists is (the next entry, and the end it stops at: what
+  // wakes meanwhile waits for the next frame). A hook that loads a scene at once drops the old
+  // scene's entries from under the pass, and moves its place with them.
+  struct Pass {
+    size_t at = 0, end = 0;
+  };
+  Pass updating_, lateUpdating_, ticking_;
   // Destroyed components still in those lists, and in the start queues.
   size_t goneUpdaters_ = 0, goneLateUpdaters_ = 0, goneTickers_ = 0, goneStarts_ = 0;
   std::vector<SceneObject*> freed_;   // destroyed this frame, freed at its end
@@ -265,6 +278,22 @@ class Engine {
   std::vector<InvokeEntry> invokes_;
   std::vector<SceneObject*> destroyQueue_;
   std::vector<Component*> componentDestroyQueue_;
+  // How far the end-of-frame destroy has gone through those queues. The queues hold raw pointers:
+  // a scene emptied at once takes its entries out of them, and the destroy goes on from here.
+  size_t destroyQueueAt_ = 0, componentDestroyQueueAt_ = 0;
+  // The times each scene was emptied at once: [0] the active one, [1] the kept one. A destroy under
+  // way tells by them that its object or component went meanwhile with its scene.
+  uint64_t emptied_[2] = {0, 0};
+  uint64_t& EmptiedCount(const SceneObject& o) { return emptied_[o.persistent_ ? 1 : 0]; }
+  // The objects being destroyed now, innermost last, with their children and the one each is at:
+  // a scene emptied from one of their hooks finishes them first, so that all still say goodbye.
+  struct Destroying {
+    SceneObject* object;
+    const ChildList* children;
+    const size_t* next;
+  };
+  std::vector<Destroying> destroying_;
+  std::vector<const Component*> sayingGoodbye_;  // whose OnDestroy runs now, innermost last
   int buildDepth_ = 0;
   uint64_t openBuild_ = 0;    // the outermost build in progress (0: none); objects made in it wait
   uint64_t buildSerial_ = 0;  // counts the builds

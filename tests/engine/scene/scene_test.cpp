@@ -434,3 +434,211 @@ TEST(SceneObjectTest, ScenesWithoutGoodbyeHooksGoWholeAndTheOthersStillSayGoodby
   }
   EXPECT_NE(std::find(j.begin(), j.end(), "keeper.OnDestroy"), j.end());
 }
+
+namespace {
+// Writes its hooks into the journal like Journal, and runs what the test gives it from one of them.
+struct Hooked : Journal {
+  using Journal::Journal;
+  std::function<void()> onUpdate, onDisable, onDestroy;
+  void Update() override {
+    Journal::Update();
+    if (auto fn = std::exchange(onUpdate, nullptr)) fn();
+  }
+  void OnDisable() override {
+    Journal::OnDisable();
+    if (auto fn = std::exchange(onDisable, nullptr)) fn();
+  }
+  void OnDestroy() override {
+    Journal::OnDestroy();
+    if (auto fn = std::exchange(onDestroy, nullptr)) fn();
+  }
+};
+std::vector<std::string> Goodbyes(const std::vector<std::string>& j) {
+  std::vector<std::string> out;
+  for (const std::string& line : j)
+    if (line.ends_with(".OnDisable") || line.ends_with(".OnDestroy")) out.push_back(line);
+  return out;
+}
+}  // namespace
+
+// Whatever waits to be destroyed at the end of the frame and goes with a scene loaded at once
+// goes once, with the scene; the kept scene's queued objects still go at the frame's end.
+TEST(SceneObjectTest, ASceneLoadedAtOnceTakesItsQueuedObjectsAndComponentsWithIt) {
+  std::vector<std::string> j;  // outlives the engine, which still reports to it when it shuts down
+  test::Harness h;
+  Engine& e = h.engine();
+  e.RegisterScene("Next", [&j](Engine& en) { en.CreateObject("Fresh").AddComponent<Journal>(&j, "fresh"); });
+  SceneObject& doomed = e.CreateObject("Doomed");
+  doomed.AddComponent<Journal>(&j, "doomed");
+  SceneObject& holder = e.CreateObject("Holder");
+  Journal& lost = holder.AddComponent<Journal>(&j, "lost");
+  SceneObject& keeper = e.CreateObject("Keeper");
+  keeper.AddComponent<Journal>(&j, "keeper");
+  e.CreateObject("KeptChild", &keeper).AddComponent<Journal>(&j, "keptChild");
+  SceneObject& kept2 = e.CreateObject("Kept2");
+  Journal& keptPart = kept2.AddComponent<Journal>(&j, "keptPart");
+  kept2.AddComponent<Journal>(&j, "kept2");
+  e.DontDestroyOnLoad(&keeper);
+  e.DontDestroyOnLoad(&kept2);
+  Hooked& loader = e.CreateObject("Loader").AddComponent<Hooked>(&j, "loader");
+  // Updated after the loader: this frame's pass goes on with it, and stops before what the new
+  // scene woke.
+  SceneObject& late = e.CreateObject("Late");
+  late.AddComponent<Journal>(&j, "late");
+  e.DontDestroyOnLoad(&late);
+  h.Frames(1);
+  Ref<SceneObject> rKeeper(&keeper), rKept2(&kept2);
+  Ref<Component> rKeptPart(&keptPart);
+  loader.onUpdate = [&] {
+    e.Destroy(&doomed);
+    e.Destroy(&lost);
+    e.Destroy(&keeper);
+    e.Destroy(&keptPart);
+    e.LoadSceneNow("Next");
+  };
+  j.clear();
+  h.Frames(1);
+  EXPECT_EQ(e.ActiveSceneName(), "Next");
+  // The old scene said its goodbyes once, as it went; the kept ones theirs at the frame's end.
+  EXPECT_EQ(Goodbyes(j), (std::vector<std::string>{"doomed.OnDisable", "doomed.OnDestroy", "lost.OnDisable",
+                                                   "lost.OnDestroy", "loader.OnDisable", "loader.OnDestroy",
+                                                   "keptPart.OnDisable", "keptPart.OnDestroy", "keptChild.OnDisable",
+                                                   "keptChild.OnDestroy", "keeper.OnDisable", "keeper.OnDestroy"}));
+  EXPECT_FALSE(rKeeper);
+  EXPECT_FALSE(rKeptPart);
+  ASSERT_TRUE(rKept2);
+  EXPECT_EQ(rKept2->components().size(), 1u);
+  EXPECT_EQ(e.ObjectCount(), 3u);  // Fresh, Kept2 and Late
+  EXPECT_NE(e.Find("Fresh"), nullptr);
+  EXPECT_EQ(std::count(j.begin(), j.end(), "late.Update"), 1);
+  EXPECT_EQ(std::count(j.begin(), j.end(), "late.LateUpdate"), 1);
+  EXPECT_EQ(std::count(j.begin(), j.end(), "fresh.Update"), 0);
+  j.clear();
+  h.Frames(2);
+  EXPECT_EQ(std::count(j.begin(), j.end(), "fresh.Update"), 2);
+  EXPECT_EQ(std::count(j.begin(), j.end(), "kept2.Update"), 2);
+}
+
+// A goodbye hook run by the end-of-frame destroy that loads a scene at once: the destroy under way
+// finishes with the old scene, everything of it says goodbye once, and the kept scene's queued
+// objects go after it as they would have.
+TEST(SceneObjectTest, AGoodbyeHookThatLoadsASceneAtOnceLeavesTheRestOfTheDestroySound) {
+  enum class From { OnDisable, OnDestroy };
+  for (From from : {From::OnDisable, From::OnDestroy}) {
+    SCOPED_TRACE(static_cast<int>(from));
+    std::vector<std::string> j;  // outlives the engine, which still reports to it when it shuts down
+    test::Harness h;
+    Engine& e = h.engine();
+    e.RegisterScene("Next", [&j](Engine& en) { en.CreateObject("Fresh").AddComponent<Journal>(&j, "fresh"); });
+    SceneObject& keeper = e.CreateObject("Keeper");
+    keeper.AddComponent<Journal>(&j, "keeper");
+    e.DontDestroyOnLoad(&keeper);
+    // The parent goes with its children, the trigger first; its sibling and the parent's own
+    // components are still to go when the scene does.
+    SceneObject& parent = e.CreateObject("Parent");
+    SceneObject& first = e.CreateObject("First", &parent);
+    SceneObject& sibling = e.CreateObject("Sibling", &parent);
+    Hooked& trigger = first.AddComponent<Hooked>(&j, "trigger");
+    first.AddComponent<Journal>(&j, "after");
+    sibling.AddComponent<Journal>(&j, "sibling");
+    parent.AddComponent<Journal>(&j, "parent");
+    SceneObject& queued = e.CreateObject("Queued");
+    queued.AddComponent<Journal>(&j, "queued");
+    SceneObject& bystander = e.CreateObject("Bystander");
+    Journal& part = bystander.AddComponent<Journal>(&j, "part");
+    h.Frames(1);
+    Ref<SceneObject> rKeeper(&keeper);
+    auto load = [&] { e.LoadSceneNow("Next"); };
+    (from == From::OnDisable ? trigger.onDisable : trigger.onDestroy) = load;
+    e.Destroy(&part);
+    e.Destroy(&parent);
+    e.Destroy(&queued);
+    e.Destroy(&keeper);
+    j.clear();
+    h.Frames(1);
+    EXPECT_EQ(e.ActiveSceneName(), "Next");
+    std::vector<std::string> expected = {"part.OnDisable", "part.OnDestroy"};
+    for (const char* line : {"trigger.OnDisable", "trigger.OnDestroy", "after.OnDisable", "after.OnDestroy",
+                             "sibling.OnDisable", "sibling.OnDestroy", "parent.OnDisable", "parent.OnDestroy",
+                             "queued.OnDisable", "queued.OnDestroy", "keeper.OnDisable", "keeper.OnDestroy"})
+      expected.push_back(line);
+    EXPECT_EQ(Goodbyes(j), expected);
+    EXPECT_FALSE(rKeeper);
+    EXPECT_EQ(e.ObjectCount(), 1u);
+    j.clear();
+    h.Frames(1);
+    EXPECT_EQ(j, (std::vector<std::string>{"fresh.Start", "fresh.Update", "fresh.LateUpdate"}));
+  }
+}
+
+namespace {
+// Destroys what it is given on its first frame, then loads a scene at once.
+struct PlainLoader : Component {
+  std::string_view TypeName() const override { return "PlainLoader"; }
+  void Update() override {
+    if (!object) return;
+    engine().Destroy(std::exchange(object, nullptr));
+    engine().Destroy(std::exchange(component, nullptr));
+    engine().LoadSceneNow("Empty");
+  }
+  SceneObject* object = nullptr;
+  Component* component = nullptr;
+};
+}  // namespace
+
+// The same from a scene with no goodbye hooks at all, which goes whole without a walk.
+TEST(SceneObjectTest, AQuietSceneLoadedAtOnceTakesItsQueuedObjectsWithIt) {
+  int updates = 0;
+  test::Harness h;
+  Engine& e = h.engine();
+  e.RegisterScene("Empty", [](Engine&) {});
+  e.RegisterScene("Quiet", [&](Engine& en) {
+    // The loader updates first: what comes after it in this frame's pass went with the scene.
+    auto& loader = en.CreateObject("Loader").AddComponent<PlainLoader>();
+    SceneObject& doomed = en.CreateObject("Doomed");
+    en.CreateObject("Child", &doomed).AddComponent<Plain>(&updates);
+    loader.object = &doomed;
+    loader.component = &en.CreateObject("Holder").AddComponent<Plain>(&updates);
+  });
+  e.LoadSceneNow("Quiet");
+  h.Frames(2);
+  EXPECT_EQ(e.ActiveSceneName(), "Empty");
+  EXPECT_EQ(e.ObjectCount(), 0u);
+  EXPECT_EQ(updates, 0);
+}
+
+namespace {
+// A routine of a kept object that, at the end of a frame, destroys what it is given and loads a
+// scene at once.
+struct KeptLoader : Component {
+  std::string_view TypeName() const override { return "KeptLoader"; }
+  void Start() override { StartRoutine(Run()); }
+  Routine Run() {
+    co_await EndOfFrame();
+    for (SceneObject* o : doomed) engine().Destroy(o);
+    engine().LoadSceneNow("Next");
+  }
+  std::vector<SceneObject*> doomed;
+};
+}  // namespace
+
+TEST(SceneObjectTest, ARoutineThatLoadsASceneAtOnceStillHasTheKeptObjectsItDestroyedGo) {
+  std::vector<std::string> j;  // outlives the engine, which still reports to it when it shuts down
+  test::Harness h;
+  Engine& e = h.engine();
+  e.RegisterScene("Next", [](Engine& en) { en.CreateObject("Fresh"); });
+  SceneObject& doomed = e.CreateObject("Doomed");
+  doomed.AddComponent<Journal>(&j, "doomed");
+  SceneObject& kept = e.CreateObject("Kept");
+  kept.AddComponent<Journal>(&j, "kept");
+  SceneObject& runner = e.CreateObject("Runner");
+  runner.AddComponent<KeptLoader>().doomed = {&doomed, &kept};
+  e.DontDestroyOnLoad(&kept);
+  e.DontDestroyOnLoad(&runner);
+  Ref<SceneObject> rKept(&kept);
+  h.Frames(1);
+  EXPECT_EQ(e.ActiveSceneName(), "Next");
+  EXPECT_EQ(Goodbyes(j), (std::vector<std::string>{"doomed.OnDisable", "doomed.OnDestroy", "kept.OnDisable", "kept.OnDestroy"}));
+  EXPECT_FALSE(rKept);
+  EXPECT_EQ(e.ObjectCount(), 2u);  // Runner and Fresh
+}
