@@ -1,8 +1,6 @@
 // Placement of a scene object: local position, turn about z and scale relative to its parent, and
 // for UI objects a RectTransform (anchors, pivot, anchored position, size) laid over the same data.
 #pragma once
-#include <optional>
-
 #include "engine/core/math.h"
 
 namespace engine {
@@ -20,6 +18,9 @@ struct RectData {
 class Transform {
  public:
   explicit Transform(SceneObject& owner) : owner_(owner) {}
+  ~Transform();
+  Transform(const Transform&) = delete;
+  Transform& operator=(const Transform&) = delete;
 
   SceneObject& gameObject() const { return owner_; }
   Transform* parent() const;
@@ -46,12 +47,10 @@ class Transform {
   float WorldZ() const;
 
   // UI rectangle. Objects without one have a zero-size rectangle at their position.
-  bool IsRect() const { return rect_.has_value(); }
-  void MakeRect() {
-    if (!rect_) rect_.emplace();
-  }
+  bool IsRect() const { return rect_ != nullptr; }
+  void MakeRect();
   RectData& rect() { MakeRect(); return *rect_; }
-  const RectData* rectData() const { return rect_ ? &*rect_ : nullptr; }
+  const RectData* rectData() const { return rect_; }
   Vec2 AnchoredPosition() const { return rect_ ? rect_->anchoredPosition : LocalPosition().xy(); }
   void SetAnchoredPosition(Vec2 p) { rect().anchoredPosition = p; }
   Vec2 SizeDelta() const { return rect_ ? rect_->sizeDelta : Vec2{}; }
@@ -74,7 +73,8 @@ class Transform {
   Vec3 localPosition_{};
   float localRotation_ = 0;
   Vec3 localScale_{1, 1, 1};
-  std::optional<RectData> rect_;
+  // Held apart, from the block pool: most objects have none, and every object is smaller for it.
+  RectData* rect_ = nullptr;
 };
 
 }  // namespace engine
