@@ -103,7 +103,7 @@ void SceneObject::SetParent(SceneObject* newParent, bool worldPositionStays) {
 void SceneObject::Attach(std::unique_ptr<Component> c, uint32_t mask) {
   c->owner_ = this;
   c->ownerActive_ = activeInHierarchy_;
-  c->hookMask_ = mask;
+  c->hookMask_ = static_cast<uint16_t>(mask & hook::kAll);
   kinds_ |= c->KindBits();
   Component& ref = *c;
   components_.push_back(std::move(c));
