@@ -7,7 +7,7 @@
 
 namespace engine {
 
-SceneObject::SceneObject(Engine& engine, std::string n) : name(std::move(n)), engine_(engine), transform_(*this) {}
+SceneObject::SceneObject(Engine& engine, std::string n) : name(std::move(n)), engine_(engine) {}
 
 SceneObject::~SceneObject() = default;
 

@@ -1,6 +1,7 @@
 // A scene object: name, tag, layer, active flag, parent and children, a transform and components.
 // The scene owns its objects; an object owns its components; children are links, not owners.
 #pragma once
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -129,6 +130,15 @@ class SceneObject : public Object {
   friend class Scene;
   void Attach(std::unique_ptr<Component> c, uint32_t mask);
   void UpdateActiveInHierarchy(bool parentActive);
+
+  // Where an object's transform lies in it, for the transform to find its object.
+  static std::ptrdiff_t TransformOffset() {
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+    return offsetof(SceneObject, transform_);  // the same in every object: no virtual base
+#pragma GCC diagnostic pop
+  }
+  friend class Transform;
 
   Engine& engine_;
   Transform transform_;

@@ -19,8 +19,13 @@ void Transform::MakeRect() {
   if (!rect_) rect_ = new (block_pool::Allocate(sizeof(RectData))) RectData();
 }
 
+SceneObject& Transform::gameObject() const {
+  auto* at = reinterpret_cast<char*>(const_cast<Transform*>(this));
+  return *reinterpret_cast<SceneObject*>(at - SceneObject::TransformOffset());
+}
+
 Transform* Transform::parent() const {
-  SceneObject* p = owner_.parent();
+  SceneObject* p = gameObject().parent();
   return p ? &p->transform() : nullptr;
 }
 

@@ -17,12 +17,11 @@ struct RectData {
 
 class Transform {
  public:
-  explicit Transform(SceneObject& owner) : owner_(owner) {}
   ~Transform();
   Transform(const Transform&) = delete;
   Transform& operator=(const Transform&) = delete;
 
-  SceneObject& gameObject() const { return owner_; }
+  SceneObject& gameObject() const;
   Transform* parent() const;
 
   // Local placement.
@@ -67,9 +66,12 @@ class Transform {
   void WorldCorners(Vec3 out[4]) const;
 
  private:
+  // Made only as part of its object, at the same place in every object: the object is found from
+  // it, without a pointer back.
+  friend class SceneObject;
+  Transform() = default;
   Vec2 AnchorReference() const;  // where anchored position 0 lies, in the parent's local space
 
-  SceneObject& owner_;
   Vec3 localPosition_{};
   float localRotation_ = 0;
   Vec3 localScale_{1, 1, 1};
