@@ -2,6 +2,10 @@
 // building and destroying a large scene. Headless, so only the engine is measured.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
 #include "engine/core/log.h"
 #include "engine/scene/engine.h"
 #include "platform/headless/headless_platform.h"
@@ -69,8 +73,8 @@ void BM_RoutineResume(benchmark::State& state) {
 BENCHMARK(BM_RoutineResume);
 
 // A scene of `count` objects with a component each, in groups of a root and nine children.
-void RegisterBigScene(Engine& engine, int count) {
-  engine.RegisterScene("Big", [count](Engine& e) {
+void RegisterBigScene(Engine& engine, int count, const char* name = "Big") {
+  engine.RegisterScene(name, [count](Engine& e) {
     SceneObject* parent = nullptr;
     for (int i = 0; i < count; ++i) {
       SceneObject& o = e.CreateObject("o", i % 10 == 0 ? nullptr : parent);
@@ -117,6 +121,40 @@ void BM_SceneDestroyOnly(benchmark::State& state) {
     engine.LoadSceneNow("Empty");
   }
 }
+// The step itself: a scene of n objects and one of 10n built and destroyed in turn, so that the
+// machine's state (frequency, the other work sharing its memory) weighs on both sides alike.
+// Reports the median time of each and "step", the ratio of the two medians.
+void BM_BuildAndDestroyStep(benchmark::State& state) {
+  HeadlessPlatform platform;
+  Engine engine(platform);
+  const int n = static_cast<int>(state.range(0));
+  RegisterBigScene(engine, n, "Small");
+  RegisterBigScene(engine, n * 10, "Large");
+  using Clock = std::chrono::steady_clock;
+  auto buildAndDestroy = [&](const char* scene) {
+    const auto t0 = Clock::now();
+    engine.LoadSceneNow(scene);
+    engine.LoadSceneNow("Empty");
+    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+  };
+  std::vector<double> small, large;
+  for (auto _ : state) {
+    // Ten of the small one take about as long as one of the large.
+    for (int i = 0; i < 10; ++i) small.push_back(buildAndDestroy("Small"));
+    large.push_back(buildAndDestroy("Large"));
+    state.SetIterationTime(large.back() / 1000);
+  }
+  auto median = [](std::vector<double>& v) {
+    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+    return v[v.size() / 2];
+  };
+  const double s = median(small), l = median(large);
+  state.counters["small_ms"] = s;
+  state.counters["large_ms"] = l;
+  state.counters["step"] = l / s;
+}
+BENCHMARK(BM_BuildAndDestroyStep)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 BENCHMARK(BM_SceneDestroyOnly)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

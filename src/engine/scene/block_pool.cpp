@@ -18,13 +18,19 @@
 #ifdef TR_POOL_ASAN
 #include <sanitizer/asan_interface.h>
 #endif
+#if defined(__linux__) && !defined(__EMSCRIPTEN__) && !defined(TR_POOL_ASAN)
+#define TR_POOL_MMAP 1
+#include <sys/mman.h>
+#else
+#define TR_POOL_MMAP 0
+#endif
 
 namespace engine::block_pool {
 
 namespace {
 
 constexpr size_t kSlabBytes = 64 * 1024;
-constexpr size_t kSlabsPerGroup = 32;  // 2 MiB asked of the system at a time; pages are touched as used
+constexpr size_t kSlabsPerGroup = 32;  // 2 MiB asked of the system at a time
 constexpr size_t kGranule = 16;
 constexpr size_t kClasses = kMaxBlock / kGranule;  // class i holds blocks of (i + 1) * 16 bytes
 constexpr size_t kMaxBlocks = kSlabBytes / kGranule;
@@ -99,6 +105,32 @@ void Unlink(Slab*& head, Slab* s) {
   s->listed = false;
 }
 
+// A group of slabs, aligned to its own size. On Linux the pool asks the system directly; once it
+// has grown past kSmallGroups groups (a scene of tens of thousands of objects), the kernel is
+// asked to back further groups with large pages: a walk over such a scene then misses the address
+// cache once per 2 MiB instead of once per 4 KiB. The first groups, all a room's scene needs, stay
+// in small pages, touched only as used, so a small scene costs no more memory than it fills.
+// Checked builds take their groups from the allocator as before, whose leak check reads them.
+void* TakeGroup() {
+  constexpr size_t kGroupBytes = kSlabBytes * kSlabsPerGroup;
+#if TR_POOL_MMAP
+  constexpr size_t kSmallGroups = 2;
+  void* raw = mmap(nullptr, 2 * kGroupBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (raw == MAP_FAILED) throw std::bad_alloc();
+  const uintptr_t start = reinterpret_cast<uintptr_t>(raw), stop = start + 2 * kGroupBytes;
+  const uintptr_t group = (start + kGroupBytes - 1) & ~(kGroupBytes - 1);
+  if (group > start) munmap(raw, group - start);
+  if (group + kGroupBytes < stop) munmap(reinterpret_cast<void*>(group + kGroupBytes), stop - group - kGroupBytes);
+  // Only advice: where large pages are off or none is free, the group is in small pages.
+  if (pool.slabs / kSlabsPerGroup >= kSmallGroups) madvise(reinterpret_cast<void*>(group), kGroupBytes, MADV_HUGEPAGE);
+  return reinterpret_cast<void*>(group);
+#else
+  void* group = std::aligned_alloc(kSlabBytes, kGroupBytes);
+  if (!group) throw std::bad_alloc();
+  return group;
+#endif
+}
+
 void PutEmpty(Slab* s) {
   s->next = pool.empty;
   s->prev = nullptr;
@@ -110,8 +142,7 @@ void PutEmpty(Slab* s) {
 
 Slab* TakeEmpty(size_t cls) {
   if (!pool.empty) {
-    void* group = std::aligned_alloc(kSlabBytes, kSlabBytes * kSlabsPerGroup);
-    if (!group) throw std::bad_alloc();
+    void* group = TakeGroup();
     // Highest first, so that the slabs are handed out in address order.
     for (size_t i = kSlabsPerGroup; i-- > 0;) PutEmpty(reinterpret_cast<Slab*>(static_cast<char*>(group) + i * kSlabBytes));
     pool.slabs += kSlabsPerGroup;

@@ -25,23 +25,4 @@ struct Stats {
 };
 Stats GetStats();
 
-// A standard allocator over the pool, for the small lists a scene object holds.
-template <class T>
-struct Allocator {
-  using value_type = T;
-  Allocator() = default;
-  template <class U>
-  Allocator(const Allocator<U>&) noexcept {}
-  T* allocate(size_t n) {
-    if (alignof(T) > alignof(std::max_align_t)) return static_cast<T*>(::operator new(n * sizeof(T), std::align_val_t(alignof(T))));
-    return static_cast<T*>(Allocate(n * sizeof(T)));
-  }
-  void deallocate(T* p, size_t n) noexcept {
-    if (alignof(T) > alignof(std::max_align_t)) return ::operator delete(p, std::align_val_t(alignof(T)));
-    Free(p, n * sizeof(T));
-  }
-  template <class U>
-  bool operator==(const Allocator<U>&) const noexcept { return true; }
-};
-
 }  // namespace engine::block_pool

@@ -42,6 +42,7 @@ inline constexpr uint32_t kDragAny = kBeginDrag | kDrag | kEndDrag;
 inline constexpr uint32_t kEngineTick = 1u << 10;
 // OnDisable or OnDestroy: what a component may do when its scene goes.
 inline constexpr uint32_t kDestroyHooks = 1u << 11;
+inline constexpr uint32_t kAll = (1u << 12) - 1;  // a component keeps its mask in 16 bits
 }  // namespace hook
 
 // What an engine component is to the renderer, so the frame's walk of the scene can skip objects
@@ -120,16 +121,17 @@ class Component : public Object {
   friend class SceneObject;
   friend class Engine;
   SceneObject* owner_ = nullptr;
+  uint16_t hookMask_ = 0;
   bool enabled_ = true;
-  bool awoken_ = false;
-  bool started_ = false;
-  bool startQueued_ = false;
-  bool destroyed_ = false;
-  bool enabledCalled_ = false;  // OnEnable delivered and OnDisable not yet
   // The owner's active-in-hierarchy flag, kept here so that the frame's update loops read only
   // the component: with 100,000 of them, one cache line each instead of two.
   bool ownerActive_ = true;
-  uint32_t hookMask_ = 0;
+  // Bits: with them the engine's part of a component is four words.
+  bool awoken_ : 1 = false;
+  bool started_ : 1 = false;
+  bool startQueued_ : 1 = false;
+  bool destroyed_ : 1 = false;
+  bool enabledCalled_ : 1 = false;  // OnEnable delivered and OnDisable not yet
 };
 
 // Which hooks a component class overrides, read off its declarations at compile time so that the
@@ -151,6 +153,7 @@ constexpr uint32_t HookMaskOf() {
   if constexpr (!std::is_same_v<decltype(&T::OnDisable), decltype(&Component::OnDisable)> ||
                 !std::is_same_v<decltype(&T::OnDestroy), decltype(&Component::OnDestroy)>)
     m |= hook::kDestroyHooks;
+  static_assert((hook::kAll & hook::kDestroyHooks) && hook::kAll <= 0xffff);
   return m;
 }
 

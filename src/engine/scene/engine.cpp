@@ -73,7 +73,7 @@ SceneObject& Engine::CreateObject(std::string name, SceneObject* parent) {
   Scene& scene = parent && parent->persistent_ ? *kept_ : *active_;
   auto obj = std::make_unique<SceneObject>(*this, std::move(name));
   SceneObject& o = *obj;
-  o.sceneIndex_ = scene.objects_.size();
+  o.sceneIndex_ = static_cast<uint32_t>(scene.objects_.size());
   scene.objects_.push_back(std::move(obj));
   o.persistent_ = &scene == kept_.get();
   if (parent) {
@@ -178,7 +178,7 @@ void Engine::DontDestroyOnLoad(SceneObject* object) {
       objs[o->sceneIndex_]->sceneIndex_ = o->sceneIndex_;
     }
     objs.pop_back();
-    o->sceneIndex_ = kept_->objects_.size();
+    o->sceneIndex_ = static_cast<uint32_t>(kept_->objects_.size());
     kept_->objects_.push_back(std::move(owned));
     o->persistent_ = true;
     for (auto& c : o->components_)
@@ -450,7 +450,7 @@ void Engine::DestroyNow(SceneObject* o, bool detach) {
     }
   destroying_.pop_back();
   if (detach) {
-    if (o->parent_) std::erase(o->parent_->children_, o);
+    if (o->parent_) o->parent_->children_.Remove(o);
     else std::erase((o->persistent_ ? *kept_ : *active_).roots_, o);
   }
   o->parent_ = nullptr;
@@ -550,7 +550,7 @@ void Engine::DestroyPending() {
     std::unique_ptr<SceneObject> gone = std::move(objs[at]);
     if (at + 1 < objs.size()) {
       objs[at] = std::move(objs.back());
-      objs[at]->sceneIndex_ = at;
+      objs[at]->sceneIndex_ = static_cast<uint32_t>(at);
     }
     objs.pop_back();
   }

@@ -134,7 +134,12 @@ class Engine {
   // Building: objects created between BeginBuild and the matching EndBuild are awoken together at
   // the end, as a scene or template is built whole before its components wake.
   void BeginBuild() {
-    if (buildDepth_++ == 0) openBuild_ = ++buildSerial_;
+    if (buildDepth_++ == 0) {
+      // 0 means no build; past 2^32 builds the count starts again at 1 (an object would have to
+      // outlive four billion builds to be taken for one of the open build's).
+      if (++buildSerial_ == 0) ++buildSerial_;
+      openBuild_ = buildSerial_;
+    }
   }
   void EndBuild();
 
@@ -295,8 +300,8 @@ class Engine {
   std::vector<Destroying> destroying_;
   std::vector<const Component*> sayingGoodbye_;  // whose OnDestroy runs now, innermost last
   int buildDepth_ = 0;
-  uint64_t openBuild_ = 0;    // the outermost build in progress (0: none); objects made in it wait
-  uint64_t buildSerial_ = 0;  // counts the builds
+  uint32_t openBuild_ = 0;    // the outermost build in progress (0: none); objects made in it wait
+  uint32_t buildSerial_ = 0;  // counts the builds
   bool AwakePending(const SceneObject& o) const { return o.buildId_ != 0 && o.buildId_ == openBuild_; }
   bool quitRequested_ = false;
   std::string failure_;

@@ -7,7 +7,7 @@
 
 namespace engine {
 
-SceneObject::SceneObject(Engine& engine, std::string n) : name(std::move(n)), engine_(engine), transform_(*this) {}
+SceneObject::SceneObject(Engine& engine, std::string n) : name(std::move(n)), engine_(engine) {}
 
 SceneObject::~SceneObject() = default;
 
@@ -103,7 +103,7 @@ void SceneObject::SetParent(SceneObject* newParent, bool worldPositionStays) {
 void SceneObject::Attach(std::unique_ptr<Component> c, uint32_t mask) {
   c->owner_ = this;
   c->ownerActive_ = activeInHierarchy_;
-  c->hookMask_ = mask;
+  c->hookMask_ = static_cast<uint16_t>(mask & hook::kAll);
   kinds_ |= c->KindBits();
   Component& ref = *c;
   components_.push_back(std::move(c));

@@ -1,15 +1,18 @@
 // A scene object: name, tag, layer, active flag, parent and children, a transform and components.
 // The scene owns its objects; an object owns its components; children are links, not owners.
 #pragma once
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/scene/block_pool.h"
+#include "engine/scene/child_list.h"
 #include "engine/scene/component.h"
 #include "engine/scene/component_list.h"
 #include "engine/scene/object.h"
+#include "engine/scene/tag.h"
 #include "engine/scene/transform.h"
 
 namespace engine {
@@ -17,33 +20,34 @@ namespace engine {
 class Engine;
 class Scene;
 
-// An object's children, in order; the list's storage comes from the block pool.
-using ChildList = std::vector<SceneObject*, block_pool::Allocator<SceneObject*>>;
-
 class SceneObject : public Object {
   // First, so that what the frame's walks read of every object (the flags, the kinds, the
   // children, the components) lies in its first cache lines: with 100,000 objects that is a
   // line or two each.
+  uint32_t kinds_ = 0;
+  // The build it was made in; while that build is open its components are not yet awoken.
+  uint32_t buildId_ = 0;
+  uint32_t sceneIndex_ = 0;  // where the scene holds it, so that freeing it takes no search
+
+ public:
+  int layer = 0;
+
+ private:
   bool activeSelf_ = true;
   bool activeInHierarchy_ = true;
   bool destroyPending_ = false;
   bool persistent_ = false;
   bool destroyed_ = false;  // its components destroyed; freed at the end of the frame
-  uint32_t kinds_ = 0;
-  // The build it was made in; while that build is open its components are not yet awoken.
-  uint64_t buildId_ = 0;
   ChildList children_;
   SceneObject* parent_ = nullptr;
   ComponentList components_;
-  size_t sceneIndex_ = 0;  // where the scene holds it, so that freeing it takes no search
 
  public:
   SceneObject(Engine& engine, std::string name);
   ~SceneObject() override;
 
   std::string name;
-  std::string tag = "Untagged";
-  int layer = 0;
+  Tag tag;  // "Untagged" unless set
 
   Engine& engine() const { return engine_; }
   Transform& transform() { return transform_; }
@@ -126,6 +130,15 @@ class SceneObject : public Object {
   friend class Scene;
   void Attach(std::unique_ptr<Component> c, uint32_t mask);
   void UpdateActiveInHierarchy(bool parentActive);
+
+  // Where an object's transform lies in it, for the transform to find its object.
+  static std::ptrdiff_t TransformOffset() {
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+    return offsetof(SceneObject, transform_);  // the same in every object: no virtual base
+#pragma GCC diagnostic pop
+  }
+  friend class Transform;
 
   Engine& engine_;
   Transform transform_;

@@ -1,12 +1,31 @@
 // Local and world placement of scene objects.
 #include "engine/scene/transform.h"
 
+#include <new>
+
+#include "engine/scene/block_pool.h"
 #include "engine/scene/scene_object.h"
 
 namespace engine {
 
+Transform::~Transform() {
+  if (rect_) {
+    rect_->~RectData();
+    block_pool::Free(rect_, sizeof(RectData));
+  }
+}
+
+void Transform::MakeRect() {
+  if (!rect_) rect_ = new (block_pool::Allocate(sizeof(RectData))) RectData();
+}
+
+SceneObject& Transform::gameObject() const {
+  auto* at = reinterpret_cast<char*>(const_cast<Transform*>(this));
+  return *reinterpret_cast<SceneObject*>(at - SceneObject::TransformOffset());
+}
+
 Transform* Transform::parent() const {
-  SceneObject* p = owner_.parent();
+  SceneObject* p = gameObject().parent();
   return p ? &p->transform() : nullptr;
 }
 

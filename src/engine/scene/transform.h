@@ -1,8 +1,6 @@
 // Placement of a scene object: local position, turn about z and scale relative to its parent, and
 // for UI objects a RectTransform (anchors, pivot, anchored position, size) laid over the same data.
 #pragma once
-#include <optional>
-
 #include "engine/core/math.h"
 
 namespace engine {
@@ -19,9 +17,11 @@ struct RectData {
 
 class Transform {
  public:
-  explicit Transform(SceneObject& owner) : owner_(owner) {}
+  ~Transform();
+  Transform(const Transform&) = delete;
+  Transform& operator=(const Transform&) = delete;
 
-  SceneObject& gameObject() const { return owner_; }
+  SceneObject& gameObject() const;
   Transform* parent() const;
 
   // Local placement.
@@ -46,12 +46,10 @@ class Transform {
   float WorldZ() const;
 
   // UI rectangle. Objects without one have a zero-size rectangle at their position.
-  bool IsRect() const { return rect_.has_value(); }
-  void MakeRect() {
-    if (!rect_) rect_.emplace();
-  }
+  bool IsRect() const { return rect_ != nullptr; }
+  void MakeRect();
   RectData& rect() { MakeRect(); return *rect_; }
-  const RectData* rectData() const { return rect_ ? &*rect_ : nullptr; }
+  const RectData* rectData() const { return rect_; }
   Vec2 AnchoredPosition() const { return rect_ ? rect_->anchoredPosition : LocalPosition().xy(); }
   void SetAnchoredPosition(Vec2 p) { rect().anchoredPosition = p; }
   Vec2 SizeDelta() const { return rect_ ? rect_->sizeDelta : Vec2{}; }
@@ -68,13 +66,17 @@ class Transform {
   void WorldCorners(Vec3 out[4]) const;
 
  private:
+  // Made only as part of its object, at the same place in every object: the object is found from
+  // it, without a pointer back.
+  friend class SceneObject;
+  Transform() = default;
   Vec2 AnchorReference() const;  // where anchored position 0 lies, in the parent's local space
 
-  SceneObject& owner_;
   Vec3 localPosition_{};
   float localRotation_ = 0;
   Vec3 localScale_{1, 1, 1};
-  std::optional<RectData> rect_;
+  // Held apart, from the block pool: most objects have none, and every object is smaller for it.
+  RectData* rect_ = nullptr;
 };
 
 }  // namespace engine
