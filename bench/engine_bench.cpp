@@ -72,14 +72,22 @@ void BM_RoutineResume(benchmark::State& state) {
 }
 BENCHMARK(BM_RoutineResume);
 
+// A Ticker that is told when it goes.
+struct Leaver : Ticker {
+  std::string_view TypeName() const override { return "Leaver"; }
+  void OnDisable() override { ++n; }
+  void OnDestroy() override { ++n; }
+};
+
 // A scene of `count` objects with a component each, in groups of a root and nine children.
-void RegisterBigScene(Engine& engine, int count, const char* name = "Big") {
-  engine.RegisterScene(name, [count](Engine& e) {
+void RegisterBigScene(Engine& engine, int count, const char* name = "Big", bool hooked = false) {
+  engine.RegisterScene(name, [count, hooked](Engine& e) {
     SceneObject* parent = nullptr;
     for (int i = 0; i < count; ++i) {
       SceneObject& o = e.CreateObject("o", i % 10 == 0 ? nullptr : parent);
       if (i % 10 == 0) parent = &o;
-      o.AddComponent<Ticker>();
+      if (hooked) o.AddComponent<Leaver>();
+      else o.AddComponent<Ticker>();
     }
   });
   engine.RegisterScene("Empty", [](Engine&) {});
@@ -121,15 +129,20 @@ void BM_SceneDestroyOnly(benchmark::State& state) {
     engine.LoadSceneNow("Empty");
   }
 }
+BENCHMARK(BM_SceneDestroyOnly)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
 // The step itself: a scene of n objects and one of 10n built and destroyed in turn, so that the
 // machine's state (frequency, the other work sharing its memory) weighs on both sides alike.
-// Reports the median time of each and "step", the ratio of the two medians.
+// Reports the median time of each and "step", the ratio of the two medians. The second argument
+// gives every component goodbye hooks (OnDisable, OnDestroy), as a game's sprites have: such a
+// scene is taken apart object by object, each told as it goes.
 void BM_BuildAndDestroyStep(benchmark::State& state) {
   HeadlessPlatform platform;
   Engine engine(platform);
   const int n = static_cast<int>(state.range(0));
-  RegisterBigScene(engine, n, "Small");
-  RegisterBigScene(engine, n * 10, "Large");
+  const bool hooked = state.range(1) != 0;
+  RegisterBigScene(engine, n, "Small", hooked);
+  RegisterBigScene(engine, n * 10, "Large", hooked);
   using Clock = std::chrono::steady_clock;
   auto buildAndDestroy = [&](const char* scene) {
     const auto t0 = Clock::now();
@@ -153,9 +166,11 @@ void BM_BuildAndDestroyStep(benchmark::State& state) {
   state.counters["large_ms"] = l;
   state.counters["step"] = l / s;
 }
-BENCHMARK(BM_BuildAndDestroyStep)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
-
-BENCHMARK(BM_SceneDestroyOnly)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildAndDestroyStep)
+    ->ArgsProduct({{1000, 10000}, {0, 1}})
+    ->ArgNames({"objects", "hooked"})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -580,8 +580,9 @@ void Engine::DestroyAllObjectsOf(Scene& s) {
   ++freeEpoch_;
   ++emptied_[&s == kept_.get() ? 1 : 0];
   auto& objs = s.objects_;
-  for (size_t k = 0; k < objs.size(); ++k) {
-    PrefetchAhead(objs, k, sizeof(SceneObject));
+  for (size_t k = objs.size(); k-- > 0;) {
+    if (k >= kObjectAhead) PrefetchObject(objs[k - kObjectAhead].get(), sizeof(SceneObject));
+    if (k >= kComponentAhead) PrefetchFirstComponent(objs[k - kComponentAhead].get());
     objs[k].reset();
   }
   objs.clear();
