@@ -377,22 +377,39 @@ void Engine::RunStarts() {
 
 // ---- destruction ----
 
-void Engine::DestroyComponent(Component& c) {
-  // A goodbye hook that loads a scene at once may take this component with the old scene, whose
-  // walk has then said the rest of its goodbyes and freed it: nothing more of it is touched.
+// Runs a component's goodbye hooks outside a whole-scene walk. False when one of them loaded a
+// scene at once that took the component with the old scene, whose walk has then said the rest of
+// its goodbyes and freed it.
+bool Engine::SayGoodbyeWatched(Component& c) {
   const uint64_t& emptied = EmptiedCount(*c.owner_);
   const uint64_t before = emptied;
   if (c.enabledCalled_) {
     c.enabledCalled_ = false;
     c.OnDisable();
-    if (emptied != before) return;
+    if (emptied != before) return false;
   }
-  // One whose OnDestroy emptied its scene is not told again by that scene's walk.
-  if (c.awoken_ && !SayingGoodbye(c)) {
-    sayingGoodbye_.push_back(&c);
+  if (c.awoken_) {
+    const Goodbye goodbye{&c, goodbye_};
+    goodbye_ = &goodbye;
     c.OnDestroy();
-    sayingGoodbye_.pop_back();
-    if (emptied != before) return;
+    goodbye_ = goodbye.outer;
+    if (emptied != before) return false;
+  }
+  return true;
+}
+
+void Engine::DestroyComponent(Component& c) {
+  if (!emptying_) {
+    if (!SayGoodbyeWatched(c)) return;
+  } else {
+    // A whole-scene walk: nothing it runs empties the same scene again (such walks do not nest),
+    // so the hooks go without a watch. One whose OnDestroy, run by the end-of-frame destroy,
+    // emptied the scene is not told again.
+    if (c.enabledCalled_) {
+      c.enabledCalled_ = false;
+      c.OnDisable();
+    }
+    if (c.awoken_ && !SayingGoodbye(c)) c.OnDestroy();
   }
   c.destroyed_ = true;
   if (c.hookMask_ & hook::kDestroyHooks) {
@@ -426,29 +443,17 @@ void Engine::DestroyNow(SceneObject* o, bool detach) {
   // The list is taken over, not copied: the children do not take themselves out of it.
   ChildList children;
   children.swap(o->children_);
-  // A hook below that loads a scene at once, and so frees this object with its scene, has had the
-  // scene's walk finish this destroy first; then nothing more of it is touched here.
-  const uint64_t& emptied = EmptiedCount(*o);
-  const uint64_t before = emptied;
-  size_t k = 0;
-  destroying_.push_back({o, &children, &k});
-  for (; k < children.size(); ++k) {
-    PrefetchAhead(children, k);
-    if (SceneObject* c = children[k]; !c->destroyed_) DestroyNow(c, false);
-    if (emptied != before) {
-      destroying_.pop_back();
-      return;
+  if (emptying_) {
+    // A whole-scene walk: nothing it runs empties the same scene again (see DestroyComponent).
+    for (size_t k = 0; k < children.size(); ++k) {
+      PrefetchAhead(children, k);
+      if (SceneObject* c = children[k]; !c->destroyed_) DestroyNow(c, false);
     }
+    for (auto& c : o->components_)
+      if (!c->destroyed_) DestroyComponent(*c);
+  } else if (!DestroyPartsWatched(*o, children)) {
+    return;
   }
-  for (auto& c : o->components_)
-    if (!c->destroyed_) {
-      DestroyComponent(*c);
-      if (emptied != before) {
-        destroying_.pop_back();
-        return;
-      }
-    }
-  destroying_.pop_back();
   if (detach) {
     if (o->parent_) o->parent_->children_.Remove(o);
     else std::erase((o->persistent_ ? *kept_ : *active_).roots_, o);
@@ -458,6 +463,34 @@ void Engine::DestroyNow(SceneObject* o, bool detach) {
   o->destroyPending_ = true;
   // A scene being emptied frees all of its objects itself, right after the walk.
   if (!emptying_) freed_.push_back(o);
+}
+
+// The children and components of an object destroyed outside a whole-scene walk, watching for a
+// hook that loads a scene at once: should that take this object with the old scene, the scene's
+// walk has finished this destroy first (see FinishDestroysUnderWay), and false says that nothing
+// more of the object is to be touched.
+bool Engine::DestroyPartsWatched(SceneObject& o, const ChildList& children) {
+  const uint64_t& emptied = EmptiedCount(o);
+  const uint64_t before = emptied;
+  const Destroying frame{&o, &children, destroying_};
+  destroying_ = &frame;
+  bool here = true;
+  for (size_t k = 0; here && k < children.size(); ++k) {
+    PrefetchAhead(children, k);
+    if (SceneObject* c = children[k]; !c->destroyed_) DestroyNow(c, false);
+    here = emptied == before;
+  }
+  if (here)
+    for (auto& c : o.components_)
+      if (!c->destroyed_) {
+        DestroyComponent(*c);
+        if (emptied != before) {
+          here = false;
+          break;
+        }
+      }
+  destroying_ = frame.outer;
+  return here;
 }
 
 // The frame lists keep only live components; a pass over them is needed only after a component
@@ -596,12 +629,12 @@ void Engine::DestroyAllObjectsOf(Scene& s) {
 // the scene says goodbye once. The destroys themselves then stop where they are.
 void Engine::FinishDestroysUnderWay(const Scene& s) {
   const bool keptScene = &s == kept_.get();
-  for (size_t f = destroying_.size(); f-- > 0;) {
-    const Destroying d = destroying_[f];  // a copy: the calls below add to the list and take off again
-    if (d.object->persistent_ != keptScene) continue;
-    for (size_t k = *d.next; k < d.children->size(); ++k)
-      if (SceneObject* c = (*d.children)[k]; !c->destroyed_) DestroyNow(c, false);
-    for (auto& c : d.object->components_)
+  for (const Destroying* d = destroying_; d; d = d->outer) {
+    if (d->object->persistent_ != keptScene) continue;
+    // The children it has been through are destroyed already (and not yet freed).
+    for (size_t k = 0; k < d->children->size(); ++k)
+      if (SceneObject* c = (*d->children)[k]; !c->destroyed_) DestroyNow(c, false);
+    for (auto& c : d->object->components_)
       if (!c->destroyed_) DestroyComponent(*c);
   }
 }
@@ -641,7 +674,7 @@ bool Engine::EmptyQuietly(Scene& s) {
   // What freeing an object reads of it: its first lines (see SceneObject), not its placement.
   constexpr size_t kQuietBytes = 192;
   Scene& other = &s == active_.get() ? *kept_ : *active_;
-  if (!other.objects_.empty() || !freed_.empty() || !swept_.empty() || !destroying_.empty()) return false;
+  if (!other.objects_.empty() || !freed_.empty() || !swept_.empty() || destroying_) return false;
   updaters_.clear();
   lateUpdaters_.clear();
   tickers_.clear();

@@ -223,6 +223,8 @@ class Engine {
   void DestroyPending();
   void DestroyNow(SceneObject* o, bool detach);
   void DestroyComponent(Component& c);
+  bool SayGoodbyeWatched(Component& c);
+  bool DestroyPartsWatched(SceneObject& o, const ChildList& children);
   void DropFromFrameLists();
   void ForgetDestroyedStarts();
   void DestroyAllObjectsOf(Scene& s);
@@ -230,7 +232,9 @@ class Engine {
   void ForgetQueuedOf(const Scene& s);
   void FinishDestroysUnderWay(const Scene& s);
   bool SayingGoodbye(const Component& c) const {
-    return !sayingGoodbye_.empty() && std::find(sayingGoodbye_.begin(), sayingGoodbye_.end(), &c) != sayingGoodbye_.end();
+    for (const Goodbye* g = goodbye_; g; g = g->outer)
+      if (g->component == &c) return true;
+    return false;
   }
   Scene& SceneOf(SceneObject* root);
 
@@ -290,15 +294,21 @@ class Engine {
   // way tells by them that its object or component went meanwhile with its scene.
   uint64_t emptied_[2] = {0, 0};
   uint64_t& EmptiedCount(const SceneObject& o) { return emptied_[o.persistent_ ? 1 : 0]; }
-  // The objects being destroyed now, innermost last, with their children and the one each is at:
-  // a scene emptied from one of their hooks finishes them first, so that all still say goodbye.
+  // The objects being destroyed now outside a whole-scene walk, with their children, innermost
+  // first (each lives in its destroy's own frame): a scene emptied from one of their hooks
+  // finishes them first, so that all still say goodbye.
   struct Destroying {
     SceneObject* object;
     const ChildList* children;
-    const size_t* next;
+    const Destroying* outer;
   };
-  std::vector<Destroying> destroying_;
-  std::vector<const Component*> sayingGoodbye_;  // whose OnDestroy runs now, innermost last
+  const Destroying* destroying_ = nullptr;
+  // The components whose OnDestroy runs now, innermost first, in the same way.
+  struct Goodbye {
+    const Component* component;
+    const Goodbye* outer;
+  };
+  const Goodbye* goodbye_ = nullptr;
   int buildDepth_ = 0;
   uint32_t openBuild_ = 0;    // the outermost build in progress (0: none); objects made in it wait
   uint32_t buildSerial_ = 0;  // counts the builds
