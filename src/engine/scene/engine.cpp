@@ -162,34 +162,42 @@ void Engine::DontDestroyOnLoad(SceneObject* object) {
   while (root->parent_) root = root->parent_;
   if (root != object) Log::Warning("DontDestroyOnLoad only works for root objects; keeping " + root->name);
   if (root->persistent_) return;
-  // Move the whole tree from the active scene to the kept one.
+  MoveTree(*root, true);
+  auto& roots = active_->roots_;
+  roots.erase(std::remove(roots.begin(), roots.end(), root), roots.end());
+  kept_->roots_.push_back(root);
+}
+
+// Moves an object and everything below it to the kept scene or back to the active one, so that
+// each object belongs to the scene of its root and goes with it; the root lists are left to the
+// caller.
+void Engine::MoveTree(SceneObject& root, bool toKept) {
+  Scene& from = toKept ? *active_ : *kept_;
+  Scene& to = toKept ? *kept_ : *active_;
   std::vector<SceneObject*> tree;
   std::function<void(SceneObject*)> collect = [&](SceneObject* o) {
     tree.push_back(o);
     for (SceneObject* c : o->children_) collect(c);
   };
-  collect(root);
-  auto& objs = active_->objects_;
+  collect(&root);
+  auto& objs = from.objects_;
   for (SceneObject* o : tree) {
-    if (o->persistent_ || o->sceneIndex_ >= objs.size() || objs[o->sceneIndex_].get() != o) continue;
+    if (o->persistent_ == toKept || o->sceneIndex_ >= objs.size() || objs[o->sceneIndex_].get() != o) continue;
     std::unique_ptr<SceneObject> owned = std::move(objs[o->sceneIndex_]);
     if (o->sceneIndex_ + 1 < objs.size()) {
       objs[o->sceneIndex_] = std::move(objs.back());
       objs[o->sceneIndex_]->sceneIndex_ = o->sceneIndex_;
     }
     objs.pop_back();
-    o->sceneIndex_ = static_cast<uint32_t>(kept_->objects_.size());
-    kept_->objects_.push_back(std::move(owned));
-    o->persistent_ = true;
+    o->sceneIndex_ = static_cast<uint32_t>(to.objects_.size());
+    to.objects_.push_back(std::move(owned));
+    o->persistent_ = toKept;
     for (auto& c : o->components_)
       if ((c->hookMask_ & hook::kDestroyHooks) && !c->destroyed_) {
-        if (active_->destroyHooks_ > 0) --active_->destroyHooks_;
-        ++kept_->destroyHooks_;
+        if (from.destroyHooks_ > 0) --from.destroyHooks_;
+        ++to.destroyHooks_;
       }
   }
-  auto& roots = active_->roots_;
-  roots.erase(std::remove(roots.begin(), roots.end(), root), roots.end());
-  kept_->roots_.push_back(root);
 }
 
 void Engine::Reparent(SceneObject& o, SceneObject* newParent) {
@@ -204,6 +212,9 @@ void Engine::Reparent(SceneObject& o, SceneObject* newParent) {
   o.parent_ = newParent;
   if (newParent) newParent->children_.push_back(&o);
   else from.roots_.push_back(&o);
+  // Put under an object of the other scene, it now goes with that one: else the scene it came from
+  // would free it while its new parent still lists it.
+  if (newParent && newParent->persistent_ != o.persistent_) MoveTree(o, newParent->persistent_);
 }
 
 void Engine::ForEachObject(const std::function<void(SceneObject&)>& fn) const {

@@ -210,6 +210,7 @@ class Engine {
   void OnDeactivated(SceneObject& o);
   void OnComponentEnabled(Component& c, bool enabled);
   void Reparent(SceneObject& o, SceneObject* newParent);
+  void MoveTree(SceneObject& root, bool toKept);
 
  private:
   void Wake(Component& c);

@@ -642,3 +642,41 @@ TEST(SceneObjectTest, ARoutineThatLoadsASceneAtOnceStillHasTheKeptObjectsItDestr
   EXPECT_FALSE(rKept);
   EXPECT_EQ(e.ObjectCount(), 2u);  // Runner and Fresh
 }
+
+// An object put under one of the other scene goes with that scene from then on, its children too:
+// under a kept object it outlives the load; a kept one put under the active scene's goes with it,
+// saying goodbye, and its old parent no longer lists it.
+TEST(SceneObjectTest, ReparentedAcrossScenesGoesWithItsNewParentsScene) {
+  std::vector<std::string> j;
+  test::Harness h;
+  Engine& e = h.engine();
+  e.RegisterScene("One", [](Engine&) {});
+  e.RegisterScene("Two", [](Engine&) {});
+  e.LoadSceneNow("One");
+  SceneObject& keeper = e.CreateObject("Keeper");
+  SceneObject& keptLeaf = e.CreateObject("KeptLeaf", &keeper);
+  keptLeaf.AddComponent<Journal>(&j, "keptLeaf");
+  e.DontDestroyOnLoad(&keeper);
+  SceneObject& mover = e.CreateObject("Mover");
+  e.CreateObject("MoverChild", &mover).AddComponent<Journal>(&j, "moverChild");
+  SceneObject& stay = e.CreateObject("Stay");
+  h.Frames(1);
+
+  mover.SetParent(&keeper);
+  keptLeaf.SetParent(&stay);
+  EXPECT_TRUE(mover.persistent());
+  EXPECT_TRUE(e.Find("Keeper/Mover/MoverChild")->persistent());
+  EXPECT_FALSE(keptLeaf.persistent());
+  j.clear();
+  e.LoadSceneNow("Two");
+  EXPECT_EQ(j, (std::vector<std::string>{"keptLeaf.OnDisable", "keptLeaf.OnDestroy"}));
+  ASSERT_NE(e.Find("Keeper/Mover/MoverChild"), nullptr);
+  EXPECT_EQ(keeper.ChildCount(), 1);
+  EXPECT_EQ(e.Find("KeptLeaf"), nullptr);
+  EXPECT_EQ(e.ObjectCount(), 3u);
+  j.clear();
+  h.Frames(1);
+  EXPECT_EQ(j, (std::vector<std::string>{"moverChild.Update", "moverChild.LateUpdate"}));
+  e.LoadSceneNow("One");  // and again: the moved objects are the kept scene's for good
+  EXPECT_EQ(e.ObjectCount(), 3u);
+}
