@@ -201,7 +201,7 @@ void Engine::MoveTree(SceneObject& root, bool toKept) {
 }
 
 void Engine::Reparent(SceneObject& o, SceneObject* newParent) {
-  Scene& from = o.persistent_ ? *kept_ : *active_;
+  Scene& from = SceneOf(o);
   if (o.parent_) {
     auto& sib = o.parent_->children_;
     sib.erase(std::remove(sib.begin(), sib.end(), &o), sib.end());
@@ -289,7 +289,7 @@ std::vector<SceneObject*> Engine::FindAllWithTag(std::string_view tag) const {
 
 void Engine::OnComponentAttached(Component& c) {
   SceneObject& o = c.gameObject();
-  if (c.hookMask_ & hook::kDestroyHooks) ++(o.persistent_ ? *kept_ : *active_).destroyHooks_;
+  if (c.hookMask_ & hook::kDestroyHooks) ++SceneOf(o).destroyHooks_;
   if (c.KindBits() & kind::kCanvas) renderer_->AddCanvas(&c);
   if (AwakePending(o)) {  // woken when its build ends
     // In the order of the objects as long as each is added to the object last given one or to the
@@ -424,7 +424,7 @@ void Engine::DestroyComponent(Component& c) {
   }
   c.destroyed_ = true;
   if (c.hookMask_ & hook::kDestroyHooks) {
-    size_t& hooks = (c.owner_->persistent_ ? *kept_ : *active_).destroyHooks_;
+    size_t& hooks = SceneOf(*c.owner_).destroyHooks_;
     if (hooks > 0) --hooks;
   }
   if (c.awoken_) {
@@ -467,7 +467,7 @@ void Engine::DestroyNow(SceneObject* o, bool detach) {
   }
   if (detach) {
     if (o->parent_) o->parent_->children_.Remove(o);
-    else std::erase((o->persistent_ ? *kept_ : *active_).roots_, o);
+    else std::erase(SceneOf(*o).roots_, o);
   }
   o->parent_ = nullptr;
   o->children_.clear();
@@ -587,7 +587,7 @@ void Engine::DestroyPending() {
   freed.swap(freed_);
   ++freeEpoch_;
   for (SceneObject* o : freed) {
-    auto& objs = (o->persistent_ ? *kept_ : *active_).objects_;
+    auto& objs = SceneOf(*o).objects_;
     const size_t at = o->sceneIndex_;
     if (at >= objs.size() || objs[at].get() != o) continue;
     // The last object takes its place: the order of the scene's list means nothing.
@@ -622,7 +622,7 @@ void Engine::DestroyAllObjectsOf(Scene& s) {
   DropFromFrameLists();
   ForgetDestroyedStarts();
   ++freeEpoch_;
-  ++emptied_[&s == kept_.get() ? 1 : 0];
+  CountEmptied(s);
   auto& objs = s.objects_;
   for (size_t k = objs.size(); k-- > 0;) {
     if (k >= kObjectAhead) PrefetchObject(objs[k - kObjectAhead].get(), sizeof(SceneObject));
@@ -682,8 +682,6 @@ void Engine::ForgetQueuedOf(const Scene& s) {
 // points at its components can be let go of without reading them: the other scene holds no
 // object, so that every component in the frame lists and start queues is this scene's.
 bool Engine::EmptyQuietly(Scene& s) {
-  // What freeing an object reads of it: its first lines (see SceneObject), not its placement.
-  constexpr size_t kQuietBytes = 192;
   Scene& other = &s == active_.get() ? *kept_ : *active_;
   if (!other.objects_.empty() || !freed_.empty() || !swept_.empty() || destroying_) return false;
   updaters_.clear();
@@ -703,11 +701,11 @@ bool Engine::EmptyQuietly(Scene& s) {
   std::fill(starting_.begin(), starting_.end(), nullptr);
   goneStarts_ = 0;
   ++freeEpoch_;
-  ++emptied_[&s == kept_.get() ? 1 : 0];
+  CountEmptied(s);
   auto& objs = s.objects_;
   for (size_t k = 0; k < objs.size(); ++k) {
     // Far ahead: this pass does little with each object, so the memory has to come well before.
-    if (k + 128 < objs.size()) PrefetchObject(objs[k + 128].get(), kQuietBytes);
+    if (k + 128 < objs.size()) PrefetchObject(objs[k + 128].get(), sizeof(SceneObject));
     if (k + 96 < objs.size()) PrefetchFirstComponent(objs[k + 96].get());
     objs[k].reset();
   }

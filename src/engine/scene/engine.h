@@ -237,7 +237,10 @@ class Engine {
       if (g->component == &c) return true;
     return false;
   }
-  Scene& SceneOf(SceneObject* root);
+  // The scene an object belongs to: the kept one or the active one.
+  Scene& SceneOf(const SceneObject& o) { return o.persistent_ ? *kept_ : *active_; }
+  // A scene emptied at once is counted, so that a destroy under way can tell its objects went.
+  void CountEmptied(const Scene& s) { ++emptied_[&s == kept_.get() ? 1 : 0]; }
 
   Platform& platform_;
   Scheduler scheduler_;
