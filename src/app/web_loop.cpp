@@ -35,6 +35,7 @@ struct WebGame {
   std::shared_ptr<engine::WebHost> host;
   bool started = false;
   bool firstFrameShown = false;
+  bool pageHidden = false;  // the player cannot see the page: no frame runs, no game time passes
   uint64_t savesPersisted = 0;
   double last = 0;
   std::string dump;  // the last state dump handed to the page
@@ -69,6 +70,28 @@ void Start(WebGame& g) {
   g.last = g.platform->NowSeconds();
 }
 
+// What changed is written now and handed to IndexedDB, not at a quit that may never come.
+void SaveAndPersist(WebGame& g) {
+  engine::Prefs::Save();
+  if (engine::Prefs::Store().writes() != g.savesPersisted) {
+    g.savesPersisted = engine::Prefs::Store().writes();
+    engine::web::Persist();
+  }
+}
+
+// The page was hidden or shown: the application pause and resume a phone gives the game. The pause
+// runs inside the browser's event, before it may freeze or drop the page: the game stores what it
+// stores on a pause (the quit moment), and the save leaves for IndexedDB at once.
+void PageVisibility(WebGame& g, bool visible) {
+  if (visible == !g.pageHidden) return;
+  g.pageHidden = !visible;
+  if (!g.started) return;  // the game starts paused or not from the page's state then
+  g.engine->SendApplicationPause(!visible);
+  SaveAndPersist(g);
+  // The time away is no game time.
+  g.last = g.platform->NowSeconds();
+}
+
 void End(WebGame& g) {
   engine::web::StopFrames();
   g.engine->Shutdown();
@@ -82,8 +105,13 @@ void Frame(void* arg) {
   if (!g.started) {
     if (engine::web::Storage() == engine::web::StorageState::Loading) return;
     Start(g);
+    if (g.pageHidden) g.engine->SendApplicationPause(true);
   }
   double now = g.platform->NowSeconds();
+  if (g.pageHidden) {
+    g.last = now;
+    return;
+  }
   if (engine::web::Persisting()) {
     // The game does not go on until its last save is durable; the wait is no game time.
     g.last = now;
@@ -97,11 +125,7 @@ void Frame(void* arg) {
     engine::web::FirstFrameDrawn();
   }
   // A tab can be closed at any moment: what changed in this frame is saved now, not at a quit.
-  engine::Prefs::Save();
-  if (engine::Prefs::Store().writes() != g.savesPersisted) {
-    g.savesPersisted = engine::Prefs::Store().writes();
-    engine::web::Persist();
-  }
+  SaveAndPersist(g);
   if (g.engine->QuitRequested()) End(g);
 }
 
@@ -117,6 +141,7 @@ int RunWeb(const Options& o, const engine::AdSimulation& ads) {
   so.width = o.width;
   so.height = o.height;
   so.rasterThreads = 0;  // no threads in the page: pictures are made on the main thread, a few a frame
+  so.windowPauses = false;  // the page's visibility pauses the game, not the canvas losing focus
   std::string error;
   g->platform = engine::SdlPlatform::Create(so, &error);
   if (!g->platform) {
@@ -125,7 +150,9 @@ int RunWeb(const Options& o, const engine::AdSimulation& ads) {
     delete g;
     return 1;
   }
+  g->platform->SetVibrator(engine::web::Vibrate);
   gGame = g;
+  engine::web::WatchPageLife();
   engine::web::StartLoadingStorage();
   engine::web::RunFrames(Frame, g);  // does not return
   return 0;
@@ -141,6 +168,12 @@ extern "C" const char* tr_state_dump() {
   if (!g || !g->started) return "{}";
   g->dump = engine::ScriptRunner::Dump(*g->engine).dump();
   return g->dump.c_str();
+}
+
+// The page's life (src/platform/web/web_page.cpp): 0 when the player can no longer see the game,
+// 1 when it is back.
+extern "C" void tr_page_visibility(int visible) {
+  if (app::gGame) app::PageVisibility(*app::gGame, visible != 0);
 }
 
 // How many engine frames have run: the page's measure of the frame rate.

@@ -66,6 +66,10 @@ void SoundManager::UnmuteAllSounds() {
 
 namespace {
 bool HasClip(const Ref<AudioSource>& s) { return s && s->clip; }
+// A short buzz goes with the task sound and the refusal sound where the device has one; it follows
+// the sound switch, so a silenced game is also still.
+constexpr int kTaskDoneBuzzMs = 30;
+constexpr int kRefusedBuzzMs = 60;
 }  // namespace
 
 void SoundManager::Play_ButtonClick() {
@@ -75,10 +79,14 @@ void SoundManager::Play_ToolClick() {
   if (HasClip(toolClick) && !toolClick->isPlaying() && soundOn == 1) toolClick->Play();
 }
 void SoundManager::Play_Error() {
-  if (HasClip(error) && soundOn == 1) error->Play();
+  if (soundOn != 1) return;
+  if (HasClip(error)) error->Play();
+  engine().Vibrate(kRefusedBuzzMs);
 }
 void SoundManager::Play_TaskCompleted() {
-  if (HasClip(taskCompleted) && soundOn == 1) taskCompleted->Play();
+  if (soundOn != 1) return;
+  if (HasClip(taskCompleted)) taskCompleted->Play();
+  engine().Vibrate(kTaskDoneBuzzMs);
 }
 void SoundManager::Play_TimeCountdown() {
   if (HasClip(timeCountdown) && soundOn == 1) timeCountdown->Play();

@@ -1,6 +1,8 @@
 // The sound manager's switches and gates, through its real audio sources.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "audio/sound_manager.h"
 #include "engine/ui/ui.h"
 #include "state/prefs_keys.h"
@@ -92,6 +94,25 @@ TEST_F(SoundFixture, GatesOfTheEffects) {
   SoundManager::soundOn = 1;
   sm->Play_TimeCountdown();
   EXPECT_EQ(Played("timeCountdown"), 1);
+}
+
+// The buzz goes with the task and refusal sounds and with the sound switch, also where a clip is
+// missing; no other sound buzzes.
+TEST_F(SoundFixture, TaskDoneAndRefusalBuzzWhileTheSoundIsOn) {
+  Boot();
+  sm->Play_ButtonClick();
+  sm->Play_ToolClick();
+  EXPECT_TRUE(h.platform.vibrations.empty());
+  sm->Play_TaskCompleted();  // no clip in this scene: still buzzes
+  sm->Play_Error();
+  ASSERT_EQ(h.platform.vibrations.size(), 2u);
+  EXPECT_GT(h.platform.vibrations[0], 0);
+  EXPECT_GT(h.platform.vibrations[1], 0);
+  EXPECT_LE(std::max(h.platform.vibrations[0], h.platform.vibrations[1]), 100);  // short
+  sm->SetSound(false);
+  sm->Play_TaskCompleted();
+  sm->Play_Error();
+  EXPECT_EQ(h.platform.vibrations.size(), 2u);
 }
 
 TEST_F(SoundFixture, PopUpSoundIsDelayedAndNotGatedAgainAfterTheDelay) {

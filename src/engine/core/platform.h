@@ -44,6 +44,8 @@ class Platform {
   virtual void SetMultiTouch(bool /*enabled*/) {}
   // Opens a link with the system's handler; false when nothing could open it.
   virtual bool OpenUrl(const std::string& url) = 0;
+  // A short buzz of the device, where it has one (a phone's browser); nothing elsewhere.
+  virtual void Vibrate(int /*milliseconds*/) {}
 };
 
 }  // namespace engine

@@ -941,6 +941,8 @@ void Engine::SetSleepTimeout(int value) {
 
 bool Engine::OpenUrl(const std::string& url) { return platform_.OpenUrl(url); }
 
+void Engine::Vibrate(int milliseconds) { platform_.Vibrate(milliseconds); }
+
 void Engine::SendApplicationPause(bool paused) {
   std::vector<Ref<Component>> all;
   ForEachObject([&](SceneObject& o) {

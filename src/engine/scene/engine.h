@@ -171,6 +171,7 @@ class Engine {
   void SetMultiTouch(bool enabled);
   void SetSleepTimeout(int value);
   bool OpenUrl(const std::string& url);
+  void Vibrate(int milliseconds);
 
   // Application events.
   void SendApplicationPause(bool paused);

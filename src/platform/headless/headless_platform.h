@@ -50,6 +50,8 @@ class HeadlessPlatform : public Platform {
     return !url.empty();
   }
 
+  void Vibrate(int milliseconds) override { vibrations.push_back(milliseconds); }
+
   // Input, in screen pixels from the top-left corner (as on a screenshot).
   void Queue(PlatformEvent e) { queued_.push_back(e); }
   void PointerDown(Vec2 topLeft, int id = 0) { Queue({PlatformEvent::Type::PointerDown, FromTopLeft(topLeft), id, 0}); }
@@ -62,6 +64,7 @@ class HeadlessPlatform : public Platform {
   int sleepTimeout = -2;
   bool multiTouch = true;
   std::vector<std::string> openedUrls;
+  std::vector<int> vibrations;  // the length of each buzz asked for, in order
   int framesPresented() const { return framesPresented_; }
 
  private:

@@ -52,6 +52,7 @@ void InputTranslator::Touch(const SDL_TouchFingerEvent& f, Uint32 type, std::vec
 }
 
 void InputTranslator::UpdatePause(std::vector<PlatformEvent>& out) {
+  if (!windowPauses_) return;
   bool paused = !focused_ || minimised_ || hidden_ || background_;
   if (paused == paused_) return;
   paused_ = paused;

@@ -22,6 +22,8 @@ class InputTranslator {
   // high-density screen.
   void SetSizes(int windowWidth, int windowHeight, int drawableWidth, int drawableHeight);
   void SetMultiTouch(bool enabled) { multiTouch_ = enabled; }
+  // Off: window focus, minimising and hiding no longer pause the game (its host decides).
+  void SetWindowPauses(bool on) { windowPauses_ = on; }
   bool paused() const { return paused_; }
 
   Action Translate(const SDL_Event& e, std::vector<PlatformEvent>& out);
@@ -48,6 +50,7 @@ class InputTranslator {
   std::vector<Finger> fingers_;
   bool focused_ = true, minimised_ = false, hidden_ = false, background_ = false;
   bool paused_ = false;
+  bool windowPauses_ = true;
 };
 
 }  // namespace engine

@@ -123,6 +123,7 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(const SdlOptions& options, std:
   po.threads = options.rasterThreads;
   p->painter_ = std::make_unique<Painter>(p->renderer_, po);
   p->input_ = std::make_unique<InputTranslator>();
+  p->input_->SetWindowPauses(options.windowPauses);
   // Sound is opened after the first frame (see Present): until then what is played is kept.
   auto mixer = std::make_unique<MixerAudioOutput>(MixerAudioOutput::Opening::Later);
   p->mixer_ = mixer.get();

@@ -2,6 +2,7 @@
 // touch and keys into the engine's events, plays sound through SDL_mixer and saves screenshots.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <future>
 #include <memory>
 #include <string>
@@ -32,6 +33,9 @@ struct SdlOptions {
   int minWidth = 480, minHeight = 270;
   // The window's icon (an SVG or PNG file); none when empty or unreadable.
   std::string iconPath;
+  // False where the host decides when the game is paused (the browser build: the page's own
+  // visibility, not the canvas's focus).
+  bool windowPauses = true;
 };
 
 // A frame read back from the renderer: RGBA bytes, rows from the top.
@@ -62,6 +66,11 @@ class SdlPlatform : public Platform {
   void SetSleepTimeout(int value) override;
   void SetMultiTouch(bool enabled) override;
   bool OpenUrl(const std::string& url) override;
+  void Vibrate(int milliseconds) override {
+    if (vibrator_) vibrator_(milliseconds);
+  }
+  // What makes the device buzz (the browser build sets one); none by default.
+  void SetVibrator(std::function<void(int)> vibrator) { vibrator_ = std::move(vibrator); }
 
   // The last presented frame as a PNG; false (and a log line) when there is none or it can't be written.
   bool SaveScreenshot(const std::string& pngPath);
@@ -110,6 +119,7 @@ class SdlPlatform : public Platform {
   std::future<IconLoad> icon_;
   void SetIconWhenMade();
   double lastDrawSeconds_ = 0, lastPresentSeconds_ = 0;
+  std::function<void(int)> vibrator_;
 };
 
 }  // namespace engine

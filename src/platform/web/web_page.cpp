@@ -63,6 +63,49 @@ EM_JS(void, tr_js_page_event, (const char* name), {
   if (page && typeof page[n] === 'function') page[n]();
 });
 
+// One state for the page, whichever events told it: a hidden tab, a phone locked or switched to
+// another app, a page frozen by the browser or put in its back-forward cache. The game pauses
+// first (so its save starts while the page still runs), then the sound context is suspended; on the
+// way back the sound resumes only if it was playing before.
+EM_JS(void, tr_js_watch_page_life, (), {
+  var hidden = false;
+  var soundWasRunning = false;
+  function sound() { return Module.SDL2 && Module.SDL2.audioContext; }
+  function set(nowHidden) {
+    if (nowHidden === hidden) return;
+    hidden = nowHidden;
+    Module.trPageHidden = nowHidden;
+    var ctx = sound();
+    if (nowHidden) {
+      soundWasRunning = !!ctx && ctx.state === 'running';
+      Module._tr_page_visibility(0);
+      if (ctx && ctx.state !== 'closed') ctx.suspend().catch(function() {});
+    } else {
+      if (ctx && soundWasRunning) ctx.resume().catch(function() {});
+      Module._tr_page_visibility(1);
+    }
+  }
+  function shownAgain() { if (document.visibilityState !== 'hidden') set(false); }
+  document.addEventListener('visibilitychange', function() {
+    if (document.visibilityState === 'hidden') set(true);
+    else shownAgain();
+  });
+  document.addEventListener('freeze', function() { set(true); });
+  document.addEventListener('resume', shownAgain);
+  window.addEventListener('pagehide', function() { set(true); });
+  window.addEventListener('pageshow', shownAgain);
+  if (document.visibilityState === 'hidden') set(true);
+});
+
+EM_JS(void, tr_js_vibrate, (int ms), {
+  try {
+    if (typeof navigator !== 'undefined' && typeof navigator.vibrate === 'function') navigator.vibrate(ms);
+  } catch (e) {
+    // A browser that refuses the buzz leaves the game as it is.
+  }
+  Module.trVibrations = (Module.trVibrations || 0) + 1;
+});
+
 EM_JS(void, tr_js_console, (int level, const char* text), {
   var s = UTF8ToString(text);
   if (level == 2) console.error(s);
@@ -108,6 +151,10 @@ double CanvasCssWidth() {
   if (emscripten_get_element_css_size("#canvas", &w, &h) != EMSCRIPTEN_RESULT_SUCCESS) return 0;
   return w;
 }
+
+void WatchPageLife() { tr_js_watch_page_life(); }
+
+void Vibrate(int milliseconds) { tr_js_vibrate(milliseconds); }
 
 void Notice(const std::string& kind, const std::string& text) { tr_js_notice(kind.c_str(), text.c_str()); }
 void Failed(const std::string& text) { tr_js_notice("fatal", text.c_str()); }

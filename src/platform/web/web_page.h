@@ -34,6 +34,14 @@ void Failed(const std::string& text);
 void FirstFrameDrawn();
 void GameEnded();
 
+// Follows the page's life (hidden, shown, frozen, resumed, left): calls the exported
+// tr_page_visibility(0) when the player can no longer see the game and tr_page_visibility(1) when
+// it is back, and suspends the page's sound meanwhile.
+void WatchPageLife();
+
+// A short buzz where the browser has one (phones); nothing elsewhere.
+void Vibrate(int milliseconds);
+
 // Hands the frame loop to the browser, which calls `frame` once per display frame from then on;
 // does not return to the caller. StopFrames() ends the calls.
 void RunFrames(void (*frame)(void*), void* arg);

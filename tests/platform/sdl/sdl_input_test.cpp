@@ -155,6 +155,21 @@ TEST(SdlInputTest, APressUnderWayIsReleasedWhenTheWindowGoesAway) {
   EXPECT_EQ(out[2].type, Type::Pause);
 }
 
+// Where the host decides the pause (the browser page), the window's own focus and visibility
+// pause nothing, and a press under way is left to its own release.
+TEST(SdlInputTest, WindowEventsPauseNothingWhereTheHostDecides) {
+  InputTranslator in;
+  in.SetWindowPauses(false);
+  in.SetSizes(100, 100, 100, 100);
+  std::vector<PlatformEvent> out;
+  in.Translate(MouseButton(SDL_MOUSEBUTTONDOWN, 10, 20), out);
+  for (Uint8 w : {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_HIDDEN, SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_SHOWN})
+    in.Translate(Window(w), out);
+  ASSERT_EQ(out.size(), 1u);
+  EXPECT_EQ(out[0].type, Type::PointerDown);
+  EXPECT_FALSE(in.paused());
+}
+
 class ClickCounter : public Component {
  public:
   std::string_view TypeName() const override { return "ClickCounter"; }
