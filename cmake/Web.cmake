@@ -5,6 +5,7 @@
 set(TR_WEB_PREFIX "" CACHE PATH "Where tools/web-libs installed the wasm libraries")
 set(TR_WEB_SOUND_DIR "" CACHE PATH "The baked sounds to pack (rendered by a native build)")
 set(TR_WEB_FONT_DIR "/usr/share/fonts/truetype/dejavu" CACHE PATH "Where DejaVuSans.ttf and DejaVuSans-Bold.ttf are")
+set(TR_WEB_ART_DIR "${CMAKE_CURRENT_SOURCE_DIR}/assets/art" CACHE PATH "The art to pack (tools/build-web packs a minified copy)")
 if(NOT TR_WEB_PREFIX OR NOT TR_WEB_SOUND_DIR)
   message(FATAL_ERROR "The web build needs TR_WEB_PREFIX and TR_WEB_SOUND_DIR (tools/build-web sets both)")
 endif()
@@ -71,12 +72,13 @@ function(tr_web_executable target)
     "SHELL:--js-library ${src}/web/library_tidyrooms.js"
     -lidbfs.js
     "SHELL:--preload-file ${src}/assets/rooms@/data/rooms"
-    "SHELL:--preload-file ${src}/assets/art@/data/art"
+    "SHELL:--preload-file ${TR_WEB_ART_DIR}@/data/art"
     "SHELL:--preload-file ${TR_WEB_SOUND_DIR}@/data/sounds"
     "SHELL:--preload-file ${TR_WEB_FONT_DIR}/DejaVuSans.ttf@/fonts/DejaVuSans.ttf"
     "SHELL:--preload-file ${TR_WEB_FONT_DIR}/DejaVuSans-Bold.ttf@/fonts/DejaVuSans-Bold.ttf")
   set_target_properties(${target} PROPERTIES SUFFIX ".js")
   # The data is packed again when an asset changes.
-  file(GLOB_RECURSE packed CONFIGURE_DEPENDS ${src}/assets/rooms/* ${src}/assets/art/* ${TR_WEB_SOUND_DIR}/*)
-  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${packed} ${src}/web/library_tidyrooms.js)
+  file(GLOB_RECURSE packed CONFIGURE_DEPENDS ${src}/assets/rooms/* ${TR_WEB_ART_DIR}/* ${TR_WEB_SOUND_DIR}/*)
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${packed} ${TR_WEB_FONT_DIR}/DejaVuSans.ttf
+               ${TR_WEB_FONT_DIR}/DejaVuSans-Bold.ttf ${src}/web/library_tidyrooms.js)
 endfunction()

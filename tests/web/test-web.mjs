@@ -1,14 +1,16 @@
 // Plays the browser build in Chromium, as a desktop and as a phone, through the page and the game's
 // own exported functions (the state dump the headless runner prints, and where scene objects are on
-// the canvas). Run by tools/test-web, which serves build/web and passes its address.
+// the canvas). Run by tools/test-web, which serves build/web (tests/web/serve.mjs) and passes its
+// address; tools/bench-web runs only the measured first starts (--bench).
 //
-//   node test-web.mjs URL SCREENSHOT-FOLDER
+//   node test-web.mjs URL SCREENSHOT-FOLDER [--bench]
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import puppeteer from 'puppeteer-core';
 
-const [url, shotDir] = process.argv.slice(2);
+const [url, shotDir, mode] = process.argv.slice(2);
+const bench = mode === '--bench';
 if (!url || !shotDir) {
   console.error('usage: node test-web.mjs URL SCREENSHOT-FOLDER');
   process.exit(2);
@@ -16,6 +18,11 @@ if (!url || !shotDir) {
 fs.mkdirSync(shotDir, { recursive: true });
 
 const kFirstFrameLimitMs = 5000;
+const kOfflineStartLimitMs = 1000;
+// A phone on a mobile network, as Chromium's DevTools emulate one.
+const kPhoneNetwork = { offline: false, latency: 170, downloadThroughput: 9e6 / 8, uploadThroughput: 2e6 / 8 };
+const kPhoneCpuSlowdown = 4;
+const server = new URL('/__test/', url);
 const failures = [];
 const report = {};
 const tempDirs = [];
@@ -163,6 +170,91 @@ async function framesPerSecond(page, ms) {
   return (b[0] - a[0]) * 1000 / (b[1] - a[1]);
 }
 
+// The preferences file as IndexedDB holds it (the game's /save folder), parsed; null when absent.
+async function storedPrefs(page) {
+  const text = await page.evaluate(() => new Promise((resolve, reject) => {
+    const open = indexedDB.open('/save');
+    open.onerror = () => reject(open.error);
+    open.onsuccess = () => {
+      const db = open.result;
+      if (!db.objectStoreNames.contains('FILE_DATA')) { db.close(); resolve(null); return; }
+      const get = db.transaction('FILE_DATA', 'readonly').objectStore('FILE_DATA').get('/save/prefs.json');
+      get.onerror = () => reject(get.error);
+      get.onsuccess = () => { db.close(); resolve(get.result ? new TextDecoder().decode(get.result.contents) : null); };
+    };
+  }));
+  return text === null ? null : JSON.parse(text);
+}
+
+async function until(what, test, timeoutMs = 5000) {
+  const end = Date.now() + timeoutMs;
+  for (;;) {
+    const v = await test();
+    if (v) return v;
+    if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
+    await pause(50);
+  }
+}
+
+// The page hidden for real (another tab in front), as when the phone is locked or the player
+// switches apps; then shown again.
+async function hide(browser) {
+  const other = await browser.newPage();
+  await other.bringToFront();
+  return other;
+}
+async function show(page, other) {
+  await page.bringToFront();
+  await other.close();
+  await page.waitForFunction(() => document.visibilityState === 'visible', { timeout: 5000 });
+}
+const sound = (page) => page.evaluate(() => {
+  const ctx = Module.SDL2 && Module.SDL2.audioContext;
+  return ctx ? { state: ctx.state, time: ctx.currentTime } : { state: 'none', time: 0 };
+});
+
+// Hidden at the home screen: the daily-reward calendar's quit moment reaches IndexedDB while the
+// page is away. Hidden in a room: the clock does not move, the sound is suspended and nothing
+// plays, and both come back where they were.
+async function pageLife(browser, page) {
+  const home = await waitFor(page, 'the home screen', (st) => st.scene === 'Home');
+  await pause(1100);  // the stored moment counts seconds: the next one differs
+  const before = (await storedPrefs(page) || {}).VremeQuit;
+  let other = await hide(browser);
+  const stored = await until('the quit moment in IndexedDB', async () => {
+    const p = await storedPrefs(page);
+    return p && p.VremeQuit && p.VremeQuit !== before ? p : null;
+  }).catch(() => null);
+  check(stored !== null, `hidden at home: the quit moment reaches IndexedDB ("${before}" -> "${stored && stored.VremeQuit}")`);
+  await show(page, other);
+  check(home.scene === 'Home', 'the home screen is back');
+
+  let s = await homeToRoomOne(page, false, 'desktop-reloaded');
+  check(s['Tutorial.bTutorial'] === false, 'room 1 runs without the tutorial once it has been seen');
+  await waitFor(page, 'the room start hold over', (st) => st['RoomScene.bPause'] === false);
+  await pause(1500);
+  const playing = await sound(page);
+  other = await hide(browser);
+  const hiddenAt = await dump(page);
+  const a = await sound(page);
+  await pause(3000);
+  const b = await sound(page);
+  const stillHidden = await dump(page);
+  const savedWhileHidden = await storedPrefs(page);
+  await show(page, other);
+  await pause(300);
+  const back = await dump(page);
+  const resumed = await sound(page);
+  check(stillHidden['GameData.TimeLeft'] === hiddenAt['GameData.TimeLeft'] && hiddenAt['GameData.TimeLeft'] - back['GameData.TimeLeft'] <= 1,
+        `hidden for 3 s in a room: the clock stops (${hiddenAt['GameData.TimeLeft']} s left when hidden, ${back['GameData.TimeLeft']} s after)`);
+  check(a.state === 'suspended' && b.time === a.time,
+        `hidden: the sound is suspended and nothing plays (${playing.state} -> ${a.state}, sound clock ${a.time.toFixed(2)} -> ${b.time.toFixed(2)})`);
+  check(resumed.state === playing.state, `shown again: the sound is as it was (${resumed.state})`);
+  check(savedWhileHidden !== null && JSON.stringify(savedWhileHidden) === JSON.stringify(hiddenAt.prefs),
+        'hidden: IndexedDB holds the game\'s preferences as they were');
+  return back;
+}
+
 async function desktop() {
   console.log('== desktop, 1280x720');
   const browser = await launch();
@@ -182,9 +274,7 @@ async function desktop() {
     await page.waitForFunction(() => window.tidyRoomsPage && window.tidyRoomsPage.firstFrameMs !== null, { timeout: 60000 });
     let s = await waitFor(page, 'the home screen after the reload', (st) => st.scene === 'Home');
     check(s.prefs.TUTORIAL === 1 && s['GameData.TutorialShown'] === 1, `after a reload the tutorial flag is still set (TUTORIAL ${s.prefs.TUTORIAL})`);
-    s = await homeToRoomOne(page, false, 'desktop-reloaded');
-    check(s['Tutorial.bTutorial'] === false, 'room 1 runs without the tutorial once it has been seen');
-    await waitFor(page, 'the room start hold over', (st) => st['RoomScene.bPause'] === false);
+    await pageLife(browser, page);
     await page.keyboard.press('Escape');
     s = await waitFor(page, 'the pause pop-up', (st) => st['RoomScene.bPause'] === true && st.openPopUps.length > 0, 5000);
     check(s.openPopUps.some((p) => /Pause/i.test(p)), `Escape pauses the room (${JSON.stringify(s.openPopUps)})`);
@@ -228,6 +318,228 @@ async function phone() {
   }
 }
 
+const serverSays = (what) => fetch(new URL(what, server));
+const pageState = (page) => page.evaluate(() => ({ offline: window.tidyRoomsPage.offline, updateReady: !!window.tidyRoomsPage.updateReady,
+                                                   notices: document.getElementById('notices').textContent }));
+const cacheNames = (page) => page.evaluate(() => caches.keys());
+
+// Installed and offline: the browser finds the app installable; with the network cut (DevTools'
+// offline mode and the server gone) the second start reaches the title within a second and every
+// room plays. Then updates: one whose files do not all arrive is never used; a good one is said
+// once and used at the next start, with only its own files kept.
+async function installedAndOffline() {
+  console.log('== installable, offline second start, updates');
+  const browser = await launch();
+  try {
+    const page = await newPage(browser, { width: 1280, height: 720 });
+    const first = await open(page);
+    check(!first.failed, `the page starts from ${new URL(url).pathname} (${first.failed || 'no failure shown'})`);
+    await until('the files kept for offline play', async () => (await pageState(page)).offline !== 'pending', 60000);
+    let st = await pageState(page);
+    check(st.offline === 'kept', `the game is kept for offline play (${st.offline})`);
+    const cdp = await page.createCDPSession();
+    const installErrors = (await cdp.send('Page.getInstallabilityErrors')).installabilityErrors;
+    const manifest = await cdp.send('Page.getAppManifest');
+    const parsed = JSON.parse(manifest.data || '{}');
+    const worker = await page.evaluate(async () => (await navigator.serviceWorker.getRegistration()).active.scriptURL);
+    report.manifest = manifest.url;
+    report.serviceWorker = worker;
+    check(installErrors.length === 0, `Chromium finds it installable (${installErrors.map((e) => e.errorId).join(', ') || 'no installability error'})`);
+    check(manifest.errors.length === 0 && parsed.display === 'fullscreen' && parsed.orientation === 'landscape' &&
+          parsed.icons.some((i) => i.purpose === 'maskable') && parsed.icons.some((i) => i.sizes === '192x192'),
+          `the manifest ${manifest.url} (display ${parsed.display}, ${parsed.orientation}, ${(parsed.icons || []).length} icons), the worker ${worker}`);
+
+    await serverSays('down?on=1');
+    await page.setOfflineMode(true);
+    await page.reload({ waitUntil: 'domcontentloaded' });
+    const again = await page.waitForFunction(() => window.tidyRoomsPage && (window.tidyRoomsPage.firstFrameAt || window.tidyRoomsPage.failed),
+                                             { timeout: 20000 }).then(() => page.evaluate(() => window.tidyRoomsPage));
+    report.offlineStartMs = Math.round(again.firstFrameAt || -1);
+    check(!again.failed && again.firstFrameAt <= kOfflineStartLimitMs,
+          `network cut: the second start shows the title within 1 s (${report.offlineStartMs} ms)`);
+    await waitFor(page, 'the home screen offline', (x) => x.scene === 'Home');
+    const rooms = [];
+    for (let room = 1; room <= 8; ++room) {
+      const started = await open(page, `${url}?scene=Room&room=${room}`);
+      if (started.failed) continue;
+      const s = await waitFor(page, `room ${room} offline`, (x) => x.scene === 'Room' && x['GameData.CurrentLevel'] === room &&
+                              x['GameData.TotalTasks'] > 0, 30000).catch(() => null);
+      if (s) rooms.push(room);
+    }
+    check(rooms.length === 8, `network cut: every room plays (${rooms.join(', ')})`);
+    await shot(page, 'offline-room8');
+    check(page.errors.length === 0, `no console error offline (${page.errors.slice(0, 3).join(' | ')})`);
+    await page.setOfflineMode(false);
+    await serverSays('down?on=0');
+
+    // An update that never arrives whole.
+    await serverSays('worker?as=broken');
+    await page.goto(url, { waitUntil: 'domcontentloaded' });
+    await open(page);
+    await page.evaluate(async () => (await navigator.serviceWorker.getRegistration()).update().catch(() => {}));
+    await pause(2000);
+    st = await pageState(page);
+    const afterBroken = await cacheNames(page);
+    check(!st.updateReady && !/new version/.test(st.notices) && afterBroken.length === 1 && !afterBroken.some((n) => /broken/.test(n)),
+          `an update whose files do not all arrive is never used (caches: ${afterBroken.join(', ')})`);
+    // A good update: said once, used at the next start.
+    await serverSays('worker?as=next');
+    await page.goto(url, { waitUntil: 'domcontentloaded' });
+    await open(page);
+    // The check the browser makes on its own schedule, made now.
+    await page.evaluate(async () => (await navigator.serviceWorker.getRegistration()).update().catch(() => {}));
+    await until('the new version downloaded', async () => (await pageState(page)).updateReady, 30000).catch(() => null);
+    st = await pageState(page);
+    const said = (st.notices.match(/new version/g) || []).length;
+    check(st.updateReady && said === 1, `a new version is downloaded in the background and said once (${said} notice)`);
+    await page.goto(url, { waitUntil: 'domcontentloaded' });
+    await until('the new version started', async () => {
+      const names = await cacheNames(page).catch(() => []);
+      return names.length === 1 && /-next$/.test(names[0]);
+    }, 20000).catch(() => null);
+    await page.waitForFunction(() => window.tidyRoomsPage && window.tidyRoomsPage.firstFrameAt, { timeout: 20000 }).catch(() => {});
+    const names = await cacheNames(page);
+    st = await pageState(page);
+    check(names.length === 1 && /-next$/.test(names[0]) && !/new version/.test(st.notices),
+          `the next start runs the new version, with only its own files kept (${names.join(', ')})`);
+    await serverSays('worker?as=built');
+  } finally {
+    await serverSays('down?on=0').catch(() => {});
+    await serverSays('worker?as=built').catch(() => {});
+    await browser.close();
+  }
+}
+
+// Taps as soon as the button is there, and again each second until the game moves on (a slow
+// processor may still be bringing the screen in).
+async function tapUntil(page, target, what, predicate, timeoutMs = 60000) {
+  const end = Date.now() + timeoutMs;
+  while (Date.now() < end) {
+    const at = await page.evaluate((t) => Module.ccall('tr_locate', 'string', ['string'], [t]), target);
+    if (at) {
+      const [x, y] = at.split(',').map(Number);
+      await page.touchscreen.tap(x, y);
+    }
+    const until = Date.now() + 1000;
+    while (Date.now() < until) {
+      if (predicate(await dump(page))) return;
+      await pause(30);
+    }
+  }
+  throw new Error(`timed out waiting for ${what}`);
+}
+
+// The first visit as a phone on a mobile network: DevTools throttle the link and the processor.
+// Times are from the start of the navigation; the taps are made as soon as each screen is there.
+async function throttledFirstStart() {
+  const browser = await launch();
+  try {
+    const page = await newPage(browser, { width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true, isLandscape: true });
+    const cdp = await page.createCDPSession();
+    await cdp.send('Network.enable');
+    await cdp.send('Network.emulateNetworkConditions', kPhoneNetwork);
+    await cdp.send('Emulation.setCPUThrottlingRate', { rate: kPhoneCpuSlowdown });
+    const sizes = new Map();
+    const names = new Map();
+    cdp.on('Network.responseReceived', (e) => names.set(e.requestId, e.response.url));
+    cdp.on('Network.loadingFinished', (e) => sizes.set(e.requestId, e.encodedDataLength));
+    const first = await open(page);
+    const title = await page.evaluate(() => window.tidyRoomsPage.firstFrameAt);
+    const at = () => page.evaluate(() => performance.now());
+    await waitFor(page, 'the home screen', (s) => s.scene === 'Home', 60000);
+    const homeAt = await at();
+    await tapUntil(page, 'btnPlay', 'the map', (s) => s.scene === 'Map');
+    await tapUntil(page, 'ButtonPlayRoom1', 'room 1', (s) => s.scene === 'Room' && s['GameData.CurrentLevel'] === 1);
+    const roomAt = await at();
+    const transfer = {};
+    for (const [id, bytes] of sizes) {
+      const name = new URL(names.get(id) || 'unknown:', url).pathname.split('/').pop() || 'index.html';
+      transfer[name] = (transfer[name] || 0) + bytes;
+    }
+    return { failed: first.failed, titleMs: Math.round(title), homeMs: Math.round(homeAt), room1Ms: Math.round(roomAt), transfer };
+  } finally {
+    await browser.close();
+  }
+}
+
+function kindOf(name) {
+  if (/\.wasm$/.test(name)) return 'program (wasm)';
+  if (/\.data$/.test(name)) return 'data';
+  if (/\.js$/.test(name)) return 'script';
+  if (/\.(png|svg)$/.test(name)) return 'icons';
+  return 'page';
+}
+
+function printTransfer(transfer) {
+  const kinds = {};
+  let total = 0;
+  console.log('     transfer on the first visit, as sent (bytes):');
+  for (const [name, bytes] of Object.entries(transfer).sort((a, b) => b[1] - a[1])) {
+    console.log(`       ${name.padEnd(34)} ${String(bytes).padStart(9)}`);
+    kinds[kindOf(name)] = (kinds[kindOf(name)] || 0) + bytes;
+    total += bytes;
+  }
+  for (const [kind, bytes] of Object.entries(kinds)) console.log(`       ${('all ' + kind).padEnd(34)} ${String(bytes).padStart(9)}`);
+  console.log(`       ${'total'.padEnd(34)} ${String(total).padStart(9)}`);
+  return total;
+}
+
+async function phoneNetwork(runs) {
+  console.log(`== first start on a phone network (${kPhoneNetwork.downloadThroughput * 8 / 1e6} Mbit/s, ${kPhoneNetwork.latency} ms round trip, processor ${kPhoneCpuSlowdown}x slower), ${runs} run(s)`);
+  const results = [];
+  for (let i = 0; i < runs; ++i) {
+    const r = await throttledFirstStart();
+    console.log(`     run ${i + 1}: title ${r.titleMs} ms, home screen ${r.homeMs} ms, room 1 ${r.room1Ms} ms${r.failed ? ', FAILED: ' + r.failed : ''}`);
+    results.push(r);
+  }
+  const median = (k) => results.map((r) => r[k]).sort((a, b) => a - b)[Math.floor(results.length / 2)];
+  report.phoneNetwork = { titleMs: median('titleMs'), homeMs: median('homeMs'), room1Ms: median('room1Ms') };
+  report.firstVisitBytes = printTransfer(results[0].transfer);
+  check(results.every((r) => !r.failed), 'the throttled first start plays');
+  console.log(`     median: title ${report.phoneNetwork.titleMs} ms, home screen ${report.phoneNetwork.homeMs} ms, room 1 ${report.phoneNetwork.room1Ms} ms`);
+}
+
+// The main thread's time per frame in a room (script, and all its work), from DevTools' own counters,
+// for this build and for the reference build at TR_REFERENCE_URL, alternately, in one run.
+async function frameCost(where) {
+  const browser = await launch();
+  try {
+    const page = await newPage(browser, { width: 1280, height: 720 });
+    const first = await open(page, `${where}?scene=Room&room=2`);
+    if (first.failed) throw new Error(`the room does not start: ${first.failed}`);
+    await waitFor(page, 'room 2', (s) => s.scene === 'Room' && s['RoomScene.bPause'] === false, 30000);
+    const cdp = await page.createCDPSession();
+    await cdp.send('Performance.enable');
+    const sample = async () => {
+      const m = Object.fromEntries((await cdp.send('Performance.getMetrics')).metrics.map((x) => [x.name, x.value]));
+      return { script: m.ScriptDuration, task: m.TaskDuration, frames: await page.evaluate(() => Module._tr_frames()) };
+    };
+    const a = await sample();
+    await pause(5000);
+    const b = await sample();
+    const frames = b.frames - a.frames;
+    return { scriptMs: (b.script - a.script) * 1000 / frames, taskMs: (b.task - a.task) * 1000 / frames, frames };
+  } finally {
+    await browser.close();
+  }
+}
+
+async function compareFrameCost(reference) {
+  console.log('== main-thread time per frame in room 2, 1280x720: this build against the reference, alternately');
+  const rows = { 'this build': [], reference: [] };
+  for (let round = 0; round < 3; ++round) {
+    for (const [name, where] of [['this build', url], ['reference', reference]]) {
+      const r = await frameCost(where);
+      rows[name].push(r);
+      console.log(`     ${name.padEnd(10)} script ${r.scriptMs.toFixed(2)} ms, all work ${r.taskMs.toFixed(2)} ms per frame (${r.frames} frames)`);
+    }
+  }
+  for (const [name, list] of Object.entries(rows)) {
+    const med = (k) => list.map((r) => r[k]).sort((x, y) => x - y)[1];
+    console.log(`     median ${name}: script ${med('scriptMs').toFixed(2)} ms, all work ${med('taskMs').toFixed(2)} ms per frame`);
+  }
+}
+
 // Private browsing: IndexedDB refused. The game plays on the defaults with one warning.
 async function refusedStorage() {
   console.log('== IndexedDB refused');
@@ -236,6 +548,8 @@ async function refusedStorage() {
     const page = await newPage(browser, { width: 1280, height: 720 });
     await page.evaluateOnNewDocument(() => {
       Object.defineProperty(window, 'indexedDB', { get() { throw new DOMException('The user denied permission', 'SecurityError'); } });
+      // A private window may refuse to keep files as well.
+      ServiceWorkerContainer.prototype.register = () => Promise.reject(new DOMException('The user denied permission', 'SecurityError'));
     });
     const first = await open(page);
     check(!first.failed, 'the game starts without IndexedDB');
@@ -244,6 +558,9 @@ async function refusedStorage() {
     check(warnings.length === 1, `one warning (${warnings.length}: ${warnings[0] || ''})`);
     const shown = await page.evaluate(() => document.getElementById('notices').textContent);
     check(/nothing will be saved/.test(shown), `the page says progress is not saved ("${shown.slice(0, 80)}")`);
+    const st = await until('the offline copy refused', async () => { const x = await pageState(page); return x.offline !== 'pending' ? x : null; });
+    check(st.offline === 'refused' && (st.notices.match(/offline play/g) || []).length === 1,
+          `offline copy refused: the game plays online, said once ("${st.notices.slice(0, 160)}")`);
     await shot(page, 'no-storage');
     check(page.errors.length === 0, `no console error without IndexedDB (${page.errors.slice(0, 3).join(' | ')})`);
   } finally {
@@ -273,11 +590,19 @@ async function failedDownload(file, how) {
 }
 
 try {
-  await desktop();
-  await phone();
-  await refusedStorage();
-  await failedDownload('tidyrooms.data', 'connection lost');
-  await failedDownload('tidyrooms.wasm', 'not found');
+  if (bench) {
+    await phoneNetwork(3);
+    if (process.env.TR_REFERENCE_URL) await compareFrameCost(process.env.TR_REFERENCE_URL);
+  } else {
+    // TR_WEB_ONLY=NAME runs one part (desktop, phone, offline, network, private, failures).
+    const parts = {
+      desktop, phone, offline: installedAndOffline, network: () => phoneNetwork(1), private: refusedStorage,
+      failures: async () => { await failedDownload('.data', 'connection lost'); await failedDownload('.wasm', 'not found'); },
+    };
+    const only = process.env.TR_WEB_ONLY;
+    if (only && !parts[only]) throw new Error(`TR_WEB_ONLY=${only}: no such part (${Object.keys(parts).join(', ')})`);
+    for (const [name, part] of Object.entries(parts)) if (!only || only === name) await part();
+  }
 } catch (e) {
   check(false, `unexpected: ${e && e.stack || e}`);
 } finally {
