@@ -107,7 +107,7 @@ bool ChooseHost(const Options& o, const engine::AdSimulation& ads) {
       engine::Log::Info("Java host: started in the Java VM of " + jvm->path);
     game::myAdController::host = host;
 #else
-    std::cerr << "tidyrooms: --host java: this build has no Java host (no JDK was found when it was configured)\n";
+    std::cerr << "tidyrooms: --host java: this build has no Java host (it was configured with -DTR_JAVA=OFF)\n";
     return false;
 #endif
   }
