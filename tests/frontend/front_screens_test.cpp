@@ -152,3 +152,46 @@ TEST_F(FrontScreens, RelaxedPlayHasNoClockAndNeverRunsOut) {
   EXPECT_EQ(Played("timeCountdown"), 0);
   EXPECT_EQ(game::MenuManager::activeMenu, "");
 }
+
+// A button looks as it works: a pop-up opening over it, a pointer passing over it and a press that
+// slides off it leave it drawn as before (a slid-off press only takes no click), and the next
+// press works.
+TEST_F(FrontScreens, ButtonsKeepTheirLookAfterPopUpsHoversAndSlidOffPresses) {
+  Open("Home");
+  auto* home = e.FindComponent<game::HomeScene>();
+  SceneObject* help = e.Find("btnHelp");
+  SceneObject* privacy = e.Find("btnPrivacy");
+  ASSERT_TRUE(home && help && privacy);
+  auto drawn = [&](SceneObject* o) {
+    const DrawCommand* c = e.renderer().last().FindBySource(o);
+    return c ? c->color : Color{0, 0, 0, 0};
+  };
+  const Color normal = drawn(help);
+  ASSERT_EQ(normal.a, 1.0f);
+  const Vec2 empty = h.ScreenPointOf(*e.Find("Logo"));  // a picture that takes no touch
+
+  h.Tap(*help);
+  h.Seconds(1);
+  ASSERT_TRUE(home->PopUpHelp->ActiveSelf());
+  h.Tap(*home->PopUpHelp->Find("AnimationHolder/btnClose"));
+  h.Seconds(3);
+  EXPECT_FALSE(home->PopUpHelp->ActiveSelf());
+  EXPECT_EQ(drawn(help), normal) << "a pop-up opened over the help button";
+
+  h.Move(h.ScreenPointOf(*privacy));
+  h.Move(empty);
+  h.Seconds(0.5f);
+  EXPECT_EQ(drawn(privacy), normal) << "the pointer passed over the privacy button";
+
+  // Pressed, slid off and back, released on it: no click, and no lasting change of look.
+  h.Press(h.ScreenPointOf(*privacy));
+  h.Move(empty);
+  h.Move(h.ScreenPointOf(*privacy));
+  h.Release(h.ScreenPointOf(*privacy));
+  h.Seconds(1);
+  EXPECT_FALSE(home->PopUpPrivacy->ActiveSelf());
+  EXPECT_EQ(drawn(privacy), normal) << "after a slid-off press";
+  h.Tap(*privacy);
+  h.Seconds(1);
+  EXPECT_TRUE(home->PopUpPrivacy->ActiveSelf()) << "the next press works";
+}
