@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <string_view>
 #include <thread>
 
 #include "app/frame_log.h"
@@ -57,9 +58,11 @@ void SetUpLog(const Options& o) {
     return;
   }
   // Without --trace only what a player should hear of: warnings and errors. Colour only on a
-  // terminal, and never when NO_COLOR is set to anything.
+  // terminal, never when NO_COLOR is set to anything, and never on a terminal that says it knows
+  // no escape codes (TERM=dumb).
   const char* noColour = std::getenv("NO_COLOR");
-  bool colour = isatty(STDERR_FILENO) != 0 && !(noColour && *noColour);
+  const char* term = std::getenv("TERM");
+  bool colour = isatty(STDERR_FILENO) != 0 && !(noColour && *noColour) && !(term && std::string_view(term) == "dumb");
   engine::Log::AddSink(std::make_shared<StreamLogSink>(std::cerr, colour ? StreamLogSink::Mode::Colour : StreamLogSink::Mode::Plain,
                                                        engine::LogLevel::Warning));
 }
@@ -107,7 +110,7 @@ bool ChooseHost(const Options& o, const engine::AdSimulation& ads) {
       engine::Log::Info("Java host: started in the Java VM of " + jvm->path);
     game::myAdController::host = host;
 #else
-    std::cerr << "tidyrooms: --host java: this build has no Java host (no JDK was found when it was configured)\n";
+    std::cerr << "tidyrooms: --host java: this build has no Java host (it was configured with -DTR_JAVA=OFF)\n";
     return false;
 #endif
   }

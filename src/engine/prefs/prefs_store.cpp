@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <limits>
 #include <system_error>
+#include <vector>
 
 #include "engine/core/log.h"
 #include "engine/core/text_checks.h"
@@ -106,6 +107,34 @@ fs::path FolderOf(const fs::path& path) {
   return parent.empty() ? fs::path(".") : parent;
 }
 
+// Creates `folder` and whichever of its parents are missing, each new one private to the player
+// (0700, as the base-directory rules ask of the data folders); a folder that exists keeps its mode.
+bool MakeFolders(const fs::path& folder, std::string& reason) {
+  std::vector<fs::path> missing;
+  for (fs::path at = folder;; at = at.parent_path()) {
+    struct stat st {};
+    if (::stat(at.c_str(), &st) == 0) {
+      if (S_ISDIR(st.st_mode)) break;
+      reason = "cannot create folder " + Quoted(folder) + ": " + ErrnoText(ENOTDIR);
+      return false;
+    }
+    if (errno != ENOENT) {
+      reason = "cannot create folder " + Quoted(folder) + ": " + ErrnoText(errno);
+      return false;
+    }
+    missing.push_back(at);
+    if (at.parent_path().empty() || at.parent_path() == at) break;
+  }
+  for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
+    // Another program may make the same folder at the same moment.
+    if (::mkdir(it->c_str(), 0700) != 0 && errno != EEXIST) {
+      reason = "cannot create folder " + Quoted(*it) + ": " + ErrnoText(errno);
+      return false;
+    }
+  }
+  return true;
+}
+
 // Renames `from` to "<from>.corrupt-N" with the first N not taken. Never replaces an existing file.
 bool SetAside(const fs::path& from, fs::path& to, std::string& reason) {
   for (int n = 1; n <= kMaxSetAside; ++n) {
@@ -171,12 +200,7 @@ bool WriteAll(int fd, std::string_view data) {
 // On failure the temporary file is gone, the old file untouched, and `reason` says what went wrong.
 bool WriteAtomically(const fs::path& target, std::string_view text, std::string& reason) {
   fs::path folder = FolderOf(target);
-  std::error_code ec;
-  fs::create_directories(folder, ec);
-  if (ec) {
-    reason = "cannot create folder " + Quoted(folder) + ": " + ec.message();
-    return false;
-  }
+  if (!MakeFolders(folder, reason)) return false;
 
   struct stat old {};
   bool haveOld = ::stat(target.c_str(), &old) == 0;

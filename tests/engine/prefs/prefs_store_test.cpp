@@ -223,6 +223,37 @@ TEST_F(PrefsStoreTest, CorruptOrEmptyFileIsSetAsideNeverOverwritten) {
   EXPECT_EQ(FilesIn(dir_).size(), std::size(bad) + 1);
 }
 
+// The folders a first save makes (the data base folder and the game's own) are the player's alone;
+// one that exists already keeps the mode its owner gave it.
+TEST_F(PrefsStoreTest, NewFoldersArePrivateAndAnExistingOneKeepsItsMode) {
+  const mode_t oldMask = ::umask(022);  // the usual one, which would leave new folders 0755
+  auto modeOf = [](const fs::path& p) {
+    struct stat st {};
+    return ::stat(p.c_str(), &st) == 0 ? st.st_mode & 07777 : 0u;
+  };
+  fs::path shared = dir_ / "shared";
+  fs::create_directory(shared);
+  ::chmod(shared.c_str(), 0755);
+  struct Case {
+    fs::path prefs;
+    std::vector<std::pair<fs::path, mode_t>> modes;
+  } cases[] = {
+      {dir_ / "home/.local/share/tidyrooms/prefs.json",
+       {{dir_ / "home", 0700}, {dir_ / "home/.local", 0700}, {dir_ / "home/.local/share", 0700},
+        {dir_ / "home/.local/share/tidyrooms", 0700}}},
+      {shared / "tidyrooms/prefs.json", {{shared, 0755}, {shared / "tidyrooms", 0700}}},
+  };
+  for (const auto& c : cases) {
+    auto store = PrefsStore::OpenFile(c.prefs);
+    store->SetInt("LastLevel", 2);
+    EXPECT_TRUE(store->Save()) << c.prefs;
+    for (const auto& [folder, mode] : c.modes) EXPECT_EQ(modeOf(folder), mode) << folder;
+    EXPECT_EQ(PrefsStore::OpenFile(c.prefs)->GetInt("LastLevel"), 2) << c.prefs;
+  }
+  ::umask(oldMask);
+  EXPECT_TRUE(log_->lines.empty());
+}
+
 TEST_F(PrefsStoreTest, SaveFailsCleanlyWhenTheFolderIsAFile) {
   fs::path blocker = dir_ / "data";
   WriteText(blocker, "someone else's file");
