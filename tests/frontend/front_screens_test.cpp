@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "audio/sound_manager.h"
+#include "engine/core/device_clock.h"
 #include "engine/ui/ui.h"
+#include "frontend/daily_rewards.h"
 #include "frontend/menu_manager.h"
 #include "frontend/scene_controllers.h"
 #include "room/room_scene.h"
@@ -194,4 +196,26 @@ TEST_F(FrontScreens, ButtonsKeepTheirLookAfterPopUpsHoversAndSlidOffPresses) {
   h.Tap(*privacy);
   h.Seconds(1);
   EXPECT_TRUE(home->PopUpPrivacy->ActiveSelf()) << "the next press works";
+}
+
+// The sixth day of the calendar, played as the player does: its panel leaves after Collect, and
+// Play then goes to the map. The day and its reward stay as they are.
+TEST_F(FrontScreens, TheSixthDaysRewardPanelLeavesAfterCollectAndPlayWorks) {
+  auto clock = std::make_shared<FixedClock>(LocalDateTime{2026, 5, 14, 9, 30, 0});
+  DeviceClock::Use(clock);
+  Prefs::SetInt(game::prefs_keys::kTutorial, 1);
+  Prefs::SetString(game::prefs_keys::kVremeQuit, FormatDateTime({2026, 5, 13, 12, 0, 0}));
+  Prefs::SetInt(game::prefs_keys::kLevelReward, 5);
+  Open("Home");
+  h.Seconds(1.5f);
+  ASSERT_EQ(game::DailyRewards::LevelReward, 6);
+  TapOn("btnCollect");
+  h.Seconds(3);
+  EXPECT_EQ(e.Find("DailyReward/AnimationHolder/Body/CoinsHolder/AnimationHolder/Text")->GetComponent<Text>()->text, "1000");
+  TapOn("btnPlay");
+  h.Seconds(0.6f);
+  EXPECT_EQ(e.ActiveSceneName(), "Map");
+  EXPECT_EQ(game::DailyRewards::LevelReward, 6);
+  EXPECT_EQ(Prefs::GetInt(game::prefs_keys::kLevelReward), 6);
+  DeviceClock::Use(nullptr);
 }

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdint>
@@ -424,7 +425,7 @@ void PrefsStore::Put(std::string_view key, Value value) {
   auto it = values_.find(cleanKey);
   if (it != values_.end() && it->second == value) return;
   values_.insert_or_assign(std::move(cleanKey), std::move(value));
-  dirty_ = true;
+  MarkDirty();
 }
 
 void PrefsStore::SetInt(std::string_view key, int value) { Put(key, value); }
@@ -441,13 +442,27 @@ void PrefsStore::DeleteKey(std::string_view key) {
   auto it = Find(key);
   if (it == values_.end()) return;
   values_.erase(it);
-  dirty_ = true;
+  MarkDirty();
 }
 
 void PrefsStore::DeleteAll() {
   if (values_.empty()) return;
   values_.clear();
+  MarkDirty();
+}
+
+void PrefsStore::MarkDirty() {
+  if (!dirty_) unsavedFor_ = 0;  // the oldest write the file lacks is this one
   dirty_ = true;
+}
+
+void PrefsStore::Advance(double seconds) {
+  if (!fileBacked_ || !dirty_) return;
+  if (seconds > 0) unsavedFor_ += seconds;  // also false for NaN
+  if (unsavedFor_ < saveAfter_ - 1e-9) return;
+  if (Save()) return;
+  unsavedFor_ = 0;
+  saveAfter_ = std::min(saveAfter_ * 2, kMaxRetryDelay);
 }
 
 bool PrefsStore::Save() {
@@ -457,7 +472,10 @@ bool PrefsStore::Save() {
     reason = keepReason_;
   } else if (WriteAtomically(ResolveTarget(path_), Format(values_), reason)) {
     dirty_ = false;
+    unsavedFor_ = 0;
+    saveAfter_ = kPersistDelay;
     ++writes_;
+    if (afterWrite) afterWrite();
     return true;
   }
   Log::Error("Could not save preferences to " + Quoted(path_) + ": " + reason);
