@@ -95,7 +95,7 @@ void FinishCanvases(Engine& e, FrontCanvases& c) {
   SceneObject& body = Node(e, *msg.holder, "Body", Fill());
   SceneObject& header = Node(e, body, "HeaderHolder", At(kTop, {0, -70}, {800, 90}));
   Label(e, header, "TextHeader", Fill(), "", 54, kInk);
-  SceneObject& content = Node(e, body, "ContentHolder", Fill(60));
+  SceneObject& content = Node(e, body, "ContentHolder", Fill(80));
   SceneObject& textBg = Node(e, content, "TextBG", Fill());
   BodyLabel(e, textBg, "TextMessage", Fill(), "", 40, kInk, TextAlign::MiddleCenter, false);
   MakeButton(e, *msg.holder, "btnCloseMessage", At(kTopRight, {-20, -20}, {100, 100}, kTopRight), ArtSprite("art/ui/Close.svg"),
@@ -115,7 +115,7 @@ SceneObject* TextPopUp(Engine& e, FrontCanvases& c, const std::string& name, con
   // Inside the panel's inner frame, under the title.
   Place inner = Fill(0);
   inner.pos = {0, -40};
-  inner.size = {-180, -280};
+  inner.size = {-220, -280};
   Apply(body.gameObject(), inner);
   MakeButton(e, *p.holder, "btnClose", At(kTopRight, {-30, -30}, {110, 110}, kTopRight), ArtSprite("art/ui/Close.svg"),
              std::move(onClose));
@@ -344,9 +344,14 @@ void BuildHome(Engine& e, bool showFps) {
     SceneObject& cell = Node(e, rbody, "Day" + std::to_string(d), At(kCenter, {(d - 3.5f) * 200.0f, 40}, {180, 230}));
     cell.AddComponent<Animator>().controller = DayCellController();
     ImageNode(e, cell, "Image", Fill(), ArtSprite("art/ui/DayCell.svg"), {1, 1, 1, 0.45f});
+    // The day's coins; the last day's heap is the largest.
+    const float heap = d == game::DailyRewards::kDays ? 110 : 90;
+    ImageNode(e, cell, "Coins", At(kCenter, {0, -8}, {heap, heap}), ArtSprite("art/ui/Coins.svg"));
     Label(e, cell, "Label", At(kTop, {0, -40}, {170, 60}), Tr("Day {n}").Arg("n", d), 34, kInk);
     Label(e, cell, "Amount", At(kBottom, {0, 40}, {170, 60}), std::to_string(game::DailyRewards::DailyRewardAmount[d]), 34, kInk);
   }
+  // There is no purse: the counter shows what this visit's Collect gives, and says so.
+  Label(e, rbody, "CoinsCaption", At(kBottom, {-180, 195}, {420, 50}), Tr("Collected today"), 34, kInk, TextAlign::MiddleCenter, false);
   SceneObject& coins = Node(e, rbody, "CoinsHolder", At(kBottom, {-180, 110}, {420, 110}));
   ImageNode(e, coins, "Coins", At(kLeft, {60, 0}, {100, 100}), ArtSprite("art/ui/Coins.svg"));
   SceneObject& coinAnim = Node(e, coins, "AnimationHolder", At(kRight, {-140, 0}, {260, 100}));
@@ -446,14 +451,16 @@ void BuildMap(Engine& e, bool showFps) {
   CrossPromotion(e, c, map);
   PopUp sure = MakePopUp(e, *c.popUps, "PopUpAreYouSure", {1000, 600}, ArtSprite("art/ui/Panel.svg"));
   Label(e, *sure.holder, "Title", At(kTop, {0, -100}, {900, 100}), Tr("Start Over?"), 62, kInk);
-  BodyLabel(e, *sure.holder, "Text", At(kCenter, {0, 30}, {860, 200}), Tr("Lock every room but the first again for this session?"), 40,
-            kInk, TextAlign::MiddleCenter, false);
-  Button& yes = MakeButton(e, *sure.holder, "btnYes", At(kBottom, {-220, 80}, {360, 120}), ArtSprite("art/ui/Button_Wide.svg"),
+  BodyLabel(e, *sure.holder, "Text", At(kCenter, {0, 30}, {800, 200}),
+            Tr("Go back to room 1? The other rooms lock again until you tidy your way to them."), 40, kInk, TextAlign::MiddleCenter,
+            false);
+  Button& yes = MakeButton(e, *sure.holder, "btnYes", At(kBottom, {-220, 100}, {360, 120}), ArtSprite("art/ui/Button_Wide.svg"),
                            Call(map, &game::MapScene::btnBackYes));
   Label(e, yes.gameObject(), "Label", Fill(), Tr("Yes"), 46, kCream);
-  Button& no = MakeButton(e, *sure.holder, "btnNo", At(kBottom, {220, 80}, {360, 120}), ArtSprite("art/ui/Button_Wide.svg"),
+  // Starting over is the choice the dialog asks about; keeping the rooms is the quieter one.
+  Button& no = MakeButton(e, *sure.holder, "btnNo", At(kBottom, {220, 100}, {360, 120}), ArtSprite("art/ui/Button_Secondary.svg"),
                           Call(map, &game::MapScene::btnBackNo));
-  Label(e, no.gameObject(), "Label", Fill(), Tr("No"), 46, kCream);
+  Label(e, no.gameObject(), "Label", Fill(), Tr("No"), 46, kInk);
   map.PopUpAreYouSure = sure.root;
   reset.AddListener([root = Ref<SceneObject>(sure.root), menu = Ref<game::MenuManager>(c.menu)] {
     if (auto* sm = game::SoundManager::Instance()) sm->Play_ButtonClick();

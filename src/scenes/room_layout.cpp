@@ -52,8 +52,9 @@ constexpr Vec2 kHudButton{110, 110};
 constexpr float kHudPitch = 130;
 constexpr Vec2 kHintButton{120, 120};
 constexpr Vec2 kPopUpButton{140, 140};
-constexpr Vec2 kPanel{820, 580};
-constexpr Vec2 kShortPanel{820, 400};
+// Wide enough that the longest title ("Every room is tidy!") keeps a margin inside the frame.
+constexpr Vec2 kPanel{940, 580};
+constexpr Vec2 kShortPanel{940, 400};
 constexpr float kMenuPitch = 120;
 constexpr float kMenuHiddenX = 220;  // the slide-out menu waits this far right of its place, off screen
 constexpr float kSlideSeconds = 0.25f;
@@ -420,7 +421,7 @@ engine::Text& Title(engine::Engine& e, SceneObject& holder, const engine::Messag
 }
 
 engine::Text& Body(engine::Engine& e, SceneObject& holder, const engine::Message& text) {
-  return BodyLabel(e, holder, "Text", At(kCenter, {0, 30}, {kPanel.x - 120, 200}), text, kBodyFont, kHudText, engine::TextAlign::MiddleCenter, false);
+  return BodyLabel(e, holder, "Text", At(kCenter, {0, 30}, {kPanel.x - 160, 200}), text, kBodyFont, kHudText, engine::TextAlign::MiddleCenter, false);
 }
 
 struct PopUpButton {
@@ -495,7 +496,7 @@ void BuildPopUps(engine::Engine& e, Built& b) {
     SceneObject& body = Node(e, *p.holder, "Body", Fill());
     SceneObject& header = Node(e, body, "HeaderHolder", At(kTop, {0, -60}, {kPanel.x - 80, 90}));
     Label(e, header, "TextHeader", Fill(), "", kTitleFont);
-    SceneObject& content = Node(e, body, "ContentHolder", At(kCenter, {0, 30}, {kPanel.x - 120, 180}));
+    SceneObject& content = Node(e, body, "ContentHolder", At(kCenter, {0, 30}, {kPanel.x - 160, 180}));
     SceneObject& textBg = Node(e, content, "TextBG", Fill());
     BodyLabel(e, textBg, "TextMessage", Fill(), "", kBodyFont, kHudText, engine::TextAlign::MiddleCenter, false);
     Buttons(e, *p.holder, room, {{"btnClose", "Close", &R::btnClosePopUpVideoNotAvailable}});

@@ -16,7 +16,9 @@ void Button::Awake() {
   if (!targetGraphic) targetGraphic = gameObject().GetComponent<Image>();
 }
 
-bool Button::IsInteractable() const {
+bool Button::IsInteractable() const { return !pressCancelled && SwitchedOn(); }
+
+bool Button::SwitchedOn() const {
   if (!interactable) return false;
   for (const SceneObject* o = &gameObject(); o; o = o->parent()) {
     if (auto* g = o->GetComponent<CanvasGroup>(); g && g->enabled()) {
@@ -34,7 +36,7 @@ void Button::Click() {
 }
 
 Color Button::CurrentTint() const {
-  if (!IsInteractable()) return disabledColor;
+  if (!SwitchedOn()) return disabledColor;
   return pressed_ ? pressedColor : normalColor;
 }
 

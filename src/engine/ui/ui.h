@@ -99,9 +99,14 @@ class Button : public Component {
   Color pressedColor{0.78f, 0.78f, 0.78f, 1};
   Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
   Image* targetGraphic = nullptr;  // defaults to the image on the same object
+  // Set while a press that slid off the button is cancelled (the press animation does this, until
+  // the next press): the button takes no click meanwhile but keeps its look, as it is not switched
+  // off. Only `interactable` and the groups above switch a button off, and show it.
+  bool pressCancelled = false;
 
   void AddListener(std::function<void()> fn) { onClick.push_back(std::move(fn)); }
-  bool IsInteractable() const;  // its own flag and every group above it
+  bool IsInteractable() const;  // switched on, and no press of it cancelled
+  bool SwitchedOn() const;      // its own flag and every group above it
   void Click();                 // what a click does: the handlers, when interactable
 
   void Awake() override;
