@@ -7,6 +7,7 @@
 #include <cmath>
 #include <filesystem>
 #include <iostream>
+#include <locale>
 #include <memory>
 #include <sstream>
 
@@ -95,12 +96,32 @@ std::string UsageErrorLine(const std::string& what, const std::vector<std::strin
 
 namespace {
 
-// `text` as a number of seconds, as typed: digits with an optional fraction and exponent.
+// `text` as a number of seconds, written as decimals are: an optional sign, digits with an optional
+// fraction, an optional exponent (no blanks, no hexadecimal, no "inf").
 bool ParseSeconds(const std::string& text, double& out) {
-  const char* first = text.data();
-  const char* last = first + text.size();
-  auto [end, ec] = std::from_chars(first, last, out);
-  return ec == std::errc() && end == last && !text.empty();
+  size_t i = 0, digits = 0;
+  auto skipDigits = [&] {
+    size_t from = i;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+    return i - from;
+  };
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
+  digits += skipDigits();
+  if (i < text.size() && text[i] == '.') {
+    ++i;
+    digits += skipDigits();
+  }
+  if (digits == 0) return false;
+  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+    ++i;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
+    if (skipDigits() == 0) return false;
+  }
+  if (i != text.size()) return false;
+  std::istringstream in(text);
+  in.imbue(std::locale::classic());
+  in >> out;
+  return !in.fail();
 }
 
 }  // namespace
