@@ -36,7 +36,6 @@ struct WebGame {
   bool started = false;
   bool firstFrameShown = false;
   bool pageHidden = false;  // the player cannot see the page: no frame runs, no game time passes
-  uint64_t savesPersisted = 0;
   double last = 0;
   std::string dump;  // the last state dump handed to the page
 };
@@ -46,7 +45,10 @@ WebGame* gGame = nullptr;
 void UsePrefs() {
   using engine::web::StorageState;
   if (engine::web::Storage() == StorageState::Ready) {
-    engine::Prefs::Use(engine::PrefsStore::OpenFile(std::string(engine::web::kSaveDir) + "/" + kPrefsFile));
+    auto store = engine::PrefsStore::OpenFile(std::string(engine::web::kSaveDir) + "/" + kPrefsFile);
+    // Every write of the file, whenever it happens (a frame, the page hidden), goes on to IndexedDB.
+    store->afterWrite = [] { engine::web::Persist(); };
+    engine::Prefs::Use(store);
     // A store that was set aside as corrupt on opening is written back at once.
     engine::Prefs::Save();
     return;
@@ -64,30 +66,21 @@ void Start(WebGame& g) {
   g.host = std::make_shared<engine::WebHost>();
   game::myAdController::host = g.host;
   g.engine = std::make_unique<engine::Engine>(*g.platform);
-  StartGame(*g.engine, g.options, g.ads);
-  g.savesPersisted = engine::Prefs::Store().writes();
+  if (!StartGame(*g.engine, g.options, g.ads)) engine::Log::Error("There is no scene named '" + g.options.scene + "'");
   g.started = true;
   g.last = g.platform->NowSeconds();
 }
 
-// What changed is written now and handed to IndexedDB, not at a quit that may never come.
-void SaveAndPersist(WebGame& g) {
-  engine::Prefs::Save();
-  if (engine::Prefs::Store().writes() != g.savesPersisted) {
-    g.savesPersisted = engine::Prefs::Store().writes();
-    engine::web::Persist();
-  }
-}
-
 // The page was hidden or shown: the application pause and resume a phone gives the game. The pause
 // runs inside the browser's event, before it may freeze or drop the page: the game stores what it
-// stores on a pause (the quit moment), and the save leaves for IndexedDB at once.
+// stores on a pause (the quit moment), and the save leaves for IndexedDB at once (the store hands
+// each write on).
 void PageVisibility(WebGame& g, bool visible) {
   if (visible == !g.pageHidden) return;
   g.pageHidden = !visible;
   if (!g.started) return;  // the game starts paused or not from the page's state then
   g.engine->SendApplicationPause(!visible);
-  SaveAndPersist(g);
+  engine::Prefs::Save();
   // The time away is no game time.
   g.last = g.platform->NowSeconds();
 }
@@ -96,7 +89,6 @@ void End(WebGame& g) {
   engine::web::StopFrames();
   g.engine->Shutdown();
   engine::Prefs::Save();
-  engine::web::Persist();
   engine::web::GameEnded();
 }
 
@@ -124,8 +116,9 @@ void Frame(void* arg) {
     g.firstFrameShown = true;
     engine::web::FirstFrameDrawn();
   }
-  // A tab can be closed at any moment: what changed in this frame is saved now, not at a quit.
-  SaveAndPersist(g);
+  // A tab can be closed at any moment: what changed in this frame is saved now, not at a quit
+  // (the store's own persisting hands each write on to IndexedDB).
+  engine::Prefs::Save();
   if (g.engine->QuitRequested()) End(g);
 }
 

@@ -146,6 +146,7 @@ class Engine {
   // Scenes.
   void RegisterScene(std::string name, SceneBuilder builder);
   bool HasScene(std::string_view name) const { return sceneBuilders_.count(std::string(name)) != 0; }
+  std::vector<std::string> SceneNames() const;  // in the order of their names
   void LoadScene(std::string_view name);                 // at the start of the next frame
   std::shared_ptr<LoadOperation> LoadSceneAsync(std::string_view name);
   const std::string& ActiveSceneName() const;
@@ -174,6 +175,8 @@ class Engine {
   void Vibrate(int milliseconds);
 
   // Application events.
+  // OnApplicationPause on every awake component of an active object; a pause then saves the
+  // preferences store, as the application may be ended without another word while paused.
   void SendApplicationPause(bool paused);
   void Quit() { quitRequested_ = true; }
   bool QuitRequested() const { return quitRequested_; }
