@@ -1,6 +1,7 @@
 // Layouts of the intro, splash, home and map scenes.
 #include "scenes/front_layouts.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -17,6 +18,7 @@
 #include "frontend/fps_counter.h"
 #include "frontend/locked_look.h"
 #include "frontend/menu_manager.h"
+#include "frontend/panel_fit.h"
 #include "frontend/player_option_views.h"
 #include "frontend/popup_animations.h"
 #include "frontend/rate.h"
@@ -47,9 +49,7 @@ const char* const kHelpText =
     "right. Drag rubbish into the bin. Drag the duster, the brush or the sponge over cobwebs, dirt "
     "and stains: each tool cleans its own kind of mess. Drawers, doors and lids close only once "
     "everything that belongs inside is in.\n\n"
-    "Stuck? The light bulb shows the tidy room for a moment. Winning a room opens the next one.\n\n"
-    "In Settings, Relaxed takes the clock away, Show where things go outlines the place of what you "
-    "hold, Keep unlocked rooms opens the rooms you reached before, and Larger text makes text bigger.";
+    "Stuck? The light bulb shows the tidy room for a moment. Winning a room opens the next one.";
 
 const char* const kPrivacyText =
     "Tidy Rooms keeps a few values on this computer only, in one small file "
@@ -79,9 +79,9 @@ struct FrontCanvases {
 
 FrontCanvases MakeCanvases(Engine& e, const std::string& background) {
   FrontCanvases c;
-  c.content = &MakeCanvas(e, "ContentCanvas", "UI", 0);
+  c.content = &MakeControlCanvas(e, "ContentCanvas", "UI", 0);
   ImageNode(e, *c.content, "Background", Fill(), ArtSprite(background), Color::White(), false);
-  c.canvas = &MakeCanvas(e, "Canvas", "POPUP", 0);
+  c.canvas = &MakeControlCanvas(e, "Canvas", "POPUP", 0);
   c.menu = &c.canvas->AddComponent<game::MenuManager>();
   c.popUps = &Node(e, *c.canvas, "PopUps", Fill());
   return c;
@@ -107,16 +107,29 @@ void FinishCanvases(Engine& e, FrontCanvases& c) {
 SceneObject* TextPopUp(Engine& e, FrontCanvases& c, const std::string& name, const std::string& title,
                        const std::string& text, std::function<void()> onClose) {
   // As wide as a 4:3 screen allows and nearly as tall as any: the help fits with larger text too.
-  PopUp p = MakePopUp(e, *c.popUps, name, {1360, 1000}, ArtSprite("art/ui/Panel.svg"));
-  Label(e, *p.holder, "Title", At(kTop, {0, -120}, {1000, 100}), title, 62, kInk);
+  constexpr Vec2 kSize{1360, 1000};
+  PopUp p = MakePopUp(e, *c.popUps, name, kSize, ArtSprite("art/ui/Panel.svg"));
+  Text& heading = Label(e, *p.holder, "Title", At(kTop, {0, -120}, {1000, 100}), title, 62, kInk);
   Text& body = BodyLabel(e, *p.holder, "Text", Fill(), text, 30, kInk, TextAlign::UpperLeft, false);
   // Inside the panel's inner frame, under the title.
   Place inner = Fill(0);
   inner.pos = {0, -40};
-  inner.size = {-220, -280};
+  inner.size = {-260, -260};
   Apply(body.gameObject(), inner);
   MakeButton(e, *p.holder, "btnClose", At(kTopRight, {-30, -30}, {110, 110}, kTopRight), ArtSprite("art/ui/Close.svg"),
              std::move(onClose));
+  // On a phone it is as tall as the screen and wider, its title nearer the top.
+  auto& fit = p.holder->AddComponent<game::PanelFit>();
+  fit.designSize = kSize;
+  fit.margin = 16;
+  fit.arrange = [heading = Ref<SceneObject>(&heading.gameObject()), text = Ref<SceneObject>(&body.gameObject()), kSize](Vec2 size) {
+    const bool tall = size.y >= kSize.y;
+    if (heading) heading->transform().SetAnchoredPosition({0, tall ? -120.0f : -95.0f});
+    if (text) {
+      text->transform().SetAnchoredPosition({0, tall ? -40.0f : -37.5f});
+      text->transform().SetSizeDelta({-260, tall ? -260.0f : -225.0f});
+    }
+  };
   return p.root;
 }
 
@@ -205,7 +218,14 @@ void BuildHome(Engine& e, bool showFps) {
   FrontCanvases c = MakeCanvases(e, "art/ui/Home_BG.svg");
   home.menuManager = c.menu;
   SceneObject& ui = *c.content;
-  ImageNode(e, ui, "Logo", At(kTop, {0, -60}, {780, 520}, kTop), ArtSprite("art/ui/Splash_Logo.svg"));
+  constexpr Vec2 kLogo{780, 520};
+  SceneObject& logo = ImageNode(e, ui, "Logo", At(kTop, {0, -60}, kLogo, kTop), ArtSprite("art/ui/Splash_Logo.svg"));
+  // On a short (phone) canvas the logo gives way to the play button: it keeps the height above it.
+  ui.AddComponent<game::CanvasShape>().arrange = [logo = Ref<SceneObject>(&logo), kLogo](Vec2 canvas) {
+    constexpr float kKeptFree = 60 + 300 + 20;  // its top margin, the play button's top, a gap
+    const float h = std::clamp(canvas.y - kKeptFree, kLogo.y / 2, kLogo.y);
+    if (logo) logo->transform().SetSizeDelta({kLogo.x * h / kLogo.y, h});
+  };
   MakeButton(e, ui, "btnPlay", At(kBottom, {0, 230}, {480, 140}), ArtSprite("art/ui/Play.svg"), Call(home, &game::HomeScene::btnPlayClick));
   const float m = 40;
   SoundButton(e, ui, home, At(kTopRight, {-m, -m}, kRoundButton, kTopRight));
@@ -223,7 +243,8 @@ void BuildHome(Engine& e, bool showFps) {
   CrossPromotion(e, c, home);
 
   // Settings: the sound settings panel's two switches, then the player's options.
-  PopUp settings = MakePopUp(e, *c.popUps, "PopUpSettings", {1240, 1000}, ArtSprite("art/ui/Panel.svg"));
+  constexpr Vec2 kSettingsSize{1240, 1000};
+  PopUp settings = MakePopUp(e, *c.popUps, "PopUpSettings", kSettingsSize, ArtSprite("art/ui/Panel.svg"));
   Label(e, *settings.holder, "Title", At(kTop, {0, -120}, {900, 100}), "Settings", 62, kInk);
   auto& soundSettings = settings.root->AddComponent<game::SoundSettings>();
   // Each switch carries the "off" mark the settings panel finds by name ("SoundOnOff", "MusicOnOff")
@@ -263,6 +284,35 @@ void BuildHome(Engine& e, bool showFps) {
                if (auto* sm = game::SoundManager::Instance()) sm->Play_ButtonClick();
                if (root && menu) menu->ClosePopUpMenu(root.get());
              });
+  // Too short for one column (a phone): the switches on the left, the options on the right.
+  auto& fit = settings.holder->AddComponent<game::PanelFit>();
+  fit.designSize = kSettingsSize;
+  fit.shortWidth = 1720;
+  fit.arrange = [holder = Ref<SceneObject>(settings.holder), kSettingsSize](Vec2 size) {
+    if (!holder) return;
+    const bool columns = size.y < kSettingsSize.y;
+    auto place = [&](const std::string& name, Vec2 tall, Vec2 wide, float wideWidth = 0) {
+      SceneObject* o = holder->Find(name);
+      if (!o) return;
+      o->transform().SetAnchoredPosition(columns ? wide : tall);
+      if (wideWidth > 0) o->transform().SetSizeDelta({columns ? wideWidth : 760, o->transform().SizeDelta().y});
+    };
+    const float frame = 0.055f * size.x + 40;  // the frame's side and a margin
+    const float left = -size.x / 2 + frame + 240, right = size.x / 2 - frame - 500;
+    place("Title", {0, -120}, {0, -100});
+    place("SoundOnOffLabel", {-370, -250}, {left - 110, -300});
+    place("btnSoundOnOff", {-160, -250}, {left + 100, -300});
+    place("MusicOnOffLabel", {150, -250}, {left - 110, -460});
+    place("btnMusicOnOff", {360, -250}, {left + 100, -460});
+    place("OptionsTitle", {0, -390}, {right, -190});
+    float y = 0;
+    for (game::PlayerOption option : game::PlayerOptions::kAll) {
+      const std::string key = game::PlayerOptions::Key(option);
+      place(key + "Label", {-120, -500 - 115 * y}, {right - 50, -285 - 105 * y}, 660);
+      place("btn" + key, {400, -500 - 115 * y}, {right + 400, -285 - 105 * y});
+      ++y;
+    }
+  };
   c.content->Find("btnSettings")->GetComponent<Button>()->AddListener(
       [root = Ref<SceneObject>(settings.root), menu = Ref<game::MenuManager>(c.menu)] {
         if (auto* sm = game::SoundManager::Instance()) sm->Play_ButtonClick();
@@ -338,7 +388,7 @@ void BuildMap(Engine& e, bool showFps) {
   FrontCanvases c = MakeCanvases(e, "art/ui/Map_BG.svg");
   map.menuManager = c.menu;
   SceneObject& ui = *c.content;
-  Label(e, ui, "Title", At(kTop, {0, -165}, {1000, 100}), "Choose a Room", 64, kInk);
+  Text& title = Label(e, ui, "Title", At(kTop, {0, -165}, {1000, 100}), "Choose a Room", 64, kInk);
   const float m = 40;
   MakeButton(e, ui, "btnBack", At(kTopLeft, {m, -m}, kRoundButton, kTopLeft), ArtSprite("art/ui/Back.svg"),
              Call(map, &game::MapScene::btnBackClick));
@@ -372,8 +422,8 @@ void BuildMap(Engine& e, bool showFps) {
     ImageNode(e, window, "Thumb", At(kCenter, {0, 0}, {968, 484}), ArtSprite("art/room" + std::to_string(room) + "/BG.svg"));
     ImageNode(e, card, "Frame", Fill(), ArtSprite("art/ui/Card_Room.svg"));
     Label(e, card, "Number", At(kBottom, {0, 130}, {440, 60}), "Room " + std::to_string(room), 46, kInk);
-    Label(e, card, "Name", At(kBottom, {0, 80}, {440, 44}), kRoomNames[room - 1], 30, kInk, TextAlign::MiddleCenter, false);
-    Button& play = MakeButton(e, card, "ButtonPlayRoom" + std::to_string(room), At(kTop, {0, -400}, {300, 100}, kTop),
+    Label(e, card, "Name", At(kBottom, {0, 78}, {440, 48}), kRoomNames[room - 1], 34, kInk, TextAlign::MiddleCenter, false);
+    Button& play = MakeButton(e, card, "ButtonPlayRoom" + std::to_string(room), At(kTop, {0, -392}, {300, 116}, kTop),
                               ArtSprite("art/ui/Button_Wide.svg"), [ref = Ref<game::MapScene>(&map), room] {
                                 if (ref) ref->btnPlayClick(room);
                               });
@@ -402,6 +452,25 @@ void BuildMap(Engine& e, bool showFps) {
                            Call(snap, &game::ScrollRectSnapController::ForwardButtonPressed));
   snap.backwardButton = &back.gameObject();
   snap.forwardButton = &fwd.gameObject();
+  // The corner buttons stay over the side cards, which reach the corners on a phone.
+  for (const char* corner : {"btnMoreGames", "btnHeart", "btnResetProgress"})
+    if (SceneObject* o = ui.Find(corner)) o->SetAsLastSibling();
+  // On a short (phone) canvas the title moves up and the carousel shrinks a little to fit under it.
+  ui.AddComponent<game::CanvasShape>().arrange = [title = Ref<SceneObject>(&title.gameObject()), list = Ref<SceneObject>(&viewport),
+                                                  back = Ref<SceneObject>(&back.gameObject()), fwd = Ref<SceneObject>(&fwd.gameObject()),
+                                                  kCard, kListY](Vec2 canvas) {
+    constexpr float kTitleBand = 120, kBottomGap = 16;
+    const bool tall = canvas.y >= 1080 - 1;
+    const float scale = tall ? 1.0f : std::min(1.0f, (canvas.y - kTitleBand - kBottomGap) / kCard.y);
+    const float y = tall ? kListY : (kBottomGap - kTitleBand) / 2;
+    if (title) title->transform().SetAnchoredPosition({0, tall ? -165.0f : -62.0f});
+    if (list) {
+      list->transform().SetLocalScale({scale, scale, 1});
+      list->transform().SetAnchoredPosition({0, y});
+    }
+    if (back) back->transform().SetAnchoredPosition({(-kCard.x / 2 - 120) * scale, y});
+    if (fwd) fwd->transform().SetAnchoredPosition({(kCard.x / 2 + 120) * scale, y});
+  };
 
   // The note a tap on a locked room shows for a moment.
   // Under the cards, between the corner buttons (free on a 4:3 screen too).

@@ -208,7 +208,9 @@ TEST_P(LayoutTest, EveryScreenAndPopUpKeepsItsTextInsideItsBoxes) {
 
 INSTANTIATE_TEST_SUITE_P(Screens, LayoutTest,
                          ::testing::Values(Shape{1024, 768, false}, Shape{1280, 720, false}, Shape{2520, 1080, false},
-                                           Shape{1024, 768, true}, Shape{1280, 720, true}, Shape{2520, 1080, true}),
+                                           Shape{915, 412, false}, Shape{844, 390, false}, Shape{1024, 768, true},
+                                           Shape{1280, 720, true}, Shape{2520, 1080, true}, Shape{915, 412, true},
+                                           Shape{844, 390, true}),
                          [](const auto& info) {
                            return std::to_string(info.param.width) + "x" + std::to_string(info.param.height) +
                                   (info.param.largeText ? "LargeText" : "");
