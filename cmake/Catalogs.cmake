@@ -39,12 +39,12 @@ foreach(code IN LISTS TR_LANGUAGES)
 endforeach()
 add_custom_target(tr_catalogs ALL DEPENDS ${TR_CATALOGS})
 
-find_program(TR_XGETTEXT xgettext)
+find_program(TR_XGETTEXT xgettext REQUIRED)
 if(TR_XGETTEXT)
   file(GLOB_RECURSE _tr_text_sources CONFIGURE_DEPENDS RELATIVE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/src/*.cpp ${CMAKE_SOURCE_DIR}/src/*.h)
   list(SORT _tr_text_sources)
   set(TR_XGETTEXT_ARGS --language=C++ --from-code=UTF-8 --keyword= --keyword=Tr:1 --keyword=TrN:1,2
-      --add-comments=TRANSLATORS: --sort-by-file --no-wrap --package-name=tidyrooms --package-version=${PROJECT_VERSION}
+      --add-comments=TRANSLATORS: --sort-by-file --add-location=file --no-wrap --package-name=tidyrooms --package-version=${PROJECT_VERSION}
       --msgid-bugs-address=maintainers@tidyrooms.invalid)
   add_custom_target(tr_pot
     COMMAND ${TR_XGETTEXT} ${TR_XGETTEXT_ARGS} -o po/tidyrooms.pot ${_tr_text_sources}
