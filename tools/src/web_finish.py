@@ -104,7 +104,9 @@ def main():
     shutil.copyfile(stage / 'icon.svg', out / 'icon.svg')
     icons(stage / 'icon.svg', out)
     (out / 'manifest.webmanifest').write_text(json.dumps(manifest(), indent=2) + '\n', encoding='utf-8')
+    # The licences of the bundled fonts go beside them.
     shutil.copyfile('/usr/share/doc/fonts-dejavu-core/copyright', out / 'LICENSE-DejaVu.txt')
+    shutil.copyfile('/usr/share/doc/fonts-noto-cjk/copyright', out / 'LICENSE-NotoSansCJK.txt')
 
     page = (root / 'web/index.html').read_text(encoding='utf-8')
     page = replace_marked(page, '// tr-files', f'var gameFiles = {json.dumps(names)};')
