@@ -90,13 +90,13 @@ find_program(TR_XGETTEXT xgettext REQUIRED)
 if(TR_XGETTEXT)
   file(GLOB_RECURSE _tr_text_sources CONFIGURE_DEPENDS RELATIVE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/src/*.cpp ${CMAKE_SOURCE_DIR}/src/*.h)
   list(SORT _tr_text_sources)
-  set(TR_XGETTEXT_ARGS --language=C++ --from-code=UTF-8 --keyword= --keyword=Tr:1 --keyword=TrN:1,2
-      --add-comments=TRANSLATORS: --sort-by-file --add-location=file --no-wrap --package-name=tidyrooms --package-version=${PROJECT_VERSION}
-      --msgid-bugs-address=maintainers@tidyrooms.invalid)
+  set(_tr_pot_header --add-comments=TRANSLATORS: --sort-by-file --add-location=file --no-wrap --package-name=tidyrooms
+      --package-version=${PROJECT_VERSION} --msgid-bugs-address=maintainers@tidyrooms.invalid)
+  set(TR_XGETTEXT_ARGS --language=C++ --from-code=UTF-8 --keyword= --keyword=Tr:1 --keyword=TrN:1,2 ${_tr_pot_header})
   # The code's texts, then the desktop entry's and the AppStream data's.
   add_custom_target(tr_pot
     COMMAND ${TR_XGETTEXT} ${TR_XGETTEXT_ARGS} -o po/tidyrooms.pot ${_tr_text_sources}
-    COMMAND ${TR_XGETTEXT} --join-existing --add-location=file --no-wrap -o po/tidyrooms.pot ${TR_TRANSLATED_DATA}
+    COMMAND ${TR_XGETTEXT} --join-existing ${_tr_pot_header} -o po/tidyrooms.pot ${TR_TRANSLATED_DATA}
     WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
     COMMENT "Making po/tidyrooms.pot from the code"
     VERBATIM)
