@@ -42,6 +42,7 @@
 #include "scenes/ad_overlay.h"
 #include "state/language_choice.h"
 #if TR_HAVE_SDL
+#include "platform/sdl/font_files.h"
 #include "platform/sdl/sdl_platform.h"
 #endif
 #if defined(__EMSCRIPTEN__)
@@ -215,6 +216,7 @@ int RunWindow(const Options& o, const engine::AdSimulation& ads, const std::vect
   const std::filesystem::path windowFile = DefaultWindowStatePath(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"));
   const WindowChoice choice = ChooseWindow(keepWindow ? ReadWindowState(windowFile) : std::nullopt, o.sizeGiven || !keepWindow,
                                            o.width, o.height, o.fullscreen);
+  engine::SetBundledFontDir((scenes::DataDir() / "fonts").string());
   engine::SdlOptions so;
   so.width = choice.width;
   so.height = choice.height;
