@@ -59,6 +59,11 @@ void AudioSource::EngineTick(float dt) {
   }
 }
 
+double AudioSource::NextActiveTime(double now) const {
+  if (!playing_ || !clip || loop) return kIdle;
+  return now + std::max(0.0, static_cast<double>(clip->Length()) - time_);
+}
+
 int AudioSystem::CountPlayed(std::string_view clip) const {
   return static_cast<int>(std::count_if(history_.begin(), history_.end(), [&](const Played& p) { return p.clip == clip; }));
 }

@@ -11,8 +11,10 @@
 #endif
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 #include "engine/core/log.h"
 #include "platform/sdl/sdl_audio.h"
@@ -284,6 +286,28 @@ void SdlPlatform::WaitForEvents(int ms) {
   // Hidden before any frame was shown: the sound need not wait for one.
   mixer_->StartOpening();
   SDL_WaitEventTimeout(nullptr, std::max(0, ms));
+}
+
+void SdlPlatform::WaitForEventsUntil(double seconds) {
+  // Drivers without a display have no way to wait for an event: SDL would then look for one every
+  // millisecond. Nothing comes on them but a quit (a signal), which is looked for a few times a
+  // second.
+  const char* video = SDL_GetCurrentVideoDriver();
+  const bool canWait = !(video && (std::strcmp(video, "offscreen") == 0 || std::strcmp(video, "dummy") == 0));
+  constexpr double kLookSeconds = 0.25;
+  for (;;) {
+    const double left = seconds - NowSeconds();
+    if (left <= 0) return;
+    if (canWait) {
+      // Whole milliseconds, rounded up so that the wait never ends just before its time.
+      const int ms = left > 3600 ? 3600 * 1000 : static_cast<int>(std::ceil(left * 1000));
+      if (SDL_WaitEventTimeout(nullptr, ms) != 0) return;
+    } else {
+      std::this_thread::sleep_for(std::chrono::duration<double>(std::min(left, kLookSeconds)));
+      SDL_PumpEvents();
+      if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return;
+    }
+  }
 }
 
 double SdlPlatform::NowSeconds() const {

@@ -71,6 +71,8 @@ class SdlPlatform : public Platform {
   bool Hidden() const;
   // Waits for an event or the timeout, so that an idle hidden window never spins a core.
   void WaitForEvents(int ms);
+  // Waits for an event, or until NowSeconds() reaches `seconds` (infinity: until an event).
+  void WaitForEventsUntil(double seconds);
   // Seconds since the window opened, from a monotonic clock.
   double NowSeconds() const;
   void ToggleFullscreen();  // F11 does this itself inside PollEvents
