@@ -6,6 +6,7 @@
 #   DATADIR/tidyrooms/                       rooms, art, sounds, icon, java/tidyrooms-host.jar
 #   DATAROOTDIR/applications/ID.desktop      desktop entry
 #   DATAROOTDIR/icons/hicolor/scalable/apps/ID.svg
+#   DATAROOTDIR/icons/hicolor/NxN/apps/ID.png  N = 48, 64, 128, 256 (rendered from the SVG)
 #   DATAROOTDIR/metainfo/ID.metainfo.xml     AppStream
 #   MANDIR/man6/tidyrooms.6.gz
 #   DATAROOTDIR/doc/tidyrooms/               copyright, changelog.gz
@@ -20,9 +21,14 @@ if(TR_PACKAGE)
                  \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/tidyrooms\" COMMAND_ERROR_IS_FATAL ANY)")
 endif()
 install(DIRECTORY assets/rooms assets/art DESTINATION ${TR_DATA_SUBDIR})
+install(FILES ${TR_CATALOGS} DESTINATION ${TR_DATA_SUBDIR}/locale)
 install(FILES assets/icon/tidyrooms.svg DESTINATION ${TR_DATA_SUBDIR}/icon)
 install(FILES assets/icon/tidyrooms.svg DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/icons/hicolor/scalable/apps
         RENAME ${TR_APP_ID}.svg)
+foreach(size IN LISTS TR_ICON_SIZES)
+  install(FILES ${TR_ICON_DIR}/${size}x${size}/apps/tidyrooms.png
+          DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/icons/hicolor/${size}x${size}/apps RENAME ${TR_APP_ID}.png)
+endforeach()
 install(FILES data/${TR_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/applications)
 
 set(TR_META_DIR ${CMAKE_BINARY_DIR}/meta)

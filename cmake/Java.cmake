@@ -1,6 +1,12 @@
 # The Java host: the player class and a desktop host activity in a jar, and the JNI bridge that
-# reaches them from a Java VM inside the process. Built only where a JDK is installed (for jni.h
-# and javac); the game is not linked to the VM, which it opens at run time for --host java only.
+# reaches them from a Java VM inside the process. Built when TR_JAVA is ON (the default), which needs
+# a JDK (for jni.h and javac); the game is not linked to the VM, which it opens at run time for
+# --host java only.
+
+if(NOT TR_JAVA)
+  message(STATUS "Java host: off (TR_JAVA=OFF), so --host java and its tests are not built")
+  return()
+endif()
 
 find_package(Java 11 COMPONENTS Development)
 if(Java_JAVAC_EXECUTABLE AND NOT JAVA_HOME AND NOT DEFINED ENV{JAVA_HOME})
@@ -12,11 +18,26 @@ endif()
 find_package(JNI COMPONENTS JVM)
 
 if(NOT (Java_Development_FOUND AND JNI_FOUND))
-  message(NOTICE "Java host: no JDK with JNI found, so the Java host (--host java) and its tests "
-                 "are NOT built; everything else is. Install default-jdk-headless to build it.")
-  return()
+  message(FATAL_ERROR "Java host: TR_JAVA is ON but no JDK with JNI was found. Install one "
+                      "(tools/install-deps --jni installs default-jdk-headless), or configure with "
+                      "-DTR_JAVA=OFF to build the game without --host java.")
 endif()
 message(STATUS "Java host: building with ${Java_JAVAC_EXECUTABLE} (${Java_VERSION_STRING}) and ${JAVA_JVM_LIBRARY}")
+
+# The jar's entries carry one date, not the time of the build (see cmake/HostJar.cmake). The jar
+# tool takes that date from JDK 17 on; a package build, which must come out the same every time,
+# needs it.
+execute_process(COMMAND "${Java_JAR_EXECUTABLE}" --help OUTPUT_VARIABLE _tr_jar_help ERROR_VARIABLE _tr_jar_help)
+if(_tr_jar_help MATCHES "--date")
+  set(TR_JAR_FIXED_DATE ON)
+else()
+  set(TR_JAR_FIXED_DATE OFF)
+  if(TR_PACKAGE)
+    message(FATAL_ERROR "Java host: ${Java_JAR_EXECUTABLE} has no --date option, so the package's jar "
+                        "would carry the time of the build. Build the package with JDK 17 or later.")
+  endif()
+  message(NOTICE "Java host: ${Java_JAR_EXECUTABLE} has no --date option: the jar's entries carry the time of the build")
+endif()
 
 include(UseJava)
 set(CMAKE_JAVA_COMPILE_FLAGS -Xlint:all)
@@ -26,9 +47,17 @@ endif()
 
 file(GLOB_RECURSE TR_JAVA_HOST_SRC CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/java/main/*.java)
 # Built into the staged data folder, where the game looks for it (java/tidyrooms-host.jar).
-add_jar(tr_host_jar SOURCES ${TR_JAVA_HOST_SRC} OUTPUT_NAME tidyrooms-host OUTPUT_DIR ${TR_STAGE_DATA_DIR}/java)
-get_target_property(TR_HOST_JAR tr_host_jar JAR_FILE)
-install_jar(tr_host_jar DESTINATION ${TR_DATA_SUBDIR}/java)
+set(TR_HOST_JAR ${TR_STAGE_DATA_DIR}/java/tidyrooms-host.jar)
+add_custom_command(OUTPUT ${TR_HOST_JAR}
+  COMMAND ${CMAKE_COMMAND} "-DJAVAC=${Java_JAVAC_EXECUTABLE}" "-DJAR=${Java_JAR_EXECUTABLE}"
+          "-DFLAGS=${CMAKE_JAVA_COMPILE_FLAGS}" "-DSOURCES=${TR_JAVA_HOST_SRC}"
+          "-DCLASSES=${CMAKE_CURRENT_BINARY_DIR}/tr_host_classes" "-DOUTPUT=${TR_HOST_JAR}"
+          "-DFIXED_DATE=${TR_JAR_FIXED_DATE}" -P ${CMAKE_CURRENT_SOURCE_DIR}/cmake/HostJar.cmake
+  DEPENDS ${TR_JAVA_HOST_SRC} ${CMAKE_CURRENT_SOURCE_DIR}/cmake/HostJar.cmake
+  COMMENT "Building the Java host's jar"
+  VERBATIM)
+add_custom_target(tr_host_jar ALL DEPENDS ${TR_HOST_JAR})
+install(FILES ${TR_HOST_JAR} DESTINATION ${TR_DATA_SUBDIR}/java)
 
 file(GLOB TR_JNI_SRC CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/platform/jni/*.cpp)
 add_library(tr_platform_jni STATIC ${TR_JNI_SRC})
@@ -40,7 +69,8 @@ add_dependencies(tr_platform_jni tr_host_jar)
 
 if(TARGET tidyrooms_tests)
   file(GLOB_RECURSE TR_JAVA_TEST_SRC CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/java/test/*.java)
-  add_jar(tr_host_test_jar SOURCES ${TR_JAVA_TEST_SRC} INCLUDE_JARS tr_host_jar OUTPUT_NAME tidyrooms-test-hosts)
+  add_jar(tr_host_test_jar SOURCES ${TR_JAVA_TEST_SRC} INCLUDE_JARS ${TR_HOST_JAR} OUTPUT_NAME tidyrooms-test-hosts)
+  add_dependencies(tr_host_test_jar tr_host_jar)
   get_target_property(TR_HOST_TEST_JAR tr_host_test_jar JAR_FILE)
   target_link_libraries(tidyrooms_tests PRIVATE tr_platform_jni)
   if(TR_SANITIZE)

@@ -107,6 +107,8 @@ function(check_file root file outvar)
       elseif(from MATCHES "^platform/")
         if(NOT to STREQUAL "engine" AND NOT to MATCHES "^platform/")
           set(why "a platform backend includes only the engine")
+        elseif(to STREQUAL "platform/sdl" AND from STREQUAL "platform/web")
+          # the browser's window is the SDL backend with the web's own parts in place of the desktop's
         elseif(to STREQUAL "platform/sdl" OR to STREQUAL "platform/jni" OR to STREQUAL "platform/web")
           set(why "${to} is included only by itself and the app")
         endif()

@@ -10,12 +10,14 @@
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <string_view>
 #include <thread>
 
 #include "app/frame_log.h"
 #include "app/options.h"
 #include "app/recorder.h"
 #include "app/start.h"
+#include "app/stop_signals.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/text_checks.h"
@@ -35,6 +37,7 @@
 #include "platform/host/desktop_host.h"
 #include "platform/host/simulated_ads_host.h"
 #include "scenes/ad_overlay.h"
+#include "state/language_choice.h"
 #if TR_HAVE_SDL
 #include "platform/sdl/sdl_platform.h"
 #endif
@@ -57,9 +60,11 @@ void SetUpLog(const Options& o) {
     return;
   }
   // Without --trace only what a player should hear of: warnings and errors. Colour only on a
-  // terminal, and never when NO_COLOR is set to anything.
+  // terminal, never when NO_COLOR is set to anything, and never on a terminal that says it knows
+  // no escape codes (TERM=dumb).
   const char* noColour = std::getenv("NO_COLOR");
-  bool colour = isatty(STDERR_FILENO) != 0 && !(noColour && *noColour);
+  const char* term = std::getenv("TERM");
+  bool colour = isatty(STDERR_FILENO) != 0 && !(noColour && *noColour) && !(term && std::string_view(term) == "dumb");
   engine::Log::AddSink(std::make_shared<StreamLogSink>(std::cerr, colour ? StreamLogSink::Mode::Colour : StreamLogSink::Mode::Plain,
                                                        engine::LogLevel::Warning));
 }
@@ -107,11 +112,20 @@ bool ChooseHost(const Options& o, const engine::AdSimulation& ads) {
       engine::Log::Info("Java host: started in the Java VM of " + jvm->path);
     game::myAdController::host = host;
 #else
-    std::cerr << "tidyrooms: --host java: this build has no Java host (no JDK was found when it was configured)\n";
+    std::cerr << "tidyrooms: --host java: this build has no Java host (it was configured with -DTR_JAVA=OFF)\n";
     return false;
 #endif
   }
   return true;
+}
+
+// A stop signal ends the game as a quit does; true once the game is to end.
+bool QuitOnStopSignal(engine::Engine& engine) {
+  if (StopSignal() != 0 && !engine.QuitRequested()) {
+    engine::Log::Info("Stopping on signal " + std::to_string(StopSignal()));
+    engine.Quit();
+  }
+  return engine.QuitRequested();
 }
 
 // The script runner's limit: none, one frame, or that much game time.
@@ -126,6 +140,9 @@ void StartGame(engine::Engine& engine, const Options& o, const engine::AdSimulat
   // The two ad networks the ad manager uses: stand-ins that behave like real ones.
   auto network = engine::SimulatedAdNetwork::Create(engine, ads, scenes::AdOverlayPresenter());
   game::AdsManager::sdks = {network, network};
+  // The language before the first text is made.
+  game::LanguageChoice::SetUp(scenes::DataDir() / "locale");
+  game::LanguageChoice::Apply(game::LanguageChoice::StartLanguage(o.lang));
   scenes::GameOptions g;
   g.room = o.room;
   g.reviewMode = o.reviewMode;
@@ -160,10 +177,11 @@ int RunHeadless(const Options& o, const std::vector<engine::ScriptCommand>& scri
   if (!o.scriptPath.empty()) {
     engine::ScriptRunner runner(engine, dt, std::cout, std::cerr);
     runner.resize = [&](int w, int h) { platform.SetScreenSize(w, h); };
+    runner.beforeFrame = [&] { QuitOnStopSignal(engine); };
     status = runner.Run(script, ScriptTimeLimit(o));
   } else {
     do engine.Frame(dt);
-    while (!engine.QuitRequested() && engine.failure().empty() && (o.exitAfter < 0 || engine.time.time < o.exitAfter - 1e-9));
+    while (!QuitOnStopSignal(engine) && engine.failure().empty() && (o.exitAfter < 0 || engine.time.time < o.exitAfter - 1e-9));
   }
   if (!engine.failure().empty()) {
     std::cerr << "tidyrooms: " << engine::PrintableText(engine.failure()) << '\n';
@@ -208,6 +226,7 @@ int RunWindow(const Options& o, const engine::AdSimulation& ads, const std::vect
     // On the fixed clock, as headless, so that a script gives the same game in the window.
     engine::ScriptRunner runner(engine, 1.0f / static_cast<float>(o.fps), std::cout, std::cerr);
     runner.resize = [&](int w, int h) { platform->SetWindowSize(w, h); };
+    runner.beforeFrame = [&] { QuitOnStopSignal(engine); };
     int status = runner.Run(script, ScriptTimeLimit(o));
     if (!engine.failure().empty() && status == 0) status = 1;
     if (!o.screenshotPath.empty() && !platform->SaveScreenshot(o.screenshotPath)) {
@@ -225,15 +244,18 @@ int RunWindow(const Options& o, const engine::AdSimulation& ads, const std::vect
   double minFrame = o.fps > 0 ? 1.0 / o.fps : 0;
   // --exit-after 0: quit once a frame has been shown (a new scene's first frame waits for its art).
   auto done = [&] {
-    if (engine.QuitRequested()) return true;
+    if (QuitOnStopSignal(engine)) return true;
     if (o.exitAfter == 0) return engine.time.frameCount > 0 && !engine.WaitingForArt();
     return o.exitAfter > 0 && engine.time.time >= o.exitAfter;
   };
   while (!done()) {
     if (platform->Hidden()) {
-      // Hidden or minimised: sleep on the event queue instead of spinning, handle events, draw nothing.
+      // Hidden or minimised: sleep on the event queue instead of spinning, handle events, draw
+      // nothing. No game time passes, but the preferences store's clock goes on.
       platform->WaitForEvents(100);
-      last = platform->NowSeconds();
+      double now = platform->NowSeconds();
+      engine::Prefs::Advance(std::min(kMaxFrame, now - last));
+      last = now;
       engine.drawEnabled = false;
       engine.Frame(0);
       engine.drawEnabled = true;
@@ -277,6 +299,7 @@ int RunWindow(const Options& o, const engine::AdSimulation& ads, const std::vect
 
 int Main(int argc, char** argv) {
   Options o;
+  game::LanguageChoice::SetUp({});  // the languages --lang takes
   CLI::App cli{"Tidy Rooms: tidy eight rooms against the clock."};
   AddOptions(cli, o);
   try {
@@ -338,6 +361,7 @@ int Main(int argc, char** argv) {
   scenes::ReadSoundHeadersAhead();
   if (o.scene == "Room") scenes::ReadRoomLayoutsAhead();
   SetUpPrefs(o);
+  CatchStopSignals();
   if (!ChooseHost(o, ads)) return 1;
   engine::Random::Seed(o.seed);
   // A script runs headless, unless a screenshot of the window is wanted at its end.

@@ -35,7 +35,6 @@ struct WebGame {
   std::shared_ptr<engine::WebHost> host;
   bool started = false;
   bool firstFrameShown = false;
-  uint64_t savesPersisted = 0;
   double last = 0;
   std::string dump;  // the last state dump handed to the page
 };
@@ -45,7 +44,10 @@ WebGame* gGame = nullptr;
 void UsePrefs() {
   using engine::web::StorageState;
   if (engine::web::Storage() == StorageState::Ready) {
-    engine::Prefs::Use(engine::PrefsStore::OpenFile(std::string(engine::web::kSaveDir) + "/" + kPrefsFile));
+    auto store = engine::PrefsStore::OpenFile(std::string(engine::web::kSaveDir) + "/" + kPrefsFile);
+    // Every write of the file, whenever it happens (a frame, the page hidden), goes on to IndexedDB.
+    store->afterWrite = [] { engine::web::Persist(); };
+    engine::Prefs::Use(store);
     // A store that was set aside as corrupt on opening is written back at once.
     engine::Prefs::Save();
     return;
@@ -64,7 +66,6 @@ void Start(WebGame& g) {
   game::myAdController::host = g.host;
   g.engine = std::make_unique<engine::Engine>(*g.platform);
   StartGame(*g.engine, g.options, g.ads);
-  g.savesPersisted = engine::Prefs::Store().writes();
   g.started = true;
   g.last = g.platform->NowSeconds();
 }
@@ -73,7 +74,6 @@ void End(WebGame& g) {
   engine::web::StopFrames();
   g.engine->Shutdown();
   engine::Prefs::Save();
-  engine::web::Persist();
   engine::web::GameEnded();
 }
 
@@ -96,12 +96,9 @@ void Frame(void* arg) {
     g.firstFrameShown = true;
     engine::web::FirstFrameDrawn();
   }
-  // A tab can be closed at any moment: what changed in this frame is saved now, not at a quit.
+  // A tab can be closed at any moment: what changed in this frame is saved now, not at a quit
+  // (the store's own persisting hands each write on to IndexedDB).
   engine::Prefs::Save();
-  if (engine::Prefs::Store().writes() != g.savesPersisted) {
-    g.savesPersisted = engine::Prefs::Store().writes();
-    engine::web::Persist();
-  }
   if (g.engine->QuitRequested()) End(g);
 }
 

@@ -130,8 +130,22 @@ void DailyRewards::OnApplicationPause(bool paused) {
 void DailyRewards::OnApplicationQuit() { StoreQuitTime(); }
 
 void DailyRewards::Collect() {
-  if (LevelReward == kDays) TakeSixthReward();
-  else TakeReward();
+  if (LevelReward != kDays) {
+    TakeReward();
+    return;
+  }
+  // The sixth day's coins are not counted up; but a panel that stayed would cover the home screen
+  // (and its play button) for the rest of the day, so it shows the day's coins and leaves as the
+  // other days' panels do.
+  if (!rewardCompleted) StartRoutine("sixthDayCollected", SixthDayCollected());
+  TakeSixthReward();
+}
+
+engine::Routine DailyRewards::SixthDayCollected() {
+  if (moneyText) moneyText->text = std::to_string(ToInt(moneyText->text) + DailyRewardAmount[kDays]);
+  StoreQuitTime();
+  co_await engine::Seconds(kDepartDelay);
+  HideAfterSixtDay();
 }
 
 void DailyRewards::TakeReward() {

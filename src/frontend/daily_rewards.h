@@ -1,5 +1,6 @@
 // The six-day reward calendar: on the first visit of a new calendar day the panel slides in with
-// today's cell lit, and the collect button counts the day's coins up before the panel slides out.
+// today's cell lit, and the collect button counts the day's coins up before the panel slides out
+// (on the sixth day the coins show at once).
 #pragma once
 #include <string>
 
@@ -57,6 +58,7 @@ class DailyRewards : public engine::Component {
 
  private:
   void HideAfterSixtDay();
+  engine::Routine SixthDayCollected();
   void StoreQuitTime();
   static void PlayOn(engine::SceneObject* object, const char* state);
 };

@@ -263,11 +263,11 @@ void ButtonControll::Start() {
 
 void ButtonControll::OnPointerDown(const engine::PointerEvent&) {
   bool interactable = btn && btn->interactable;
-  // Only the switch-off this animation made itself is undone by a press.
-  if (btn && !interactable && !bDisabledByLeave) return;
+  // A button the game switched off stays off whatever the pointer does; what a press undoes is only
+  // the cancel this animation made itself when a press slid off.
+  if (btn && !interactable) return;
   if (!((changeInteractable || interactable) && bPointerUp)) return;
-  if (btn) btn->interactable = true;
-  bDisabledByLeave = false;
+  if (btn) btn->pressCancelled = false;
   bPointerIn = true;
   bPointerUp = false;
   if (anim) anim->SetBool(kPointerInFlag, true);
@@ -280,13 +280,13 @@ void ButtonControll::OnPointerUp(const engine::PointerEvent&) {
 }
 
 void ButtonControll::OnPointerExit(const engine::PointerEvent&) {
+  // Only a finger that slides off a press cancels it: a pointer passing over the button, or one
+  // that rests on it while a pop-up opens over it, leaves it as it was.
+  const bool wasPressed = bPointerIn;
   bPointerIn = false;
   if (anim) anim->SetBool(kPointerInFlag, false);
-  if (changeInteractable) {
-    if (btn && btn->interactable) {
-      btn->interactable = false;
-      bDisabledByLeave = true;
-    }
+  if (changeInteractable && wasPressed) {
+    if (btn) btn->pressCancelled = true;
     if (anim) anim->SetTrigger(kHighlightedTrigger);
   }
 }

@@ -88,11 +88,6 @@ class ButtonControll : public engine::Component {
   bool bPointerUp = true;
   engine::Ref<engine::Animator> anim;
   engine::Ref<engine::Button> btn;
-  // Set while the button is off because this animation switched it off (the pointer left it while
-  // pressed); only then may the next press switch it on again. A button the game has switched off
-  // stays off whatever the pointer does.
-  bool bDisabledByLeave = false;
-
   void Start() override;
   void OnPointerDown(const engine::PointerEvent&) override;
   void OnPointerUp(const engine::PointerEvent&) override;

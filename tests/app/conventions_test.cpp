@@ -105,16 +105,22 @@ TEST_F(ConventionsTest, InformationalLinesOnlyWithTrace) {
   EXPECT_EQ(warned.out.rfind("warning: Preferences file", 0), 0u) << warned.out;
 }
 
-TEST_F(ConventionsTest, ColourOnlyOnATerminalAndNeverWithNoColor) {
+TEST_F(ConventionsTest, ColourOnlyOnATerminalAndNeverWithNoColorOrADumbTerminal) {
   const std::string args = "--headless --exit-after 0.1 --prefs " + Prefs();
   std::ofstream(Prefs()) << "{not json";
-  std::string coloured = RunOnTerminal("-u NO_COLOR", args);
+  std::string coloured = RunOnTerminal("-u NO_COLOR TERM=xterm", args);
   EXPECT_NE(coloured.find("\x1b[33mwarning:"), std::string::npos) << coloured;
 
+  // Either says no colour; an empty NO_COLOR does not.
+  for (const char* env : {"NO_COLOR=1 TERM=xterm", "-u NO_COLOR TERM=dumb", "NO_COLOR= TERM=dumb"}) {
+    std::ofstream(Prefs()) << "{not json";
+    std::string plain = RunOnTerminal(env, args);
+    EXPECT_NE(plain.find("warning: Preferences file"), std::string::npos) << env << ": " << plain;
+    EXPECT_EQ(plain.find('\x1b'), std::string::npos) << env << ": " << plain;
+  }
   std::ofstream(Prefs()) << "{not json";
-  std::string plain = RunOnTerminal("NO_COLOR=1", args);
-  EXPECT_NE(plain.find("warning: Preferences file"), std::string::npos) << plain;
-  EXPECT_EQ(plain.find('\x1b'), std::string::npos) << plain;
+  std::string emptyNoColor = RunOnTerminal("NO_COLOR= TERM=xterm", args);
+  EXPECT_NE(emptyNoColor.find("\x1b[33mwarning:"), std::string::npos) << emptyNoColor;
 
   std::ofstream(Prefs()) << "{not json";
   auto piped = RunGame(args);  // not a terminal

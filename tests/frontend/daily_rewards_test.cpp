@@ -190,14 +190,23 @@ TEST_F(RewardsFixture, CollectCountsTheCoinsUpThenThePanelLeaves) {
   EXPECT_EQ(Coins(), "200");
 }
 
-TEST_F(RewardsFixture, SixthDayHasNoCountAndThePanelStays) {
+TEST_F(RewardsFixture, SixthDayShowsItsCoinsAtOnceAndThePanelLeaves) {
   Boot(At(2026, 3, 10), FormatDateTime(At(2026, 3, 9)), 5);
   ASSERT_EQ(DailyRewards::LevelReward, 6);
+  clock->Set(At(2026, 3, 10, 12, 0, 9));
   rewards->Collect();
   EXPECT_TRUE(rewards->rewardCompleted);
-  h->Seconds(1.5f);
-  EXPECT_EQ(Coins(), "0");
+  EXPECT_EQ(Coins(), "1000");  // no count-up
+  EXPECT_EQ(StoredQuit(), FormatDateTime(At(2026, 3, 10, 12, 0, 9)));
+  h->Seconds(0.2f - 0.02f);
   EXPECT_EQ(PanelState(), DailyRewards::kArrivalState);
+  h->Seconds(0.05f);
+  EXPECT_EQ(PanelState(), DailyRewards::kDepartingState);
+  rewards->Collect();  // taken already
+  h->Seconds(1);
+  EXPECT_EQ(Coins(), "1000");
+  EXPECT_EQ(DailyRewards::LevelReward, 6);
+  EXPECT_EQ(StoredLevel(), 6);
 }
 
 TEST_F(RewardsFixture, AmountsThatAreNotTensEndOnTheTarget) {

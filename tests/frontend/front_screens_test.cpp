@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "audio/sound_manager.h"
+#include "engine/core/device_clock.h"
 #include "engine/ui/ui.h"
+#include "frontend/daily_rewards.h"
 #include "frontend/menu_manager.h"
 #include "frontend/scene_controllers.h"
 #include "room/room_scene.h"
@@ -151,4 +153,69 @@ TEST_F(FrontScreens, RelaxedPlayHasNoClockAndNeverRunsOut) {
   EXPECT_FALSE(GameData::bOutOfTime);
   EXPECT_EQ(Played("timeCountdown"), 0);
   EXPECT_EQ(game::MenuManager::activeMenu, "");
+}
+
+// A button looks as it works: a pop-up opening over it, a pointer passing over it and a press that
+// slides off it leave it drawn as before (a slid-off press only takes no click), and the next
+// press works.
+TEST_F(FrontScreens, ButtonsKeepTheirLookAfterPopUpsHoversAndSlidOffPresses) {
+  Open("Home");
+  auto* home = e.FindComponent<game::HomeScene>();
+  SceneObject* help = e.Find("btnHelp");
+  SceneObject* privacy = e.Find("btnPrivacy");
+  ASSERT_TRUE(home && help && privacy);
+  auto drawn = [&](SceneObject* o) {
+    const DrawCommand* c = e.renderer().last().FindBySource(o);
+    return c ? c->color : Color{0, 0, 0, 0};
+  };
+  const Color normal = drawn(help);
+  ASSERT_EQ(normal.a, 1.0f);
+  const Vec2 empty = h.ScreenPointOf(*e.Find("Logo"));  // a picture that takes no touch
+
+  h.Tap(*help);
+  h.Seconds(1);
+  ASSERT_TRUE(home->PopUpHelp->ActiveSelf());
+  h.Tap(*home->PopUpHelp->Find("AnimationHolder/btnClose"));
+  h.Seconds(3);
+  EXPECT_FALSE(home->PopUpHelp->ActiveSelf());
+  EXPECT_EQ(drawn(help), normal) << "a pop-up opened over the help button";
+
+  h.Move(h.ScreenPointOf(*privacy));
+  h.Move(empty);
+  h.Seconds(0.5f);
+  EXPECT_EQ(drawn(privacy), normal) << "the pointer passed over the privacy button";
+
+  // Pressed, slid off and back, released on it: no click, and no lasting change of look.
+  h.Press(h.ScreenPointOf(*privacy));
+  h.Move(empty);
+  h.Move(h.ScreenPointOf(*privacy));
+  h.Release(h.ScreenPointOf(*privacy));
+  h.Seconds(1);
+  EXPECT_FALSE(home->PopUpPrivacy->ActiveSelf());
+  EXPECT_EQ(drawn(privacy), normal) << "after a slid-off press";
+  h.Tap(*privacy);
+  h.Seconds(1);
+  EXPECT_TRUE(home->PopUpPrivacy->ActiveSelf()) << "the next press works";
+}
+
+// The sixth day of the calendar, played as the player does: its panel leaves after Collect, and
+// Play then goes to the map. The day and its reward stay as they are.
+TEST_F(FrontScreens, TheSixthDaysRewardPanelLeavesAfterCollectAndPlayWorks) {
+  auto clock = std::make_shared<FixedClock>(LocalDateTime{2026, 5, 14, 9, 30, 0});
+  DeviceClock::Use(clock);
+  Prefs::SetInt(game::prefs_keys::kTutorial, 1);
+  Prefs::SetString(game::prefs_keys::kVremeQuit, FormatDateTime({2026, 5, 13, 12, 0, 0}));
+  Prefs::SetInt(game::prefs_keys::kLevelReward, 5);
+  Open("Home");
+  h.Seconds(1.5f);
+  ASSERT_EQ(game::DailyRewards::LevelReward, 6);
+  TapOn("btnCollect");
+  h.Seconds(3);
+  EXPECT_EQ(e.Find("DailyReward/AnimationHolder/Body/CoinsHolder/AnimationHolder/Text")->GetComponent<Text>()->text, "1000");
+  TapOn("btnPlay");
+  h.Seconds(0.6f);
+  EXPECT_EQ(e.ActiveSceneName(), "Map");
+  EXPECT_EQ(game::DailyRewards::LevelReward, 6);
+  EXPECT_EQ(Prefs::GetInt(game::prefs_keys::kLevelReward), 6);
+  DeviceClock::Use(nullptr);
 }

@@ -344,16 +344,22 @@ TEST_P(ButtonControllTest, PressLeaveAndPressAgain) {
   control.OnPointerExit({});
   EXPECT_FALSE(control.bPointerIn);
   EXPECT_FALSE(anim.GetBool("bPointerIn"));
-  EXPECT_EQ(button.interactable, c.interactableAfterLeaving);
+  EXPECT_EQ(button.IsInteractable(), c.interactableAfterLeaving);
+  EXPECT_EQ(button.CurrentTint(), button.normalColor) << "a cancelled press is not a switched-off button";
   h.Frames(1);
   EXPECT_EQ(anim.CurrentStateName(), c.stateAfterLeaving);
   control.OnPointerUp({});
 
   // The next press makes a button its leave disabled interactable again.
   control.OnPointerDown({});
-  EXPECT_TRUE(button.interactable);
+  EXPECT_TRUE(button.IsInteractable());
   EXPECT_TRUE(control.bPointerIn);
   control.OnPointerUp({});
+
+  // A pointer that only passes over the button leaves it as it was.
+  control.OnPointerExit({});
+  EXPECT_TRUE(button.IsInteractable());
+  EXPECT_EQ(button.CurrentTint(), button.normalColor);
 
   // A button the game switched off stays off: pressed, released, left and pressed again.
   button.interactable = false;
@@ -364,7 +370,8 @@ TEST_P(ButtonControllTest, PressLeaveAndPressAgain) {
   control.OnPointerExit({});
   h.Release(at);
   control.OnPointerDown({});
-  EXPECT_FALSE(button.interactable);
+  EXPECT_FALSE(button.IsInteractable());
+  EXPECT_EQ(button.CurrentTint(), button.disabledColor);  // and only it looks so
   EXPECT_EQ(clicks, 1);
 }
 

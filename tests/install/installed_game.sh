@@ -21,6 +21,15 @@ if echo "$dyn" | grep -qiE 'jvm|java'; then fail "the program is linked to the J
 if echo "$dyn" | grep -qE 'RPATH|RUNPATH'; then fail "the installed program has a run path: $dyn"; fi
 if echo "$dyn" | grep -q 'SDL2_mixer'; then fail "the program is linked to SDL_mixer, which it should open when it needs it: $dyn"; fi
 
+# The icon theme's PNG sizes, each as large as its folder says (a PNG's width and height are the
+# big-endian words at bytes 16 and 20).
+for n in 48 64 128 256; do
+  png="$tmp/moved/share/icons/hicolor/${n}x${n}/apps/io.github.tidyrooms.TidyRooms.png"
+  [ -f "$png" ] || fail "no ${n} px icon was installed"
+  size=$(od -An -tu1 -j16 -N8 "$png" | awk '{print $3*256+$4 "x" $7*256+$8}')
+  [ "$size" = "${n}x${n}" ] || fail "the ${n} px icon is $size"
+done
+
 mkdir -p "$tmp/home" "$tmp/elsewhere"
 cd "$tmp/elsewhere"
 run() { env -i HOME="$tmp/home" PATH=/usr/bin:/bin SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "$exe" "$@"; }

@@ -503,6 +503,29 @@ TEST_F(RoomSceneTest, VideoHintsShowFiveSecondsAndTheThirdTurnsTheButtonOff) {
   EXPECT_EQ(w().HostCalls("GetTips"), 3);
 }
 
+// The hint button looks used up only when the game switches it off: tapped, then passed by on the
+// way to the pause button, it is drawn as before.
+TEST_F(RoomSceneTest, OnlyTheSwitchedOffHintButtonLooksDisabled) {
+  w().PastStartPause();
+  SceneObject* hints = &obj().btnHints->gameObject();
+  auto drawn = [&] {
+    const engine::DrawCommand* c = w().engine().renderer().last().FindBySource(hints);
+    return c ? c->color : engine::Color{0, 0, 0, 0};
+  };
+  const engine::Color normal = drawn();
+  ASSERT_EQ(normal.a, 1.0f);
+  h().Tap(*hints);
+  h().Seconds(3.2f);
+  ASSERT_EQ(GameData::HintsLeft, 0);
+  h().Tap(*w().engine().Find("btnPause"));
+  h().Seconds(1);
+  ASSERT_TRUE(w().Active(obj().popUpPause));
+  EXPECT_EQ(drawn(), normal);
+  obj().btnHints->interactable = false;  // as the last video hint does
+  h().Frames(1);
+  EXPECT_LT(drawn().a, normal.a);
+}
+
 TEST_F(RoomSceneTest, HintsGrantedDuringADisplayAreKeptForLaterPresses) {
   // The layout's badge has a picture for each count up to 3; one with pictures for 0 and 1 only
   // shows its highest.

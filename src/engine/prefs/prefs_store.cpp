@@ -7,11 +7,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdint>
 #include <limits>
 #include <system_error>
+#include <vector>
 
 #include "engine/core/log.h"
 #include "engine/core/text_checks.h"
@@ -106,6 +108,34 @@ fs::path FolderOf(const fs::path& path) {
   return parent.empty() ? fs::path(".") : parent;
 }
 
+// Creates `folder` and whichever of its parents are missing, each new one private to the player
+// (0700, as the base-directory rules ask of the data folders); a folder that exists keeps its mode.
+bool MakeFolders(const fs::path& folder, std::string& reason) {
+  std::vector<fs::path> missing;
+  for (fs::path at = folder;; at = at.parent_path()) {
+    struct stat st {};
+    if (::stat(at.c_str(), &st) == 0) {
+      if (S_ISDIR(st.st_mode)) break;
+      reason = "cannot create folder " + Quoted(folder) + ": " + ErrnoText(ENOTDIR);
+      return false;
+    }
+    if (errno != ENOENT) {
+      reason = "cannot create folder " + Quoted(folder) + ": " + ErrnoText(errno);
+      return false;
+    }
+    missing.push_back(at);
+    if (at.parent_path().empty() || at.parent_path() == at) break;
+  }
+  for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
+    // Another program may make the same folder at the same moment.
+    if (::mkdir(it->c_str(), 0700) != 0 && errno != EEXIST) {
+      reason = "cannot create folder " + Quoted(*it) + ": " + ErrnoText(errno);
+      return false;
+    }
+  }
+  return true;
+}
+
 // Renames `from` to "<from>.corrupt-N" with the first N not taken. Never replaces an existing file.
 bool SetAside(const fs::path& from, fs::path& to, std::string& reason) {
   for (int n = 1; n <= kMaxSetAside; ++n) {
@@ -171,12 +201,7 @@ bool WriteAll(int fd, std::string_view data) {
 // On failure the temporary file is gone, the old file untouched, and `reason` says what went wrong.
 bool WriteAtomically(const fs::path& target, std::string_view text, std::string& reason) {
   fs::path folder = FolderOf(target);
-  std::error_code ec;
-  fs::create_directories(folder, ec);
-  if (ec) {
-    reason = "cannot create folder " + Quoted(folder) + ": " + ec.message();
-    return false;
-  }
+  if (!MakeFolders(folder, reason)) return false;
 
   struct stat old {};
   bool haveOld = ::stat(target.c_str(), &old) == 0;
@@ -400,7 +425,7 @@ void PrefsStore::Put(std::string_view key, Value value) {
   auto it = values_.find(cleanKey);
   if (it != values_.end() && it->second == value) return;
   values_.insert_or_assign(std::move(cleanKey), std::move(value));
-  dirty_ = true;
+  MarkDirty();
 }
 
 void PrefsStore::SetInt(std::string_view key, int value) { Put(key, value); }
@@ -417,13 +442,27 @@ void PrefsStore::DeleteKey(std::string_view key) {
   auto it = Find(key);
   if (it == values_.end()) return;
   values_.erase(it);
-  dirty_ = true;
+  MarkDirty();
 }
 
 void PrefsStore::DeleteAll() {
   if (values_.empty()) return;
   values_.clear();
+  MarkDirty();
+}
+
+void PrefsStore::MarkDirty() {
+  if (!dirty_) unsavedFor_ = 0;  // the oldest write the file lacks is this one
   dirty_ = true;
+}
+
+void PrefsStore::Advance(double seconds) {
+  if (!fileBacked_ || !dirty_) return;
+  if (seconds > 0) unsavedFor_ += seconds;  // also false for NaN
+  if (unsavedFor_ < saveAfter_ - 1e-9) return;
+  if (Save()) return;
+  unsavedFor_ = 0;
+  saveAfter_ = std::min(saveAfter_ * 2, kMaxRetryDelay);
 }
 
 bool PrefsStore::Save() {
@@ -433,7 +472,10 @@ bool PrefsStore::Save() {
     reason = keepReason_;
   } else if (WriteAtomically(ResolveTarget(path_), Format(values_), reason)) {
     dirty_ = false;
+    unsavedFor_ = 0;
+    saveAfter_ = kPersistDelay;
     ++writes_;
+    if (afterWrite) afterWrite();
     return true;
   }
   Log::Error("Could not save preferences to " + Quoted(path_) + ": " + reason);

@@ -15,9 +15,11 @@
 // (empty, cut short, not JSON) is set aside as "<name>.corrupt-N" with a warning and the store starts
 // empty. A leading UTF-8 byte-order mark is accepted. If a key appears twice, the last one wins.
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -53,6 +55,22 @@ class PrefsStore {
   // How many times Save() has written the file (a browser copies each write to its storage).
   uint64_t writes() const { return writes_; }
 
+  // The store persists on its own: a write that no Save() follows reaches the file once
+  // kPersistDelay seconds of frame time have passed since the oldest write the file lacks, so a
+  // burst of writes is one save. The engine has no clock of its own: each frame hands its time
+  // down here. A save that fails is tried again later, each time twice as late, up to a minute.
+  static constexpr double kPersistDelay = 0.5;
+  static constexpr double kMaxRetryDelay = 60;
+  void Advance(double seconds);
+  // Whether something written is not in the file yet.
+  bool Unsaved() const { return fileBacked_ && dirty_; }
+  // Seconds of frame time until Advance saves; infinity when nothing waits to be saved.
+  double SaveDueIn() const {
+    return Unsaved() ? std::max(0.0, saveAfter_ - unsavedFor_) : std::numeric_limits<double>::infinity();
+  }
+  // Called after each save that wrote the file (the browser copies the folder to its storage then).
+  std::function<void()> afterWrite;
+
   nlohmann::json ToJson() const;
 
   // Reads the file format into `out` (cleared first). False with `error` set when the text is not a
@@ -68,11 +86,14 @@ class PrefsStore {
   void Load();
   Map::const_iterator Find(std::string_view key) const;
   void Put(std::string_view key, Value value);
+  void MarkDirty();
 
   std::filesystem::path path_;
   bool fileBacked_ = false;
   bool dirty_ = false;
   uint64_t writes_ = 0;
+  double unsavedFor_ = 0;  // frame time since the oldest write the file lacks
+  double saveAfter_ = kPersistDelay;
   // Why Save() must not write over what is at path_ (a folder, a device, an unreadable file that
   // could not be moved aside); empty when it may.
   std::string keepReason_;
@@ -96,6 +117,7 @@ class Prefs {
   static void DeleteKey(std::string_view key) { Store().DeleteKey(key); }
   static void DeleteAll() { Store().DeleteAll(); }
   static bool Save() { return Store().Save(); }
+  static void Advance(double seconds) { Store().Advance(seconds); }
 
  private:
   static std::shared_ptr<PrefsStore>& Current();

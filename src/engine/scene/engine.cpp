@@ -9,6 +9,7 @@
 #include "engine/core/platform.h"
 #include "engine/input/event_system.h"
 #include "engine/physics/physics2d.h"
+#include "engine/prefs/prefs_store.h"
 #include "engine/render/redraw.h"
 #include "engine/render/renderer.h"
 #include "engine/resources/resources.h"
@@ -859,6 +860,9 @@ void Engine::WaitForArt() {
 
 void Engine::Frame(float dt) {
   CurrentEngine() = this;
+  // The preferences store keeps time by the frames: what was written and not saved at once reaches
+  // its file soon after, also while a frame waits for its pictures.
+  Prefs::Advance(dt);
   if (waitingForArt_) {
     Phase(FramePhase::Begin);
     presented_ = false;
@@ -968,6 +972,9 @@ void Engine::SendApplicationPause(bool paused) {
   });
   for (auto& r : all)
     if (Component* c = r.get()) c->OnApplicationPause(paused);
+  // A paused application may be ended without another word (a phone reclaims it, a browser drops
+  // the page): everything written so far goes to disk now.
+  if (paused) Prefs::Save();
 }
 
 void Engine::Shutdown() {

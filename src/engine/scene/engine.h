@@ -184,6 +184,8 @@ class Engine {
   bool OpenUrl(const std::string& url);
 
   // Application events.
+  // OnApplicationPause on every awake component of an active object; a pause then saves the
+  // preferences store, as the application may be ended without another word while paused.
   void SendApplicationPause(bool paused);
   void Quit() { quitRequested_ = true; }
   bool QuitRequested() const { return quitRequested_; }

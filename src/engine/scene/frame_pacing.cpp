@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "engine/core/platform.h"
+#include "engine/prefs/prefs_store.h"
 #include "engine/scene/engine.h"
 
 namespace engine {
@@ -14,6 +15,8 @@ double Engine::NextFrameTime() const {
       !injected_.empty() || scheduler_.WaitsForFrames() || (drawEnabled && platform_.NeedsRedraw()))
     return now;
   double next = std::max(now, scheduler_.NextWakeTime());
+  // A write the preferences file lacks is saved after a while of frame time.
+  next = std::min(next, now + Prefs::Store().SaveDueIn());
   for (const InvokeEntry& i : invokes_) {
     if (i.cancelled) continue;
     // A call of an inactive object waits for it to wake, which only a frame that ran can do.

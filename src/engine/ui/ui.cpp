@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "engine/scene/engine.h"
 #include "engine/scene/scene_object.h"
 
 namespace engine {
@@ -15,7 +16,9 @@ void Button::Awake() {
   if (!targetGraphic) targetGraphic = gameObject().GetComponent<Image>();
 }
 
-bool Button::IsInteractable() const {
+bool Button::IsInteractable() const { return !pressCancelled && SwitchedOn(); }
+
+bool Button::SwitchedOn() const {
   if (!interactable) return false;
   for (const SceneObject* o = &gameObject(); o; o = o->parent()) {
     if (auto* g = o->GetComponent<CanvasGroup>(); g && g->enabled()) {
@@ -33,7 +36,7 @@ void Button::Click() {
 }
 
 Color Button::CurrentTint() const {
-  if (!IsInteractable()) return disabledColor;
+  if (!SwitchedOn()) return disabledColor;
   return pressed_ ? pressedColor : normalColor;
 }
 
@@ -144,6 +147,24 @@ void Text::Draw(DrawWalk& walk, DrawState& state) const {
   e.cmd.source = &gameObject();
   e.draw = c.a > 0 && !text.empty();
   if (raycastTarget && state.blocksRaycasts) e.pickObject = &gameObject();
+}
+
+void Text::SetText(Message message) {
+  source_ = std::move(message);
+  made_ = source_.Str();
+  text = made_;
+}
+
+void Text::Relabel() {
+  if (source_.empty() || text != made_) return;
+  made_ = source_.Str();
+  text = made_;
+}
+
+void RelabelTexts(Engine& engine) {
+  engine.ForEachObject([](SceneObject& o) {
+    for (Text* t : o.GetComponents<Text>()) t->Relabel();
+  });
 }
 
 void Mask::Draw(DrawWalk& walk, DrawState& state) const {

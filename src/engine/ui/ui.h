@@ -5,12 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/i18n.h"
 #include "engine/render/draw_list.h"
 #include "engine/render/drawable.h"
 #include "engine/render/sprite.h"
 #include "engine/scene/component.h"
 
 namespace engine {
+
+class Engine;
 
 class Canvas : public Drawable {
  public:
@@ -52,7 +55,19 @@ class Text : public Graphic {
   bool bold = false;
   bool wrap = true;
   void Draw(DrawWalk& walk, DrawState& state) const override;
+
+  // Shows a catalogue message, and keeps it so that the text follows a change of language.
+  void SetText(Message message);
+  // Reads the kept message again in the current language, unless `text` was set since.
+  void Relabel();
+
+ private:
+  Message source_;
+  std::string made_;  // what source_ gave, to tell whether `text` was set since
 };
+
+// Relabels every text of the loaded scenes, shown or not, after a change of language.
+void RelabelTexts(Engine& engine);
 
 class CanvasGroup : public Drawable {
  public:
@@ -84,9 +99,14 @@ class Button : public Component {
   Color pressedColor{0.78f, 0.78f, 0.78f, 1};
   Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
   Image* targetGraphic = nullptr;  // defaults to the image on the same object
+  // Set while a press that slid off the button is cancelled (the press animation does this, until
+  // the next press): the button takes no click meanwhile but keeps its look, as it is not switched
+  // off. Only `interactable` and the groups above switch a button off, and show it.
+  bool pressCancelled = false;
 
   void AddListener(std::function<void()> fn) { onClick.push_back(std::move(fn)); }
-  bool IsInteractable() const;  // its own flag and every group above it
+  bool IsInteractable() const;  // switched on, and no press of it cancelled
+  bool SwitchedOn() const;      // its own flag and every group above it
   void Click();                 // what a click does: the handlers, when interactable
 
   void Awake() override;

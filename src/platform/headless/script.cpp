@@ -258,6 +258,12 @@ std::string FormatTarget(const ScriptTarget& target) {
 
 }  // namespace
 
+std::vector<std::string_view> ScriptCommandNames() {
+  std::vector<std::string_view> names;
+  for (const auto& spec : kCommands) names.push_back(spec.name);
+  return names;
+}
+
 ScriptParseResult ParseScript(std::string_view text) {
   ScriptParseResult result;
   int number = 0;

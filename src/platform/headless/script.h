@@ -63,6 +63,9 @@ inline constexpr size_t kMaxScriptBytes = 16u << 20;
 // kMaxScriptBytes. False with `error` saying why.
 bool ReadScriptFile(const std::string& path, std::string& text, std::string& error);
 
+// The names of the script commands ("wait", "frames", ...), in the order they are defined.
+std::vector<std::string_view> ScriptCommandNames();
+
 // Stops at the first error, reported as "line N: <what is wrong>: <the line>".
 ScriptParseResult ParseScript(std::string_view text);
 // One line (no newline) that parses back to the same command.

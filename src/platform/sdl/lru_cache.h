@@ -1,9 +1,12 @@
 // A least-recently-used cache with a cost bound, for the window's textures, fonts and text: what
-// has not been drawn for longest goes first when the bound is passed.
+// has not been drawn for longest goes first when the bound is passed; and the two helpers its users
+// share (a key's hash from its fields, trimming what was not drawn for a while).
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <list>
+#include <type_traits>
 #include <unordered_map>
 #include <utility>
 
@@ -80,5 +83,21 @@ class LruCache {
   std::list<Entry> entries_;
   std::unordered_map<Key, typename std::list<Entry>::iterator, Hash> index_;
 };
+
+// Mixes a field's hash into a key's.
+inline size_t HashCombine(size_t seed, size_t v) { return seed ^ (v + 0x9e3779b97f4a7c15ull + (seed << 6) + (seed >> 2)); }
+
+// Drops a cache's oldest entries while they have gone `passes` without being drawn, or while the
+// cache is over `maxBytes` and they were not drawn in the last pass. Entries have `lastDrawn`.
+template <class Cache>
+void DropOldest(Cache& cache, uint64_t pass, uint64_t passes, size_t maxBytes) {
+  while (const auto* oldest = cache.OldestKey()) {
+    const auto* entry = cache.Peek(*oldest);
+    bool old = entry->lastDrawn + passes < pass;
+    bool over = cache.cost() > maxBytes && entry->lastDrawn + 1 < pass;
+    if (!old && !over) break;
+    cache.Erase(std::remove_cvref_t<decltype(*oldest)>(*oldest));  // a copy: erasing frees the key
+  }
+}
 
 }  // namespace engine

@@ -16,6 +16,7 @@ namespace {
 
 StorageState gStorage = StorageState::Loading;
 bool gPersisting = false;
+bool gPersistAgain = false;
 
 // clang-format off
 EM_JS(void, tr_js_mount_storage, (const char* dir), {
@@ -90,6 +91,11 @@ std::string StorageRefusal() {
 
 void Persist() {
   if (gStorage != StorageState::Ready) return;
+  // One copy at a time: a write during a copy is copied once that one is done.
+  if (gPersisting) {
+    gPersistAgain = true;
+    return;
+  }
   gPersisting = true;
   tr_js_persist();
 }
@@ -129,5 +135,9 @@ EMSCRIPTEN_KEEPALIVE void tr_storage_ready(int ok) {
 EMSCRIPTEN_KEEPALIVE void tr_storage_persisted(int ok) {
   engine::web::gPersisting = false;
   if (!ok) engine::Log::Error("Preferences could not be written to the browser's storage");
+  if (engine::web::gPersistAgain) {
+    engine::web::gPersistAgain = false;
+    engine::web::Persist();
+  }
 }
 }

@@ -11,10 +11,13 @@
 
 #include <atomic>
 #include <climits>
+#include <cmath>
 #include <fstream>
 #include <iterator>
 
 #include "engine/core/log.h"
+#include "engine/scene/engine.h"
+#include "platform/headless/headless_platform.h"
 
 namespace engine {
 namespace {
@@ -223,6 +226,37 @@ TEST_F(PrefsStoreTest, CorruptOrEmptyFileIsSetAsideNeverOverwritten) {
   EXPECT_EQ(FilesIn(dir_).size(), std::size(bad) + 1);
 }
 
+// The folders a first save makes (the data base folder and the game's own) are the player's alone;
+// one that exists already keeps the mode its owner gave it.
+TEST_F(PrefsStoreTest, NewFoldersArePrivateAndAnExistingOneKeepsItsMode) {
+  const mode_t oldMask = ::umask(022);  // the usual one, which would leave new folders 0755
+  auto modeOf = [](const fs::path& p) {
+    struct stat st {};
+    return ::stat(p.c_str(), &st) == 0 ? st.st_mode & 07777 : 0u;
+  };
+  fs::path shared = dir_ / "shared";
+  fs::create_directory(shared);
+  ::chmod(shared.c_str(), 0755);
+  struct Case {
+    fs::path prefs;
+    std::vector<std::pair<fs::path, mode_t>> modes;
+  } cases[] = {
+      {dir_ / "home/.local/share/tidyrooms/prefs.json",
+       {{dir_ / "home", 0700}, {dir_ / "home/.local", 0700}, {dir_ / "home/.local/share", 0700},
+        {dir_ / "home/.local/share/tidyrooms", 0700}}},
+      {shared / "tidyrooms/prefs.json", {{shared, 0755}, {shared / "tidyrooms", 0700}}},
+  };
+  for (const auto& c : cases) {
+    auto store = PrefsStore::OpenFile(c.prefs);
+    store->SetInt("LastLevel", 2);
+    EXPECT_TRUE(store->Save()) << c.prefs;
+    for (const auto& [folder, mode] : c.modes) EXPECT_EQ(modeOf(folder), mode) << folder;
+    EXPECT_EQ(PrefsStore::OpenFile(c.prefs)->GetInt("LastLevel"), 2) << c.prefs;
+  }
+  ::umask(oldMask);
+  EXPECT_TRUE(log_->lines.empty());
+}
+
 TEST_F(PrefsStoreTest, SaveFailsCleanlyWhenTheFolderIsAFile) {
   fs::path blocker = dir_ / "data";
   WriteText(blocker, "someone else's file");
@@ -390,6 +424,84 @@ TEST_F(PrefsStoreTest, TextThatIsNotUtf8IsRepairedWithAWarningAndStillSaves) {
   auto loaded = PrefsStore::OpenFile(path);
   EXPECT_EQ(loaded->ToJson(), store->ToJson());
   EXPECT_EQ(loaded->GetInt("k\xC0"), 4);
+}
+
+// A write that no save follows reaches the file half a second of frame time after the oldest
+// unsaved write, so a burst of writes is one save; frames hand the time down.
+TEST_F(PrefsStoreTest, PersistsOnItsOwnSoonAfterAWriteOneSaveForABurst) {
+  fs::path path = dir_ / "prefs.json";
+  auto store = PrefsStore::OpenFile(path);
+  store->SetInt("LastLevel", 2);
+  store->Advance(0.2);
+  store->SetInt("TUTORIAL", 1);
+  store->Advance(0.2);
+  store->SetInt("LastLevel", 3);
+  EXPECT_FALSE(fs::exists(path));
+  EXPECT_TRUE(store->Unsaved());
+  store->Advance(0.1);  // 0.5 s since the first of the three
+  ASSERT_TRUE(fs::exists(path));
+  EXPECT_EQ(store->writes(), 1u);
+  EXPECT_FALSE(store->Unsaved());
+  EXPECT_EQ(ReadText(path), "{\n  \"LastLevel\": 3,\n  \"TUTORIAL\": 1\n}\n");
+
+  // Nothing new: no save. The next write starts its own half second.
+  store->Advance(5);
+  EXPECT_EQ(store->writes(), 1u);
+  store->SetInt("LastLevel", 4);
+  store->Advance(0.49);
+  EXPECT_EQ(PrefsStore::OpenFile(path)->GetInt("LastLevel"), 3);
+  store->Advance(0.01);
+  EXPECT_EQ(PrefsStore::OpenFile(path)->GetInt("LastLevel"), 4);
+  EXPECT_EQ(store->writes(), 2u);
+  // A time that is no time (a hidden window's frames, a broken clock) does not bring a save on.
+  store->SetInt("LastLevel", 5);
+  for (double t : {0.0, -1.0, std::nan("")}) store->Advance(t);
+  EXPECT_EQ(store->writes(), 2u);
+  EXPECT_EQ(CountLevel(LogLevel::Error), 0);
+}
+
+// A save that cannot be made is tried again later, each time twice as late, not every frame, and
+// goes through once the way is clear.
+TEST_F(PrefsStoreTest, AFailingSaveOnItsOwnIsRetriedLaterAndLater) {
+  fs::path blocker = dir_ / "data";
+  WriteText(blocker, "in the way");
+  auto store = PrefsStore::OpenFile(blocker / "prefs.json");
+  store->SetInt("LastLevel", 2);
+  auto errorsAfter = [&](double seconds) {
+    for (int i = 0; i < static_cast<int>(seconds * 100 + 0.5); ++i) store->Advance(0.01);
+    return CountLevel(LogLevel::Error);
+  };
+  EXPECT_EQ(errorsAfter(0.5), 1);
+  EXPECT_EQ(errorsAfter(0.9), 1);
+  EXPECT_EQ(errorsAfter(0.1), 2);  // 1 s after the first failure
+  EXPECT_EQ(errorsAfter(1.9), 2);
+  fs::remove(blocker);
+  EXPECT_EQ(errorsAfter(0.1), 2);  // 2 s after the second: saved
+  EXPECT_FALSE(store->Unsaved());
+  EXPECT_EQ(PrefsStore::OpenFile(blocker / "prefs.json")->GetInt("LastLevel"), 2);
+}
+
+// The engine's frames drive the store in use, and a pause of the application saves at once.
+TEST_F(PrefsStoreTest, TheEnginesFramesAndThePauseOfTheApplicationSaveTheStoreInUse) {
+  fs::path path = dir_ / "prefs.json";
+  auto store = PrefsStore::OpenFile(path);
+  Prefs::Use(store);
+  HeadlessPlatform platform;
+  {
+    Engine engine(platform);
+    Prefs::SetInt("TUTORIAL", 1);
+    engine.RunFrames(29, 1.0f / 60);
+    EXPECT_FALSE(fs::exists(path));
+    engine.RunFrames(1, 1.0f / 60);
+    EXPECT_EQ(PrefsStore::OpenFile(path)->GetInt("TUTORIAL"), 1);
+
+    Prefs::SetInt("LastLevel", 3);
+    engine.SendApplicationPause(false);  // a resume does not save
+    EXPECT_EQ(PrefsStore::OpenFile(path)->GetInt("LastLevel", 1), 1);
+    engine.SendApplicationPause(true);
+    EXPECT_EQ(PrefsStore::OpenFile(path)->GetInt("LastLevel", 1), 3);
+  }
+  Prefs::Use(nullptr);
 }
 
 TEST(PrefsTest, ForwardsToTheStoreInUse) {

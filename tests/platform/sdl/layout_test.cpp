@@ -54,6 +54,9 @@ Rect FieldOf(const DrawCommand& c) {
   return {r.x + r.w * kSide, r.y + r.h * kTop, r.w * (1 - 2 * kSide), r.h * (1 - kTop - kBottom)};
 }
 
+// How far text on a pop-up panel stays inside its inner frame, in pixels of a 1080-high screen.
+constexpr float kPanelTextMargin = 20;
+
 // Where a text's lines of `drawn` size sit in its box, as the painter aligns them.
 Rect LinesOf(const DrawCommand& c, Vec2 drawn) {
   const Rect box = RectOf(c);
@@ -117,7 +120,11 @@ class LayoutTest : public ::testing::TestWithParam<Shape> {
       for (const SceneObject* up = c.source ? c.source->parent() : nullptr; up; up = up->parent()) {
         const DrawCommand* under = list.FindBySource(up);
         if (!under || under->kind != DrawCommand::Kind::Sprite) continue;
-        const Rect back = FieldOf(*under);
+        // On a panel, text keeps a margin from the inner frame's sides too.
+        const bool onPanel = FieldOf(*under).w != RectOf(*under).w;
+        const float margin = onPanel ? kPanelTextMargin * h / 1080 : 0;
+        Rect back = FieldOf(*under);
+        back = {back.x + margin, back.y, back.w - 2 * margin, back.h};
         EXPECT_TRUE(lines.x >= back.x - 1 && lines.y >= back.y - 1 && lines.x + lines.w <= back.x + back.w + 1 &&
                     lines.y + lines.h <= back.y + back.h + 1)
             << what << ": \"" << c.text << "\" runs off " << PathOf(up) << " (lines " << lines.x << ", " << lines.y << ", "

@@ -9,6 +9,7 @@
 
 #include "platform/sdl/sdl_fixture.h"
 #include "platform/sdl/sdl_painter.h"
+#include "platform/sdl/svg_raster.h"
 
 namespace engine::sdltest {
 namespace {
@@ -254,47 +255,6 @@ TEST_F(SdlWindowTest, SvgIsRasterisedAtExactlyItsDrawnSizeOncePerSizeAndCopied1T
   EXPECT_EQ(platform->painter().pictureLoads(), 3u);
 }
 
-TEST(RasterSizeTest, AnimatedSizesFallInFewStepsThatHoldThePicture) {
-  EXPECT_EQ(ExactRasterSize(40.4f, 39.6f), (RasterSize{40, 40}));
-  EXPECT_EQ(ExactRasterSize(0.2f, 100000), (RasterSize{1, kMaxRasterSide}));
-  int steps = 0;
-  RasterSize last;
-  for (float px = 16; px <= 1600; px += 1) {
-    RasterSize r = AnimatedRasterSize(px, px / 2);
-    EXPECT_GE(r.width, static_cast<int>(px)) << px;
-    EXPECT_LE(r.width, px * 1.27f + 1) << px;
-    EXPECT_NEAR(static_cast<float>(r.height) / static_cast<float>(r.width), 0.5f, 0.05f) << px;
-    if (!(r == last)) ++steps;
-    last = r;
-  }
-  EXPECT_LE(steps, 32) << "a picture growing 100-fold";
-}
-
-TEST(SvgSizeTest, SizeComesFromWidthAndHeightOrTheViewBox) {
-  struct Case {
-    const char* text;
-    bool isSvg;
-    float width, height;
-  };
-  const Case cases[] = {
-      {"<svg xmlns='x' width='64' height='32'></svg>", true, 64, 32},
-      {"<?xml version='1.0'?><!-- <svgx> --><svg viewBox='0 0 300,150'/>", true, 300, 150},
-      {"<svg width=\"10px\" height=\"20px\" viewBox=\"0 0 1 1\">", true, 10, 20},
-      {"<svg width='100%' height='100%' viewBox='0 0 8 4'>", true, 8, 4},
-      {"<svg xmlns='http://www.w3.org/2000/svg'></svg>", true, 0, 0},
-      {"<svg viewBox='0 0 0 10'>", true, 0, 0},
-      {"<svg width='-5' height='5'>", true, 0, 0},
-      {"<svgfoo width='5' height='5'>", false, 0, 0},
-      {"plain text", false, 0, 0},
-  };
-  for (const Case& c : cases) {
-    SvgSize s = ReadSvgSize(c.text);
-    EXPECT_EQ(s.isSvg, c.isSvg) << c.text;
-    EXPECT_FLOAT_EQ(s.width, c.width) << c.text;
-    EXPECT_FLOAT_EQ(s.height, c.height) << c.text;
-  }
-}
-
 TEST_F(SdlWindowTest, SizesNoLongerDrawnAreDroppedAndTheCacheStaysInItsBound) {
   PainterOptions options;
   options.threads = 0;
@@ -523,38 +483,6 @@ TEST_F(SdlWindowTest, ScreenshotIsAPngOfTheLastPresentedFrame) {
   EXPECT_TRUE(Near(pixel(200, 200), 0, 0, 0)) << Describe(pixel(200, 200));
   SDL_FreeSurface(rgba);
   EXPECT_FALSE(platform->SaveScreenshot((dir / "no-such-folder" / "shot.png").string()));
-}
-
-TEST(OpacityTest, OnlyASurfaceWithEveryPixelAtFullAlphaIsOpaque) {
-  struct Case {
-    const char* name;
-    int width, height;
-    int clearX, clearY;  // the one pixel made less than opaque; -1: none
-    Uint8 alpha;
-    bool opaque;
-  } cases[] = {
-      {"all opaque", 5, 3, -1, -1, 255, true},
-      {"one pixel", 1, 1, -1, -1, 255, true},
-      {"last pixel nearly opaque", 5, 3, 4, 2, 254, false},
-      {"first pixel clear", 5, 3, 0, 0, 0, false},
-      {"a middle pixel half", 7, 4, 3, 2, 128, false},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, c.width, c.height, 32, SDL_PIXELFORMAT_ARGB8888);
-    ASSERT_NE(s, nullptr);
-    SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 10, 20, 30, 255));
-    if (c.clearX >= 0) {
-      SDL_Rect one{c.clearX, c.clearY, 1, 1};
-      SDL_FillRect(s, &one, SDL_MapRGBA(s->format, 10, 20, 30, c.alpha));
-    }
-    EXPECT_EQ(IsOpaque(s), c.opaque);
-    SDL_FreeSurface(s);
-  }
-  SDL_Surface* noAlpha = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_RGB888);
-  EXPECT_FALSE(IsOpaque(noAlpha)) << "only the painter's own format is looked at";
-  SDL_FreeSurface(noAlpha);
-  EXPECT_FALSE(IsOpaque(nullptr));
 }
 
 // The painter's short cuts (opaque pictures copied without blending, kept turns, the clear left

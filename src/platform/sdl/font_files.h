@@ -1,0 +1,18 @@
+// Where the text's font files are: each backend finds them its own way, in a file of its own (the
+// desktop asks fontconfig, font_files_fontconfig.cpp; the browser build brings its own,
+// platform/web/font_files_bundled.cpp). The build compiles exactly one of them.
+#pragma once
+#include <string>
+
+namespace engine {
+
+inline constexpr const char* kFontFamily = "DejaVu Sans";
+
+struct FontFiles {
+  std::string regular, bold;  // "" when there is none; bold is the regular file where there is no bold face
+};
+
+// Looked up once for the process.
+const FontFiles& SystemFonts();
+
+}  // namespace engine

@@ -1,0 +1,47 @@
+// The text's two faces, regular and bold: each opened once from the backend's font files (on a
+// worker while the game starts, or by the first text that needs it, whichever comes first) and
+// set to the size each text asks for.
+#pragma once
+#include <SDL_ttf.h>
+
+#include <atomic>
+#include <future>
+#include <memory>
+#include <string>
+
+#include "platform/sdl/worker_pool.h"
+
+namespace engine {
+
+class Fonts {
+ public:
+  // Starts opening the faces on one of the pool's threads, when it has any.
+  explicit Fonts(WorkerPool& pool);
+  Fonts(const Fonts&) = delete;
+  Fonts& operator=(const Fonts&) = delete;
+
+  // The face at `pixels`; where the system has no bold face the regular one serves. nullptr (the
+  // reason logged once) when there is no font or it cannot be set to that size.
+  TTF_Font* Font(int pixels, bool bold);
+
+ private:
+  struct FontDeleter {
+    void operator()(TTF_Font* f) const { TTF_CloseFont(f); }
+  };
+  using FontPtr = std::unique_ptr<TTF_Font, FontDeleter>;
+  struct Faces {
+    FontPtr regular, bold;
+    std::string error;  // why there are none
+  };
+  static Faces OpenFaces();
+  const Faces& TheFaces();
+
+  std::shared_ptr<std::atomic<bool>> facesClaimed_ = std::make_shared<std::atomic<bool>>(false);
+  std::future<Faces> facesOpening_;
+  Faces faces_;
+  bool facesReady_ = false;
+  int regularPixels_ = 0, boldPixels_ = 0;  // the size each face is set to
+  bool fontsReported_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,118 @@
+// Rendering a text command's lines into a texture, and keeping it while it is drawn.
+#include "platform/sdl/text_cache.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/log.h"
+#include "platform/sdl/screen_placement.h"
+
+namespace engine {
+
+namespace {
+
+constexpr size_t kTextEntryBytes = 256;  // what an entry costs beyond its pixels, so that empty ones count too
+constexpr int kMaxFontPixels = 512;
+// A text not drawn for this many passes goes (a clock's old readings, a closed pop-up's lines).
+constexpr uint64_t kTextPasses = 120;
+
+}  // namespace
+
+int HorizontalAlign(TextAlign a) {
+  switch (a) {
+    case TextAlign::UpperLeft:
+    case TextAlign::MiddleLeft:
+    case TextAlign::LowerLeft: return TTF_WRAPPED_ALIGN_LEFT;
+    case TextAlign::UpperRight:
+    case TextAlign::MiddleRight:
+    case TextAlign::LowerRight: return TTF_WRAPPED_ALIGN_RIGHT;
+    default: return TTF_WRAPPED_ALIGN_CENTER;
+  }
+}
+
+int VerticalAlign(TextAlign a) {
+  switch (a) {
+    case TextAlign::UpperLeft:
+    case TextAlign::UpperCenter:
+    case TextAlign::UpperRight: return 2;
+    case TextAlign::LowerLeft:
+    case TextAlign::LowerCenter:
+    case TextAlign::LowerRight: return 0;
+    default: return 1;
+  }
+}
+
+size_t TextCache::KeyHash::operator()(const Key& k) const {
+  size_t h = std::hash<std::string>()(k.text);
+  h = HashCombine(h, static_cast<size_t>(k.pixels));
+  h = HashCombine(h, static_cast<size_t>(k.bold));
+  h = HashCombine(h, static_cast<size_t>(k.wrapWidth));
+  return HashCombine(h, static_cast<size_t>(k.align));
+}
+
+// Bounded by Trim, which never drops what the frame just drew.
+TextCache::TextCache(SDL_Renderer* renderer, Fonts& fonts) : renderer_(renderer), fonts_(fonts), texts_(SIZE_MAX) {}
+
+Vec2 TextCache::Extent(const DrawCommand& c) {
+  Key key;
+  const Picture* text = Find(c, key);
+  if (!text || text->tiles.empty()) return {};
+  Vec2 size{static_cast<float>(text->width), static_cast<float>(text->height)};
+  // A wrapped picture is as wide as the wrap; a text on one line is only as wide as its glyphs.
+  std::string plain = StripMarkup(c.text);
+  int w = 0, h = 0;
+  if (plain.find('\n') == std::string::npos)
+    if (TTF_Font* font = fonts_.Font(key.pixels, key.bold); font && TTF_SizeUTF8(font, plain.c_str(), &w, &h) == 0)
+      size.x = std::min(size.x, static_cast<float>(w));
+  return size;
+}
+
+Picture* TextCache::Find(const DrawCommand& c, Key& key) {
+  if (c.text.empty()) return nullptr;
+  ScreenPlacement box = PlaceOnScreen(c.toScreen, 0, 0, 1, 1);
+  float boxW = box.dst.w, boxH = box.dst.h;
+  if (!(boxW > 0) || !(boxH > 0) || !std::isfinite(boxW) || !std::isfinite(boxH)) return nullptr;
+  int pixels = static_cast<int>(std::lround(c.fontSize));
+  if (pixels < 1) return nullptr;
+  pixels = std::min(pixels, kMaxFontPixels);
+  key = Key{c.text, pixels, c.bold, c.wrap ? std::max(1, static_cast<int>(std::floor(boxW))) : 0, HorizontalAlign(c.align)};
+  Picture* text = texts_.Find(key);
+  if (!text) {
+    TTF_Font* font = fonts_.Font(pixels, c.bold);
+    if (!font) return nullptr;
+    TTF_SetFontWrappedAlign(font, key.align);
+    // The text is drawn white and tinted, so one texture serves every colour.
+    std::string plain = StripMarkup(c.text);
+    SDL_Surface* surface = plain.empty() ? nullptr : TTF_RenderUTF8_Blended_Wrapped(font, plain.c_str(), SDL_Color{255, 255, 255, 255}, static_cast<Uint32>(key.wrapWidth));
+    ++renders_;
+    Picture made;
+    if (surface) {
+      SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, surface);
+      made.width = surface->w;
+      made.height = surface->h;
+      SDL_FreeSurface(surface);
+      if (t) {
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        Tile tile;
+        tile.texture.reset(t);
+        tile.part = {0, 0, made.width, made.height};
+        made.tiles.push_back(std::move(tile));
+      }
+    }
+    size_t bytes = kTextEntryBytes + static_cast<size_t>(made.width) * static_cast<size_t>(made.height) * 4;
+    text = &texts_.Insert(key, std::move(made), bytes);
+  }
+  return text;
+}
+
+void TextCache::Prepare(const DrawList& list, uint64_t pass) {
+  for (const DrawCommand& c : list.commands) {
+    if (c.kind != DrawCommand::Kind::Text || c.color.a <= 0 || !(c.fill > 0)) continue;
+    Key key;
+    if (Picture* text = Find(c, key)) text->lastDrawn = pass;
+  }
+}
+
+void TextCache::Trim(uint64_t pass, size_t maxBytes) { DropOldest(texts_, pass, kTextPasses, maxBytes); }
+
+}  // namespace engine
