@@ -168,6 +168,7 @@ void SdlPlatform::PollEvents(std::vector<PlatformEvent>& out) {
   while (SDL_PollEvent(&e)) {
     if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateSizes();
     if (e.type == SDL_RENDER_DEVICE_RESET || e.type == SDL_RENDER_TARGETS_RESET) painter_->DropTextures();
+    if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_EXPOSED) exposed_ = true;
     if (input_->Translate(e, out) == InputTranslator::Action::ToggleFullscreen) ToggleFullscreen();
   }
 }
@@ -195,9 +196,12 @@ void SdlPlatform::Present(const DrawList& list) {
   // Kept so that a screenshot shows exactly this frame, whatever the renderer does with its buffers.
   last_ = list;
   presented_ = true;
+  exposed_ = false;
   SetIconWhenMade();
   mixer_->StartOpening();
 }
+
+bool SdlPlatform::NeedsRedraw() const { return !presented_ || exposed_ || !painter_->Settled(); }
 
 void SdlPlatform::SetIconWhenMade() {
   if (!iconPath_.empty()) {

@@ -53,6 +53,7 @@ class SdlPlatform : public Platform {
   int ScreenHeight() const override { return drawableHeight_; }
   void PollEvents(std::vector<PlatformEvent>& out) override;
   void Present(const DrawList& list) override;
+  bool NeedsRedraw() const override;
   // Before the first frame there is nothing to show meanwhile, so it waits (and helps) until the
   // pictures are ready; after that it only asks for them.
   bool PrepareFrame(const DrawList& list) override;
@@ -103,6 +104,7 @@ class SdlPlatform : public Platform {
   uint64_t startCounter_ = 0;
   DrawList last_;
   bool presented_ = false;
+  bool exposed_ = false;  // the window's pixels were lost since the last present
   // The window icon: its file until the first frame is shown, then made on a thread of its own.
   struct IconLoad {
     SDL_Surface* surface = nullptr;
