@@ -721,6 +721,12 @@ bool Engine::EmptyQuietly(Scene& s) {
 
 void Engine::RegisterScene(std::string name, SceneBuilder builder) { sceneBuilders_[std::move(name)] = std::move(builder); }
 
+std::vector<std::string> Engine::SceneNames() const {
+  std::vector<std::string> names;
+  for (const auto& [name, builder] : sceneBuilders_) names.push_back(name);
+  return names;
+}
+
 void Engine::LoadScene(std::string_view name) {
   if (!HasScene(name)) {
     Log::Error("Scene '" + std::string(name) + "' couldn't be loaded because it is not a registered scene");

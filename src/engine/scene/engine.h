@@ -146,6 +146,7 @@ class Engine {
   // Scenes.
   void RegisterScene(std::string name, SceneBuilder builder);
   bool HasScene(std::string_view name) const { return sceneBuilders_.count(std::string(name)) != 0; }
+  std::vector<std::string> SceneNames() const;  // in the order of their names
   void LoadScene(std::string_view name);                 // at the start of the next frame
   std::shared_ptr<LoadOperation> LoadSceneAsync(std::string_view name);
   const std::string& ActiveSceneName() const;

@@ -276,21 +276,46 @@ bool SdlPlatform::CaptureLastFrame(FrameImage& out) {
   return true;
 }
 
-bool SdlPlatform::SaveScreenshot(const std::string& pngPath) {
+namespace {
+
+// An SDL stream that appends what is written to a string.
+size_t AppendToString(SDL_RWops* rw, const void* data, size_t size, size_t count) {
+  static_cast<std::string*>(rw->hidden.unknown.data1)->append(static_cast<const char*>(data), size * count);
+  return count;
+}
+int CloseStringStream(SDL_RWops* rw) {
+  SDL_FreeRW(rw);
+  return 0;
+}
+
+}  // namespace
+
+bool SdlPlatform::ScreenshotPng(std::string& png, std::string& error) {
+  png.clear();
   FrameImage frame;
   if (!CaptureLastFrame(frame)) {
-    Log::Error("No screenshot saved to '" + pngPath + "': no frame has been drawn");
+    error = "no frame has been drawn";
     return false;
   }
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(frame.rgba.data(), frame.width, frame.height, 32, frame.width * 4,
                                                             SDL_PIXELFORMAT_RGBA32);
   if (!surface) {
-    Log::Error("No screenshot saved to '" + pngPath + "': " + SdlError());
+    error = SdlError();
     return false;
   }
-  bool ok = IMG_SavePNG(surface, pngPath.c_str()) == 0;
+  SDL_RWops* out = SDL_AllocRW();
+  if (!out) {
+    SDL_FreeSurface(surface);
+    error = SdlError();
+    return false;
+  }
+  out->type = SDL_RWOPS_UNKNOWN;
+  out->write = AppendToString;
+  out->close = CloseStringStream;
+  out->hidden.unknown.data1 = &png;
+  bool ok = IMG_SavePNG_RW(surface, out, 1) == 0;
   SDL_FreeSurface(surface);
-  if (!ok) Log::Error("No screenshot saved to '" + pngPath + "': " + SdlError());
+  if (!ok) error = SdlError();
   return ok;
 }
 

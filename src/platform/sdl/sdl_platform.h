@@ -64,8 +64,9 @@ class SdlPlatform : public Platform {
   void SetMultiTouch(bool enabled) override;
   bool OpenUrl(const std::string& url) override;
 
-  // The last presented frame as a PNG; false (and a log line) when there is none or it can't be written.
-  bool SaveScreenshot(const std::string& pngPath);
+  // The last presented frame encoded as PNG; false with `error` set when there is none or it cannot
+  // be encoded. Writing it to a file is the caller's.
+  bool ScreenshotPng(std::string& png, std::string& error);
   // The last presented frame, drawn again and read back; false before the first frame.
   bool CaptureLastFrame(FrameImage& out);
   // Minimised or hidden: the app then sleeps instead of drawing.
