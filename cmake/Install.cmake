@@ -22,6 +22,7 @@ if(TR_PACKAGE)
 endif()
 install(DIRECTORY assets/rooms assets/art DESTINATION ${TR_DATA_SUBDIR})
 install(FILES ${TR_CATALOGS} DESTINATION ${TR_DATA_SUBDIR}/locale)
+install(FILES ${TR_FONTS} DESTINATION ${TR_DATA_SUBDIR}/fonts)
 install(FILES assets/icon/tidyrooms.svg DESTINATION ${TR_DATA_SUBDIR}/icon)
 install(FILES assets/icon/tidyrooms.svg DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/icons/hicolor/scalable/apps
         RENAME ${TR_APP_ID}.svg)

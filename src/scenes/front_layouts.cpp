@@ -311,7 +311,7 @@ void BuildHome(Engine& e, bool showFps) {
   PopUp rate = MakePopUp(e, *c.popUps, game::Rate::kPopUpName, {1000, 640}, ArtSprite("art/ui/Panel.svg"));
   auto& rateComp = rate.root->AddComponent<game::Rate>();
   SceneObject& body = Node(e, *rate.holder, "Body", Fill());
-  Label(e, body, "Title", At(kTop, {0, -100}, {900, 100}), Tr("Enjoying Tidy Rooms?"), 58, kInk);
+  Label(e, body, "Title", At(kTop, {0, -100}, {840, 100}), Tr("Enjoying Tidy Rooms?"), 58, kInk);
   SceneObject& content = Node(e, body, "ContentHolder", Fill());
   SceneObject& stars = Node(e, content, "StarsHolder", At(kCenter, {0, 20}, {900, 170}));
   for (int k = 1; k <= game::Rate::kStarCount; ++k) {

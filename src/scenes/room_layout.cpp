@@ -417,7 +417,8 @@ void BuildHud(engine::Engine& e, Built& b) {
 // ---- pop-ups ----
 
 engine::Text& Title(engine::Engine& e, SceneObject& holder, const engine::Message& text) {
-  return Label(e, holder, "Title", At(kTop, {0, -92}, {kPanel.x - 80, 90}), text, kTitleFont);
+  // As wide as the body: inside the panel's inner frame, a longer title is drawn smaller.
+  return Label(e, holder, "Title", At(kTop, {0, -92}, {kPanel.x - 160, 90}), text, kTitleFont);
 }
 
 engine::Text& Body(engine::Engine& e, SceneObject& holder, const engine::Message& text) {
