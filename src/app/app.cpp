@@ -263,6 +263,7 @@ int RunWindow(const Options& o, const engine::AdSimulation& ads, const std::vect
     runner.resize = [&](int w, int h) { platform->SetWindowSize(w, h); };
     runner.beforeFrame = [&] { QuitOnStopSignal(engine); };
     int status = runner.Run(script, ScriptTimeLimit(o));
+    platform->FinishOpeningSound();
     if (!engine.failure().empty() && status == 0) status = 1;
     return finish(status);
   }

@@ -371,6 +371,10 @@ void SdlPlatform::WaitForEventsUntil(double seconds) {
   }
 }
 
+void SdlPlatform::FinishOpeningSound() {
+  if (mixer_->waiting()) mixer_->OpenWhenReady(true);
+}
+
 double SdlPlatform::NowSeconds() const {
   return static_cast<double>(SDL_GetPerformanceCounter() - startCounter_) / static_cast<double>(SDL_GetPerformanceFrequency());
 }

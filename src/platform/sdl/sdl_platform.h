@@ -75,6 +75,9 @@ class SdlPlatform : public Platform {
   void WaitForEvents(int ms);
   // Waits for an event, or until NowSeconds() reaches `seconds` (infinity: until an event).
   void WaitForEventsUntil(double seconds);
+  // Waits for the sound library that the first frame began to open, and opens the device: a
+  // scripted run, whose frames draw little, may otherwise end before it is there.
+  void FinishOpeningSound();
   // Seconds since the window opened, from a monotonic clock.
   double NowSeconds() const;
   void ToggleFullscreen();  // F11 does this itself inside PollEvents
