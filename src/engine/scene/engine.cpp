@@ -60,6 +60,7 @@ Engine::Engine(Platform& platform)
   CurrentEngine() = this;
   screen.width = platform.ScreenWidth();
   screen.height = platform.ScreenHeight();
+  screen.density = platform.Density();
 }
 
 Engine::~Engine() {
@@ -850,6 +851,7 @@ void Engine::WaitForArt() {
   injected_.clear();
   screen.width = platform_.ScreenWidth();
   screen.height = platform_.ScreenHeight();
+  screen.density = platform_.Density();
   if (!drawEnabled) return;
   Phase(FramePhase::DrawBegin);
   renderer_->LayoutCanvases();
@@ -886,6 +888,7 @@ void Engine::Frame(float dt) {
   scheduler_.frame = time.frameCount;
   screen.width = platform_.ScreenWidth();
   screen.height = platform_.ScreenHeight();
+  screen.density = platform_.Density();
 
   const uint64_t resumedBefore = scheduler_.resumed(), invokedBefore = invoked_;
   bool ran = !pendingScene_.empty() || !startQueue_.empty();
