@@ -3,7 +3,8 @@
 # DATADIR/tidyrooms/locale/CODE.mo, which the game reads (src/engine/core/catalog.h).
 #
 # po/tidyrooms.pot, the template, is made from the code: `cmake --build --preset release --target
-# tr_pot` runs xgettext over src/ with the keywords Tr and TrN.
+# tr_pot` runs xgettext over src/ with the keywords Tr and TrN, and over the desktop entry and the
+# AppStream data, whose translations msgfmt merges into them at build time.
 
 file(STRINGS ${CMAKE_SOURCE_DIR}/po/languages.tsv _tr_language_lines ENCODING UTF-8 REGEX "^[^#]")
 set(TR_LANGUAGES)
@@ -20,6 +21,7 @@ file(CONFIGURE OUTPUT ${TR_GENERATED_DIR}/languages.inc CONTENT "${_tr_language_
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/po/languages.tsv)
 
 find_program(TR_MSGFMT msgfmt REQUIRED)
+set(TR_TRANSLATED_DATA data/io.github.tidyrooms.TidyRooms.desktop data/io.github.tidyrooms.TidyRooms.metainfo.xml)
 set(TR_LOCALE_DIR ${TR_STAGE_DATA_DIR}/locale)
 set(TR_CATALOGS)
 foreach(code IN LISTS TR_LANGUAGES)
@@ -88,11 +90,13 @@ find_program(TR_XGETTEXT xgettext REQUIRED)
 if(TR_XGETTEXT)
   file(GLOB_RECURSE _tr_text_sources CONFIGURE_DEPENDS RELATIVE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/src/*.cpp ${CMAKE_SOURCE_DIR}/src/*.h)
   list(SORT _tr_text_sources)
-  set(TR_XGETTEXT_ARGS --language=C++ --from-code=UTF-8 --keyword= --keyword=Tr:1 --keyword=TrN:1,2
-      --add-comments=TRANSLATORS: --sort-by-file --add-location=file --no-wrap --package-name=tidyrooms --package-version=${PROJECT_VERSION}
-      --msgid-bugs-address=maintainers@tidyrooms.invalid)
+  set(_tr_pot_header --add-comments=TRANSLATORS: --sort-by-file --add-location=file --no-wrap --package-name=tidyrooms
+      --package-version=${PROJECT_VERSION} --msgid-bugs-address=maintainers@tidyrooms.invalid)
+  set(TR_XGETTEXT_ARGS --language=C++ --from-code=UTF-8 --keyword= --keyword=Tr:1 --keyword=TrN:1,2 ${_tr_pot_header})
+  # The code's texts, then the desktop entry's and the AppStream data's.
   add_custom_target(tr_pot
     COMMAND ${TR_XGETTEXT} ${TR_XGETTEXT_ARGS} -o po/tidyrooms.pot ${_tr_text_sources}
+    COMMAND ${TR_XGETTEXT} --join-existing ${_tr_pot_header} -o po/tidyrooms.pot ${TR_TRANSLATED_DATA}
     WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
     COMMENT "Making po/tidyrooms.pot from the code"
     VERBATIM)
