@@ -19,6 +19,7 @@
 #include "app/recorder.h"
 #include "app/shown_text.h"
 #include "app/start.h"
+#include "app/window_state.h"
 #include "app/stop_signals.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
@@ -210,11 +211,17 @@ int RunHeadless(const Options& o, const std::vector<engine::ScriptCommand>& scri
 
 #if TR_HAVE_SDL
 int RunWindow(const Options& o, const engine::AdSimulation& ads, const std::vector<engine::ScriptCommand>& script) {
+  // A scripted run is not a player's session: it neither opens at nor keeps the player's window.
+  const bool keepWindow = o.scriptPath.empty();
+  const std::filesystem::path windowFile = DefaultWindowStatePath(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"));
+  const WindowChoice choice = ChooseWindow(keepWindow ? ReadWindowState(windowFile) : std::nullopt, o.sizeGiven || !keepWindow,
+                                           o.width, o.height, o.fullscreen);
   engine::SetBundledFontDir((scenes::DataDir() / "fonts").string());
   engine::SdlOptions so;
-  so.width = o.width;
-  so.height = o.height;
-  so.fullscreen = o.fullscreen;
+  so.width = choice.width;
+  so.height = choice.height;
+  so.fullscreen = choice.fullscreen;
+  so.fitToScreen = choice.fitToScreen;
   so.iconPath = (scenes::DataDir() / "icon" / "tidyrooms.svg").string();
   std::string error;
   auto platform = engine::SdlPlatform::Create(so, &error);
@@ -299,6 +306,7 @@ int RunWindow(const Options& o, const engine::AdSimulation& ads, const std::vect
     last = now;
     engine.Frame(static_cast<float>(dt));
   }
+  if (keepWindow) WriteWindowState(windowFile, {platform->windowedWidth(), platform->windowedHeight(), platform->Fullscreen()});
   return finish(0);
 }
 #endif
@@ -318,6 +326,7 @@ int Main(int argc, char** argv) {
     std::cerr << UsageErrorLine(e.what(), std::vector<std::string>(argv + 1, argv + argc)) << '\n';
     return 2;
   }
+  o.sizeGiven = cli.count("--size") > 0;
   if (std::string err = Validate(o); !err.empty()) {
     std::cerr << "tidyrooms: " << err << '\n';
     return 2;

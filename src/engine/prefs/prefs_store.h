@@ -28,6 +28,10 @@
 
 namespace engine {
 
+// Writes `text` to `target` (making its folders) so that a crash at any point leaves the old file or
+// the new one, never part of either; false with `reason` saying why when it cannot.
+bool WriteFileAtomically(const std::filesystem::path& target, std::string_view text, std::string& reason);
+
 class PrefsStore {
  public:
   using Value = std::variant<int, std::string>;

@@ -25,6 +25,9 @@ class MixerAudioOutput;
 struct SdlOptions {
   int width = 1280, height = 720;
   bool fullscreen = false;
+  // Shrinks the window, keeping its shape, to fit the screen's usable area (less the desktop's
+  // panels and the window's frame) when it would not; a size the player asked for is left as is.
+  bool fitToScreen = false;
   bool vsync = true;
   unsigned rasterThreads = WorkerPool::ThreadsForThisMachine();  // 0: pictures are made on the main thread
   std::string title = "Tidy Rooms";
@@ -81,6 +84,10 @@ class SdlPlatform : public Platform {
   double lastDrawSeconds() const { return lastDrawSeconds_; }
   double lastPresentSeconds() const { return lastPresentSeconds_; }
   bool Fullscreen() const;
+  // The window's size the last time it was not full screen, in screen units (what a new window
+  // is opened at), for the next start.
+  int windowedWidth() const { return windowedWidth_; }
+  int windowedHeight() const { return windowedHeight_; }
 
   std::string RendererName() const;
   const Painter& painter() const { return *painter_; }
@@ -91,6 +98,7 @@ class SdlPlatform : public Platform {
  private:
   SdlPlatform() = default;
   void UpdateSizes();
+  void FitToScreen();
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
@@ -100,6 +108,7 @@ class SdlPlatform : public Platform {
   std::unique_ptr<AudioOutput> audio_;
   MixerAudioOutput* mixer_ = nullptr;  // audio_, to open it after the first frame
   int drawableWidth_ = 0, drawableHeight_ = 0;
+  int windowedWidth_ = 0, windowedHeight_ = 0;
   float density_ = 1;
   uint64_t startCounter_ = 0;
   DrawList last_;
