@@ -126,10 +126,10 @@ SceneObject* TextPopUp(Engine& e, FrontCanvases& c, const std::string& name, con
   fit.margin = 16;
   fit.arrange = [heading = Ref<SceneObject>(&heading.gameObject()), text = Ref<SceneObject>(&body.gameObject())](Vec2 size) {
     const bool tall = size.y >= kSize.y;
-    if (heading) heading->transform().SetAnchoredPosition({0, tall ? -120.0f : -95.0f});
+    if (heading) heading->transform().SetAnchoredPosition({0, tall ? -120.0f : -103.0f});
     if (text) {
-      text->transform().SetAnchoredPosition({0, tall ? -40.0f : -37.5f});
-      text->transform().SetSizeDelta({-260, tall ? -260.0f : -225.0f});
+      text->transform().SetAnchoredPosition({0, tall ? -40.0f : -41.5f});
+      text->transform().SetSizeDelta({-260, tall ? -260.0f : -233.0f});
     }
   };
   return p.root;
