@@ -270,10 +270,13 @@ int RunWindow(const Options& o, const engine::AdSimulation& ads, const std::vect
     runner.resize = [&](int w, int h) { platform->SetWindowSize(w, h); };
     runner.beforeFrame = [&] { QuitOnStopSignal(engine); };
     int status = runner.Run(script, ScriptTimeLimit(o));
+    platform->FinishOpeningSound();
     if (!engine.failure().empty() && status == 0) status = 1;
     return finish(status);
   }
   constexpr double kMaxFrame = 0.1;  // a long stall never becomes a jump in game time
+  // Shorter waits for a frame with something to do are the frame pacing's.
+  constexpr double kMinIdle = 1.0 / 30;
   double last = platform->NowSeconds();
   double minFrame = o.fps > 0 ? 1.0 / o.fps : 0;
   // --exit-after 0: quit once a frame has been shown (a new scene's first frame waits for its art).
@@ -296,6 +299,18 @@ int RunWindow(const Options& o, const engine::AdSimulation& ads, const std::vect
       continue;
     }
     double now = platform->NowSeconds();
+    // Until a routine or a timed call is due, or input comes, a frame would change nothing: the
+    // loop sleeps meanwhile, and the frame that ends the sleep covers all of the time it slept.
+    double idle = engine.NextFrameTime() - engine.time.time;
+    if (o.exitAfter > 0) idle = std::min(idle, o.exitAfter - engine.time.time);
+    if (idle > std::max(minFrame, kMinIdle) && engine.time.frameCount > 0) {
+      platform->WaitForEventsUntil(last + idle);
+      now = platform->NowSeconds();
+      last = now - std::min(now - last, idle + kMaxFrame);
+      engine.Frame(static_cast<float>(now - last));
+      last = now;
+      continue;
+    }
     double dt = std::min(kMaxFrame, now - last);
     // The first frame is not paced: nothing has been shown yet, so there is nothing to keep even.
     if (dt < minFrame && engine.time.frameCount > 0) {

@@ -11,8 +11,10 @@
 #endif
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 #include "engine/core/log.h"
 #include "platform/sdl/sdl_audio.h"
@@ -256,6 +258,7 @@ void SdlPlatform::PollEvents(std::vector<PlatformEvent>& out) {
   while (SDL_PollEvent(&e)) {
     if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateSizes();
     if (e.type == SDL_RENDER_DEVICE_RESET || e.type == SDL_RENDER_TARGETS_RESET) painter_->DropTextures();
+    if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_EXPOSED) exposed_ = true;
     if (input_->Translate(e, out) == InputTranslator::Action::ToggleFullscreen) ToggleFullscreen();
   }
 }
@@ -283,9 +286,12 @@ void SdlPlatform::Present(const DrawList& list) {
   // Kept so that a screenshot shows exactly this frame, whatever the renderer does with its buffers.
   last_ = list;
   presented_ = true;
+  exposed_ = false;
   SetIconWhenMade();
   mixer_->StartOpening();
 }
+
+bool SdlPlatform::NeedsRedraw() const { return !presented_ || exposed_ || !painter_->Settled(); }
 
 void SdlPlatform::SetIconWhenMade() {
   if (!iconPath_.empty()) {
@@ -399,6 +405,32 @@ void SdlPlatform::WaitForEvents(int ms) {
   // Hidden before any frame was shown: the sound need not wait for one.
   mixer_->StartOpening();
   SDL_WaitEventTimeout(nullptr, std::max(0, ms));
+}
+
+void SdlPlatform::WaitForEventsUntil(double seconds) {
+  // Drivers without a display have no way to wait for an event: SDL would then look for one every
+  // millisecond. Nothing comes on them but a quit (a signal), which is looked for a few times a
+  // second.
+  const char* video = SDL_GetCurrentVideoDriver();
+  const bool canWait = !(video && (std::strcmp(video, "offscreen") == 0 || std::strcmp(video, "dummy") == 0));
+  constexpr double kLookSeconds = 0.25;
+  for (;;) {
+    const double left = seconds - NowSeconds();
+    if (left <= 0) return;
+    if (canWait) {
+      // Whole milliseconds, rounded up so that the wait never ends just before its time.
+      const int ms = left > 3600 ? 3600 * 1000 : static_cast<int>(std::ceil(left * 1000));
+      if (SDL_WaitEventTimeout(nullptr, ms) != 0) return;
+    } else {
+      std::this_thread::sleep_for(std::chrono::duration<double>(std::min(left, kLookSeconds)));
+      SDL_PumpEvents();
+      if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return;
+    }
+  }
+}
+
+void SdlPlatform::FinishOpeningSound() {
+  if (mixer_->waiting()) mixer_->OpenWhenReady(true);
 }
 
 double SdlPlatform::NowSeconds() const {

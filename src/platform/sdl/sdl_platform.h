@@ -57,6 +57,7 @@ class SdlPlatform : public Platform {
   float Density() const override { return density_; }
   void PollEvents(std::vector<PlatformEvent>& out) override;
   void Present(const DrawList& list) override;
+  bool NeedsRedraw() const override;
   // Before the first frame there is nothing to show meanwhile, so it waits (and helps) until the
   // pictures are ready; after that it only asks for them.
   bool PrepareFrame(const DrawList& list) override;
@@ -76,6 +77,11 @@ class SdlPlatform : public Platform {
   bool Hidden() const;
   // Waits for an event or the timeout, so that an idle hidden window never spins a core.
   void WaitForEvents(int ms);
+  // Waits for an event, or until NowSeconds() reaches `seconds` (infinity: until an event).
+  void WaitForEventsUntil(double seconds);
+  // Waits for the sound library that the first frame began to open, and opens the device: a
+  // scripted run, whose frames draw little, may otherwise end before it is there.
+  void FinishOpeningSound();
   // Seconds since the window opened, from a monotonic clock.
   double NowSeconds() const;
   void ToggleFullscreen();  // F11 does this itself inside PollEvents
@@ -113,6 +119,7 @@ class SdlPlatform : public Platform {
   uint64_t startCounter_ = 0;
   DrawList last_;
   bool presented_ = false;
+  bool exposed_ = false;  // the window's pixels were lost since the last present
   // The window icon: its file until the first frame is shown, then made on a thread of its own.
   struct IconLoad {
     SDL_Surface* surface = nullptr;
