@@ -568,6 +568,38 @@ async function refusedStorage() {
   }
 }
 
+// The browser's languages choose the game's and the page's; lang= in the address picks one the game
+// has, and an unknown one is passed over.
+async function languages() {
+  console.log('== languages: a browser that asks for Japanese, then lang= in the address');
+  const browser = await launch();
+  try {
+    const page = await newPage(browser, { width: 1280, height: 720 });
+    await page.evaluateOnNewDocument(() => {
+      Object.defineProperty(navigator, 'languages', { get: () => ['fr-CA', 'ja-JP', 'en-US'] });
+      Object.defineProperty(navigator, 'language', { get: () => 'fr-CA' });
+    });
+    const cases = [['', 'fr'], ['?lang=de', 'de'], ['?lang=ja', 'ja'], ['?lang=xx', 'fr']];
+    for (const [query, expected] of cases) {
+      const first = await open(page, url + query);
+      check(!first.failed, `${query || 'no lang='}: the page starts`);
+      const s = await waitFor(page, 'the home screen', (st) => st.scene === 'Home');
+      const pageLang = await page.evaluate(() => document.documentElement.lang);
+      check(s['Language.current'] === expected && pageLang.replace('-', '_') === expected,
+            `${query || 'no lang='}: the game speaks ${s['Language.current']}, the page ${pageLang} (want ${expected})`);
+    }
+    await open(page, url + '?lang=ja');
+    await waitFor(page, 'the home screen', (st) => st.scene === 'Home');
+    const turn = await page.evaluate(() => document.getElementById('rotate-turn').textContent);
+    check(turn === 'スマホを横向きにしてください：', `the page's own texts follow the language ("${turn}")`);
+    await pause(300);
+    await shot(page, 'ja-home');
+    check(page.errors.length === 0, `no console error in other languages (${page.errors.slice(0, 3).join(' | ')})`);
+  } finally {
+    await browser.close();
+  }
+}
+
 // A download that fails shows a message instead of a blank canvas.
 async function failedDownload(file, how) {
   console.log(`== ${file}: ${how}`);
@@ -594,9 +626,9 @@ try {
     await phoneNetwork(3);
     if (process.env.TR_REFERENCE_URL) await compareFrameCost(process.env.TR_REFERENCE_URL);
   } else {
-    // TR_WEB_ONLY=NAME runs one part (desktop, phone, offline, network, private, failures).
+    // TR_WEB_ONLY=NAME runs one part (desktop, phone, offline, network, private, languages, failures).
     const parts = {
-      desktop, phone, offline: installedAndOffline, network: () => phoneNetwork(1), private: refusedStorage,
+      desktop, phone, offline: installedAndOffline, network: () => phoneNetwork(1), private: refusedStorage, languages,
       failures: async () => { await failedDownload('.data', 'connection lost'); await failedDownload('.wasm', 'not found'); },
     };
     const only = process.env.TR_WEB_ONLY;

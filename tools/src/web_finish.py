@@ -3,10 +3,10 @@
 
     web_finish.py SOURCE-ROOT STAGE OUT
 
-STAGE holds tidyrooms.js, tidyrooms.wasm, tidyrooms.data and icon.svg as built; OUT is emptied
-and gets:
-  - tidyrooms.HASH.js, .wasm, .data: named after their content, so a browser or a cache never
-    mixes two versions;
+STAGE holds tidyrooms.js, tidyrooms.wasm, tidyrooms.data, page-texts.js and icon.svg as built;
+OUT is emptied and gets:
+  - tidyrooms.HASH.js, .wasm, .data and page-texts.HASH.js: named after their content, so a browser
+    or a cache never mixes two versions;
   - index.html with those names, sw.js with the version and the list of files it keeps offline,
     manifest.webmanifest and its icons (192 and 512 px, and a maskable 512 px one with the mark in
     the safe zone), made from the game's SVG icon;
@@ -95,7 +95,7 @@ def main():
     out.mkdir(parents=True)
 
     names = {}
-    for plain in ('tidyrooms.js', 'tidyrooms.wasm', 'tidyrooms.data'):
+    for plain in ('tidyrooms.js', 'tidyrooms.wasm', 'tidyrooms.data', 'page-texts.js'):
         stem, ext = plain.rsplit('.', 1)
         named = f'{stem}.{digest(stage / plain)}.{ext}'
         shutil.copyfile(stage / plain, out / named)
@@ -106,10 +106,13 @@ def main():
     (out / 'manifest.webmanifest').write_text(json.dumps(manifest(), indent=2) + '\n', encoding='utf-8')
     # The licences of the bundled fonts go beside them.
     shutil.copyfile('/usr/share/doc/fonts-dejavu-core/copyright', out / 'LICENSE-DejaVu.txt')
-    shutil.copyfile('/usr/share/doc/fonts-noto-cjk/copyright', out / 'LICENSE-NotoSansCJK.txt')
+    shutil.copyfile('/usr/share/doc/fonts-noto-cjk/copyright', out / 'LICENSE-NotoCJK.txt')
 
     page = (root / 'web/index.html').read_text(encoding='utf-8')
     page = replace_marked(page, '// tr-files', f'var gameFiles = {json.dumps(names)};')
+    if page.count('src="page-texts.js"') != 1:
+        raise SystemExit('web_finish: index.html should load page-texts.js once')
+    page = page.replace('src="page-texts.js"', f'src="{names["page-texts.js"]}"')
     (out / 'index.html').write_text(page, encoding='utf-8')
 
     # The PNG icons are read at installing, not to play: the offline copy leaves them out.
