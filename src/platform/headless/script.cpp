@@ -27,7 +27,7 @@ struct CommandSpec {
   std::string_view usage;
 };
 
-constexpr std::array<CommandSpec, 12> kCommands = {{
+constexpr std::array<CommandSpec, 13> kCommands = {{
     {"wait", ScriptOp::Wait, 1, 1, "wait SECONDS"},
     {"frames", ScriptOp::Frames, 1, 1, "frames COUNT"},
     {"tap", ScriptOp::Tap, 1, 1, "tap TARGET"},
@@ -40,6 +40,7 @@ constexpr std::array<CommandSpec, 12> kCommands = {{
     {kExpectLog, ScriptOp::ExpectLog, 1, 1, "expect-log TEXT"},
     {"quit", ScriptOp::Quit, 0, 0, "quit"},
     {"size", ScriptOp::Size, 1, 1, "size WIDTHxHEIGHT"},
+    {"idle", ScriptOp::Idle, 1, 1, "idle SECONDS"},
 }};
 
 const CommandSpec* FindCommand(std::string_view name) {
@@ -194,6 +195,7 @@ bool ParseLine(std::string_view line, int number, ScriptParseResult& result) {
   bool ok = true;
   switch (spec->op) {
     case ScriptOp::Wait:
+    case ScriptOp::Idle:
       ok = ParseSeconds(args[0], command.seconds, error);
       break;
     case ScriptOp::Frames:
@@ -298,6 +300,7 @@ std::string FormatScriptCommand(const ScriptCommand& command) {
   std::string out(SpecOf(command.op).name);
   switch (command.op) {
     case ScriptOp::Wait:
+    case ScriptOp::Idle:
       return out + " " + FormatReal(command.seconds);
     case ScriptOp::Frames:
       return out + " " + std::to_string(command.frames);

@@ -25,6 +25,9 @@ namespace engine {
 
 namespace {
 
+// A frame waiting for its pictures looks again at least this often.
+constexpr int kArtWaitMs = 5;
+
 // SDL keeps one video state per process, so the backend allows one window at a time.
 bool gWindowOpen = false;
 
@@ -428,6 +431,8 @@ void SdlPlatform::WaitForEventsUntil(double seconds) {
     }
   }
 }
+
+void SdlPlatform::WaitForArt() { painter_->WaitForPictures(kArtWaitMs); }
 
 void SdlPlatform::FinishOpeningSound() {
   if (mixer_->waiting()) mixer_->OpenWhenReady(true);
