@@ -410,6 +410,11 @@ void SdlPlatform::WaitForEvents(int ms) {
   SDL_WaitEventTimeout(nullptr, std::max(0, ms));
 }
 
+bool SdlPlatform::EventsWaiting() {
+  SDL_PumpEvents();
+  return SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE;
+}
+
 void SdlPlatform::WaitForEventsUntil(double seconds) {
   // Drivers without a display have no way to wait for an event: SDL would then look for one every
   // millisecond. Nothing comes on them but a quit (a signal), which is looked for a few times a
