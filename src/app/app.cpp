@@ -233,12 +233,12 @@ int RunWindow(const Options& o, const engine::AdSimulation& ads, const std::vect
   engine::Engine engine(*platform);
   std::unique_ptr<Recorder> recorder;
   if (!o.recordPath.empty()) {
-    recorder = std::make_unique<Recorder>(o.recordPath);
+    recorder = std::make_unique<Recorder>(o.recordPath, engine,
+                                          ReplayCommandLine(o.arguments, platform->ScreenWidth(), platform->ScreenHeight(), o.recordPath));
     if (!recorder->ok()) {
       std::cerr << "tidyrooms: " << recorder->error() << '\n';
       return 1;
     }
-    engine.events().recorder = [&](const engine::PlatformEvent& ev) { recorder->OnEvent(ev, engine.time.time, platform->ScreenHeight()); };
   }
   std::unique_ptr<FrameLog> frameLog;
   if (!o.frameLogPath.empty() &&
@@ -249,6 +249,7 @@ int RunWindow(const Options& o, const engine::AdSimulation& ads, const std::vect
   // What the run was asked to write, put in place at its end: the screenshot, the frame log and the
   // recording. A file that cannot be written is one line and a failed run.
   auto finish = [&](int status) {
+    if (recorder) recorder->End();
     if (!o.screenshotPath.empty()) {
       std::string png, why;
       OutputFile shot(o.screenshotPath, "the screenshot");
@@ -355,6 +356,7 @@ int Main(int argc, char** argv) {
     return 2;
   }
   o.sizeGiven = cli.count("--size") > 0;
+  o.arguments.assign(argv + std::min(argc, 1), argv + argc);
   if (std::string err = Validate(o); !err.empty()) {
     std::cerr << "tidyrooms: " << err << '\n';
     return 2;

@@ -1,13 +1,17 @@
 #!/bin/sh
 # The window in a real (virtual) X server, as a player meets it: on a 1024x600 screen it opens
 # fitted to the screen, it keeps its size and full-screen state for the next start, and --size
-# still wins. Needs Xvfb (tools/install-deps --test); without it the check is skipped.
+# still wins; and a session played in it with the mouse and keyboard (driven by xdotool) and
+# recorded replays headless to the very state it ended in, clock included. Needs Xvfb and xdotool
+# (tools/install-deps --test); without them the check is skipped.
 #
 #   window_x11.sh BUILD_DIR
 set -eu
 build=$1
 exe="$build/tidyrooms"
-command -v Xvfb >/dev/null 2>&1 || { echo "window_x11: Xvfb is not installed; skipped"; exit 77; }
+for tool in Xvfb xdotool; do
+  command -v $tool >/dev/null 2>&1 || { echo "window_x11: $tool is not installed; skipped"; exit 77; }
+done
 
 tmp=$(mktemp -d)
 xvfb=""
@@ -53,3 +57,32 @@ size=$(opened --size 640x360)
 size=$(opened --size 640x360 --fullscreen)
 [ "$size" = 1024x600 ] || fail "--fullscreen did not win: opened at '$size'"
 echo "window_x11: fitted, kept and overridden as expected"
+
+# A recorded session: the first room (its tutorial running), played with the mouse (hovering, a
+# drag, a click) and the back key on the window's own uneven clock, until 9 s of game time have
+# passed.
+rec="$tmp/session.txt"
+"$exe" --seed 5 --scene Room --room 1 --size 1024x576 --prefs "$tmp/live-prefs.json" --record "$rec" --exit-after 9 \
+  >"$tmp/live.log" 2>&1 &
+game=$!
+window=$(xdotool search --sync --onlyvisible --name 'Tidy Rooms' | head -n1)
+sleep 3
+xdotool mousemove --window "$window" 200 200 sleep 0.1 mousemove --window "$window" 260 230 sleep 0.2
+xdotool mousemove --window "$window" 330 420 mousedown 1
+for x in 350 380 420 470 520 560; do xdotool mousemove --window "$window" "$x" 380 sleep 0.03; done
+xdotool mouseup 1 sleep 0.3 key --window "$window" Escape sleep 0.5
+xdotool mousemove --window "$window" 512 300 click 1
+wait "$game" || fail "the recorded session failed: $(cat "$tmp/live.log")"
+grep -q '^input press' "$rec" && grep -q '^input key-down escape' "$rec" || fail "the mouse and the key were not recorded: $(head -c 2000 "$rec")"
+size=$(sed -n '1s/.* --size \([0-9]*x[0-9]*\) .*/\1/p' "$rec")
+[ "$size" = 1024x576 ] || fail "the recording names the replay's size as '$size'"
+"$exe" --headless --size "$size" --seed 5 --scene Room --room 1 --prefs "$tmp/replay-prefs.json" --script "$rec" >"$tmp/replay.log" 2>&1 ||
+  fail "the replay failed: $(cat "$tmp/replay.log")"
+live=$(sed -n 's/^# state: //p' "$rec")
+replayed=$(sed -n 's/^state: //p' "$tmp/replay.log")
+[ -n "$live" ] || fail "the recording holds no end state"
+[ "$live" = "$replayed" ] || fail "the replay ended elsewhere:
+live:     $live
+replayed: $replayed"
+case "$live" in *'"hostCalls":["exit"]'*) ;; *) fail "the back key did not reach the game: $live" ;; esac
+echo "window_x11: the recorded window session replays to the same state ($(grep -c '^step' "$rec") step lines)"
