@@ -32,6 +32,9 @@ done
 export DISPLAY=":$(cat "$tmp/display")"
 unset SDL_VIDEODRIVER WAYLAND_DISPLAY
 export SDL_AUDIODRIVER=dummy XDG_STATE_HOME="$tmp/state"
+# Under the sanitisers: the X server's GL drivers, loaded and dropped at run time, keep memory that
+# the leak checker cannot name. The game's own memory is checked by the rest of the suite.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 kept="$XDG_STATE_HOME/tidyrooms/window.json"
 
 fail() { echo "window_x11: $*"; exit 1; }
