@@ -109,7 +109,7 @@ void FinishCanvases(Engine& e, FrontCanvases& c) {
 SceneObject* TextPopUp(Engine& e, FrontCanvases& c, const std::string& name, const Message& title,
                        const Message& text, std::function<void()> onClose) {
   // As wide as a 4:3 screen allows and nearly as tall as any: the help fits with larger text too.
-  constexpr Vec2 kSize{1360, 1000};
+  static constexpr Vec2 kSize{1360, 1000};
   PopUp p = MakePopUp(e, *c.popUps, name, kSize, ArtSprite("art/ui/Panel.svg"));
   Text& heading = Label(e, *p.holder, "Title", At(kTop, {0, -120}, {1000, 100}), title, 62, kInk);
   Text& body = BodyLabel(e, *p.holder, "Text", Fill(), text, 30, kInk, TextAlign::UpperLeft, false);
@@ -124,7 +124,7 @@ SceneObject* TextPopUp(Engine& e, FrontCanvases& c, const std::string& name, con
   auto& fit = p.holder->AddComponent<game::PanelFit>();
   fit.designSize = kSize;
   fit.margin = 16;
-  fit.arrange = [heading = Ref<SceneObject>(&heading.gameObject()), text = Ref<SceneObject>(&body.gameObject()), kSize](Vec2 size) {
+  fit.arrange = [heading = Ref<SceneObject>(&heading.gameObject()), text = Ref<SceneObject>(&body.gameObject())](Vec2 size) {
     const bool tall = size.y >= kSize.y;
     if (heading) heading->transform().SetAnchoredPosition({0, tall ? -120.0f : -103.0f});
     if (text) {
@@ -295,7 +295,7 @@ void BuildHome(Engine& e, bool showFps) {
   CrossPromotion(e, c, home);
 
   // Settings: the sound settings panel's two switches, then the player's options.
-  constexpr Vec2 kSettingsSize{1240, 1000};
+  static constexpr Vec2 kSettingsSize{1240, 1000};
   PopUp settings = MakePopUp(e, *c.popUps, "PopUpSettings", kSettingsSize, ArtSprite("art/ui/Panel.svg"));
   Label(e, *settings.holder, "Title", At(kTop, {0, -120}, {900, 100}), Tr("Settings"), 62, kInk);
   auto& soundSettings = settings.root->AddComponent<game::SoundSettings>();
@@ -344,7 +344,7 @@ void BuildHome(Engine& e, bool showFps) {
   auto& fit = settings.holder->AddComponent<game::PanelFit>();
   fit.designSize = kSettingsSize;
   fit.shortWidth = 1720;
-  fit.arrange = [holder = Ref<SceneObject>(settings.holder), kSettingsSize, tallPlaces = std::vector<std::pair<Ref<SceneObject>, Vec2>>()](
+  fit.arrange = [holder = Ref<SceneObject>(settings.holder), tallPlaces = std::vector<std::pair<Ref<SceneObject>, Vec2>>()](
                    Vec2 size) mutable {
     if (!holder) return;
     if (tallPlaces.empty())
@@ -461,9 +461,9 @@ void BuildMap(Engine& e, bool showFps) {
                              ArtSprite("art/ui/Replay.svg"), {});
 
   // The carousel: a one-card viewport with a snapping row of room cards.
-  constexpr Vec2 kCard{560, 720};
+  static constexpr Vec2 kCard{560, 720};
   constexpr float kSpacing = 140;
-  constexpr float kListY = -70;
+  static constexpr float kListY = -70;
   SceneObject& viewport = Node(e, ui, "RoomList", At(kCenter, {0, kListY}, kCard));
   AddImage(viewport, nullptr, {1, 1, 1, 0}, true);
   auto& scroll = viewport.AddComponent<ScrollRect>();
@@ -517,8 +517,8 @@ void BuildMap(Engine& e, bool showFps) {
     if (SceneObject* o = ui.Find(corner)) o->SetAsLastSibling();
   // On a short (phone) canvas the title moves up and the carousel shrinks a little to fit under it.
   ui.AddComponent<game::CanvasShape>().arrange = [title = Ref<SceneObject>(&title.gameObject()), list = Ref<SceneObject>(&viewport),
-                                                  back = Ref<SceneObject>(&back.gameObject()), fwd = Ref<SceneObject>(&fwd.gameObject()),
-                                                  kCard, kListY](Vec2 canvas) {
+                                                  back = Ref<SceneObject>(&back.gameObject()),
+                                                  fwd = Ref<SceneObject>(&fwd.gameObject())](Vec2 canvas) {
     constexpr float kTitleBand = 120, kBottomGap = 16;
     const bool tall = canvas.y >= 1080 - 1;
     const float scale = tall ? 1.0f : std::min(1.0f, (canvas.y - kTitleBand - kBottomGap) / kCard.y);
