@@ -17,6 +17,10 @@ class PanelFit : public engine::Component {
   // When the panel is shorter than designed, it is made this wide (as far as the screen allows);
   // 0: wide enough to keep the designed area.
   float shortWidth = 0;
+  // Where even the short shape would be narrower than this, the panel keeps its designed size
+  // and layout and the pop-up is zoomed out to fit the screen instead (the full-screen parts of
+  // the pop-up, such as its dimmed background, still cover it). 0: never.
+  float leastShortWidth = 0;
   // Places the panel's contents for its new size; called whenever the size changes.
   std::function<void(engine::Vec2)> arrange;
 
@@ -24,10 +28,14 @@ class PanelFit : public engine::Component {
   engine::Vec2 FittedSize(engine::Vec2 available) const;
   void Start() override { Fit(); }
   void Update() override { Fit(); }
+  // Its canvas's size changes only with the screen's, in a frame that runs.
+  double NextActiveTime(double now) const override;
   void Fit();
 
  private:
+  void Zoom(float zoom, engine::Vec2 available);
   engine::Vec2 applied_{-1, -1};
+  float zoom_ = 1;
 };
 
 // Calls `arrange` with the size of the canvas its object is on, in reference units, whenever that
@@ -38,6 +46,7 @@ class CanvasShape : public engine::Component {
   std::function<void(engine::Vec2)> arrange;
   void Start() override { Check(); }
   void Update() override { Check(); }
+  double NextActiveTime(double now) const override;
 
  private:
   void Check();

@@ -540,6 +540,37 @@ async function compareFrameCost(reference) {
   }
 }
 
+// The page's full-screen button lies on none of the game's controls: a tap at each control's centre
+// reaches the game, on a small 16:9 screen and on a phone.
+async function pageButtonClear() {
+  const screens = {
+    Home: ['btnPlay', 'btnHelp', 'btnPrivacy', 'btnRate', 'btnMoreGames', 'btnSettings', 'btnSound'],
+    Map: ['btnBack', 'btnSound', 'btnMoreGames', 'btnHeart', 'btnResetProgress', 'btnPrevRoom', 'btnNextRoom', 'ButtonPlayRoom1'],
+    Room: ['btnPause', 'btnMenu', 'RoomScene.btnHintsLeft', 'btnAddTime', 'Tool01', 'Tool02', 'Tool03'],
+  };
+  for (const viewport of [{ width: 640, height: 360 }, { width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true, isLandscape: true }]) {
+    console.log(`== the full-screen button at ${viewport.width}x${viewport.height}`);
+    const browser = await launch();
+    try {
+      for (const [scene, targets] of Object.entries(screens)) {
+        const page = await newPage(browser, viewport);
+        await open(page, `${url}?scene=${scene}&room=8`);
+        await waitFor(page, scene, (s) => s.scene === scene);
+        await pause(400);
+        for (const target of targets) {
+          const p = await locate(page, target);
+          const hit = await page.evaluate((x, y) => { const el = document.elementFromPoint(x, y); return el ? el.id : ''; }, p.x, p.y);
+          check(hit === 'canvas', `${viewport.width}x${viewport.height} ${scene}: a tap on ${target} (${Math.round(p.x)}, ${Math.round(p.y)}) reaches the game (${hit || 'nothing'})`);
+        }
+        await shot(page, `page-button-${scene.toLowerCase()}-${viewport.width}x${viewport.height}`);
+        await page.close();
+      }
+    } finally {
+      await browser.close();
+    }
+  }
+}
+
 // Private browsing: IndexedDB refused. The game plays on the defaults with one warning.
 async function refusedStorage() {
   console.log('== IndexedDB refused');
@@ -626,9 +657,10 @@ try {
     await phoneNetwork(3);
     if (process.env.TR_REFERENCE_URL) await compareFrameCost(process.env.TR_REFERENCE_URL);
   } else {
-    // TR_WEB_ONLY=NAME runs one part (desktop, phone, offline, network, private, languages, failures).
+    // TR_WEB_ONLY=NAME runs one part (desktop, phone, pageButton, offline, network, private, languages, failures).
     const parts = {
-      desktop, phone, offline: installedAndOffline, network: () => phoneNetwork(1), private: refusedStorage, languages,
+      desktop, phone, pageButton: pageButtonClear, offline: installedAndOffline, network: () => phoneNetwork(1),
+      private: refusedStorage, languages,
       failures: async () => { await failedDownload('.data', 'connection lost'); await failedDownload('.wasm', 'not found'); },
     };
     const only = process.env.TR_WEB_ONLY;
