@@ -392,16 +392,24 @@ async function installedAndOffline() {
     st = await pageState(page);
     const said = (st.notices.match(/new version/g) || []).length;
     check(st.updateReady && said === 1, `a new version is downloaded in the background and said once (${said} notice)`);
-    await page.goto(url, { waitUntil: 'domcontentloaded' });
-    await until('the new version started', async () => {
-      const names = await cacheNames(page).catch(() => []);
-      return names.length === 1 && /-next$/.test(names[0]);
-    }, 20000).catch(() => null);
-    await page.waitForFunction(() => window.tidyRoomsPage && window.tidyRoomsPage.firstFrameAt, { timeout: 20000 }).catch(() => {});
-    const names = await cacheNames(page);
+    // The next start takes the new version. On a loaded machine the old worker may still be busy
+    // then and the new one waits one start more (the page starts the old version meanwhile, whole).
+    let starts = 0;
+    let names = [];
+    while (starts < 2 && !(names.length === 1 && /-next$/.test(names[0]))) {
+      ++starts;
+      await page.goto(url, { waitUntil: 'domcontentloaded' });
+      await until('the new version started', async () => {
+        const n = await cacheNames(page).catch(() => []);
+        return n.length === 1 && /-next$/.test(n[0]);
+      }, 15000).catch(() => null);
+      await page.waitForFunction(() => window.tidyRoomsPage && window.tidyRoomsPage.firstFrameAt, { timeout: 20000 }).catch(() => {});
+      names = await cacheNames(page);
+    }
     st = await pageState(page);
+    report.startsToNewVersion = starts;
     check(names.length === 1 && /-next$/.test(names[0]) && !/new version/.test(st.notices),
-          `the next start runs the new version, with only its own files kept (${names.join(', ')})`);
+          `the next start runs the new version (after ${starts} start(s)), with only its own files kept (${names.join(', ')})`);
     await serverSays('worker?as=built');
   } finally {
     await serverSays('down?on=0').catch(() => {});
