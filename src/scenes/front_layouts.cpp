@@ -258,20 +258,20 @@ void BuildHome(Engine& e, bool showFps) {
   CrossPromotion(e, c, home);
 
   // Settings: the sound settings panel's two switches, then the player's options.
-  PopUp settings = MakePopUp(e, *c.popUps, "PopUpSettings", {1240, 1000}, ArtSprite("art/ui/Panel.svg"));
+  PopUp settings = MakePopUp(e, *c.popUps, "PopUpSettings", {1240, 1040}, ArtSprite("art/ui/Panel.svg"));
   Label(e, *settings.holder, "Title", At(kTop, {0, -120}, {900, 100}), Tr("Settings"), 62, kInk);
   auto& soundSettings = settings.root->AddComponent<game::SoundSettings>();
   // Each switch carries the "off" mark the settings panel finds by name ("SoundOnOff", "MusicOnOff")
   // and shows while that switch is off.
   auto soundSwitch = [&](const char* mark, const Message& label, float x, void (game::SoundSettings::*fn)(), const char* icon) {
-    Label(e, *settings.holder, std::string(mark) + "Label", At(kTop, {x - 110, -235}, {260, 100}), label, 48, kInk, TextAlign::MiddleRight);
-    Button& b = MakeButton(e, *settings.holder, std::string("btn") + mark, At(kTop, {x + 100, -235}, kRoundButton), ArtSprite(icon),
+    Label(e, *settings.holder, std::string(mark) + "Label", At(kTop, {x - 110, -230}, {260, 100}), label, 48, kInk, TextAlign::MiddleRight);
+    Button& b = MakeButton(e, *settings.holder, std::string("btn") + mark, At(kTop, {x + 100, -230}, kRoundButton), ArtSprite(icon),
                            Call(soundSettings, fn));
     ImageNode(e, b.gameObject(), mark, Fill(), ArtSprite("art/ui/OffMark.svg")).GetComponent<Image>()->SetEnabled(false);
   };
   soundSwitch("SoundOnOff", Tr("Sound"), -260, &game::SoundSettings::SoundOnOff, "art/ui/SoundOn.svg");
   soundSwitch("MusicOnOff", Tr("Music"), 260, &game::SoundSettings::MusicOnOff, "art/ui/MusicOn.svg");
-  Label(e, *settings.holder, "OptionsTitle", At(kTop, {0, -355}, {900, 70}), Tr("Options"), 50, kInk);
+  Label(e, *settings.holder, "OptionsTitle", At(kTop, {0, -335}, {900, 70}), Tr("Options"), 50, kInk);
   struct OptionRow {
     game::PlayerOption option;
     Message label;
@@ -279,10 +279,12 @@ void BuildHome(Engine& e, bool showFps) {
   const OptionRow rows[] = {{game::PlayerOption::RelaxedMode, Tr("Relaxed: no clock")},
                             {game::PlayerOption::ShowGoals, Tr("Show where things go")},
                             {game::PlayerOption::KeepUnlocked, Tr("Keep unlocked rooms")},
-                            {game::PlayerOption::LargeText, Tr("Larger text")}};
-  // Five rows of 100 under the title: the four options and the language.
-  constexpr float kRowPitch = 100, kRowHeight = 90;
-  float y = -445;
+                            {game::PlayerOption::LargeText, Tr("Larger text")},
+                            {game::PlayerOption::TapToPlace, Tr("Tap to place")},
+                            {game::PlayerOption::ReducedMotion, Tr("Calmer motion")}};
+  // Seven rows under the title: the six options and the language.
+  constexpr float kRowPitch = 82, kRowHeight = 80;
+  float y = -412;
   for (const OptionRow& row : rows) {
     const std::string key = game::PlayerOptions::Key(row.option);
     BodyLabel(e, *settings.holder, key + "Label", At(kTop, {-120, y}, {760, kRowHeight}), row.label, 44, kInk, TextAlign::MiddleLeft);
