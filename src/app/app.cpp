@@ -41,6 +41,7 @@
 #include "scenes/ad_overlay.h"
 #include "state/language_choice.h"
 #if TR_HAVE_SDL
+#include "platform/sdl/font_files.h"
 #include "platform/sdl/sdl_platform.h"
 #endif
 #if defined(__EMSCRIPTEN__)
@@ -209,6 +210,7 @@ int RunHeadless(const Options& o, const std::vector<engine::ScriptCommand>& scri
 
 #if TR_HAVE_SDL
 int RunWindow(const Options& o, const engine::AdSimulation& ads, const std::vector<engine::ScriptCommand>& script) {
+  engine::SetBundledFontDir((scenes::DataDir() / "fonts").string());
   engine::SdlOptions so;
   so.width = o.width;
   so.height = o.height;

@@ -59,6 +59,7 @@ Engine::Engine(Platform& platform)
   CurrentEngine() = this;
   screen.width = platform.ScreenWidth();
   screen.height = platform.ScreenHeight();
+  screen.density = platform.Density();
 }
 
 Engine::~Engine() {
@@ -848,6 +849,7 @@ void Engine::WaitForArt() {
   injected_.clear();
   screen.width = platform_.ScreenWidth();
   screen.height = platform_.ScreenHeight();
+  screen.density = platform_.Density();
   if (!drawEnabled) return;
   Phase(FramePhase::DrawBegin);
   renderer_->LayoutCanvases();
@@ -881,6 +883,7 @@ void Engine::Frame(float dt) {
   scheduler_.frame = time.frameCount;
   screen.width = platform_.ScreenWidth();
   screen.height = platform_.ScreenHeight();
+  screen.density = platform_.Density();
 
   CarryOutSceneLoad();                       // 1
   renderer_->LayoutCanvases();               // UI placed before the first-frame hooks read it

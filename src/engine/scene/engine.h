@@ -35,6 +35,7 @@ struct Time {
 struct Screen {
   int width = 1280;
   int height = 720;
+  float density = 1;  // pixels per density-independent pixel (Platform::Density)
   int sleepTimeout = -2;  // the system's own setting; -1 is "never sleep"
   static constexpr int kNeverSleep = -1;
 };

@@ -95,6 +95,21 @@ bool ChooseVideoDrivers() {
 }
 }  // namespace
 
+namespace {
+// Pixels per density-independent pixel: the drawable's pixels per window point (a high-density
+// screen, or a browser's device pixels per CSS pixel), or the display's dots per inch over 96 where
+// that says more. A display that reports no believable density counts as an ordinary one.
+float DensityOf(SDL_Window* window, int windowHeight, int drawableHeight) {
+  constexpr float kOrdinaryDpi = 96, kLeastDpi = 48, kMostDpi = 640;
+  float density = windowHeight > 0 ? static_cast<float>(drawableHeight) / static_cast<float>(windowHeight) : 1.0f;
+  float ddpi = 0, hdpi = 0, vdpi = 0;
+  const int display = SDL_GetWindowDisplayIndex(window);
+  if (display >= 0 && SDL_GetDisplayDPI(display, &ddpi, &hdpi, &vdpi) == 0 && vdpi >= kLeastDpi && vdpi <= kMostDpi)
+    density = std::max(density, vdpi / kOrdinaryDpi);
+  return std::max(density, 1e-3f);
+}
+}  // namespace
+
 std::unique_ptr<SdlPlatform> SdlPlatform::Create(const SdlOptions& options, std::string* error) {
   auto fail = [&](const std::string& what) {
     if (error) *error = what;
@@ -188,6 +203,7 @@ void SdlPlatform::UpdateSizes() {
   }
   drawableWidth_ = dw;
   drawableHeight_ = dh;
+  density_ = DensityOf(window_, wh, dh);
   input_->SetSizes(ww, wh, dw, dh);
 }
 

@@ -51,6 +51,7 @@ class SdlPlatform : public Platform {
 
   int ScreenWidth() const override { return drawableWidth_; }
   int ScreenHeight() const override { return drawableHeight_; }
+  float Density() const override { return density_; }
   void PollEvents(std::vector<PlatformEvent>& out) override;
   void Present(const DrawList& list) override;
   // Before the first frame there is nothing to show meanwhile, so it waits (and helps) until the
@@ -99,6 +100,7 @@ class SdlPlatform : public Platform {
   std::unique_ptr<AudioOutput> audio_;
   MixerAudioOutput* mixer_ = nullptr;  // audio_, to open it after the first frame
   int drawableWidth_ = 0, drawableHeight_ = 0;
+  float density_ = 1;
   uint64_t startCounter_ = 0;
   DrawList last_;
   bool presented_ = false;
