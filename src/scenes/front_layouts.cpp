@@ -295,21 +295,21 @@ void BuildHome(Engine& e, bool showFps) {
   CrossPromotion(e, c, home);
 
   // Settings: the sound settings panel's two switches, then the player's options.
-  constexpr Vec2 kSettingsSize{1240, 1040};
+  constexpr Vec2 kSettingsSize{1240, 1000};
   PopUp settings = MakePopUp(e, *c.popUps, "PopUpSettings", kSettingsSize, ArtSprite("art/ui/Panel.svg"));
   Label(e, *settings.holder, "Title", At(kTop, {0, -120}, {900, 100}), Tr("Settings"), 62, kInk);
   auto& soundSettings = settings.root->AddComponent<game::SoundSettings>();
   // Each switch carries the "off" mark the settings panel finds by name ("SoundOnOff", "MusicOnOff")
   // and shows while that switch is off.
   auto soundSwitch = [&](const char* mark, const Message& label, float x, void (game::SoundSettings::*fn)(), const char* icon) {
-    Label(e, *settings.holder, std::string(mark) + "Label", At(kTop, {x - 110, -235}, {260, 100}), label, 48, kInk, TextAlign::MiddleRight);
-    Button& b = MakeButton(e, *settings.holder, std::string("btn") + mark, At(kTop, {x + 100, -235}, kRoundButton), ArtSprite(icon),
+    Label(e, *settings.holder, std::string(mark) + "Label", At(kTop, {x - 110, -230}, {260, 100}), label, 48, kInk, TextAlign::MiddleRight);
+    Button& b = MakeButton(e, *settings.holder, std::string("btn") + mark, At(kTop, {x + 100, -230}, kRoundButton), ArtSprite(icon),
                            Call(soundSettings, fn));
     ImageNode(e, b.gameObject(), mark, Fill(), ArtSprite("art/ui/OffMark.svg")).GetComponent<Image>()->SetEnabled(false);
   };
   soundSwitch("SoundOnOff", Tr("Sound"), -260, &game::SoundSettings::SoundOnOff, "art/ui/SoundOn.svg");
   soundSwitch("MusicOnOff", Tr("Music"), 260, &game::SoundSettings::MusicOnOff, "art/ui/MusicOn.svg");
-  Label(e, *settings.holder, "OptionsTitle", At(kTop, {0, -345}, {900, 70}), Tr("Options"), 50, kInk);
+  Label(e, *settings.holder, "OptionsTitle", At(kTop, {0, -335}, {900, 70}), Tr("Options"), 50, kInk);
   struct OptionRow {
     game::PlayerOption option;
     Message label;
@@ -323,7 +323,7 @@ void BuildHome(Engine& e, bool showFps) {
   // Seven rows under the title: the six options and the language (on a phone, where the canvas
   // grows the controls, each is nearly a finger's height).
   constexpr int kRows = 7;
-  constexpr float kFirstRow = -425, kRowPitch = 80, kRowHeight = 80;
+  constexpr float kFirstRow = -413, kRowPitch = 76, kRowHeight = 76;
   float y = kFirstRow;
   for (const OptionRow& row : rows) {
     const std::string key = game::PlayerOptions::Key(row.option);
@@ -347,7 +347,7 @@ void BuildHome(Engine& e, bool showFps) {
   auto& fit = settings.holder->AddComponent<game::PanelFit>();
   fit.designSize = kSettingsSize;
   fit.shortWidth = 1720;
-  fit.arrange = [holder = Ref<SceneObject>(settings.holder), kSettingsSize, tallPlaces = std::vector<std::pair<Ref<SceneObject>, Vec2>>()](
+  fit.arrange = [holder = Ref<SceneObject>(settings.holder), kSettingsSize, kRowHeight, tallPlaces = std::vector<std::pair<Ref<SceneObject>, Vec2>>()](
                    Vec2 size) mutable {
     if (!holder) return;
     if (tallPlaces.empty())
@@ -364,16 +364,19 @@ void BuildHome(Engine& e, bool showFps) {
       // The options' heading has no room over the right column; the rows say what they are.
       if (o->name == "OptionsTitle") o->SetActive(!columns);
       Vec2 at = tall;
+      const bool row = tall.y <= kFirstRow + 1;
+      const bool label = o->name.size() > 5 && o->name.compare(o->name.size() - 5, 5, "Label") == 0;
+      if (row && !label) o->transform().SetSizeDelta({o->transform().SizeDelta().x, columns ? std::min(kRowHeight, pitch - 8) : kRowHeight});
       if (!columns) {
       } else if (o->name == "Title") {
         at = {0, -100};
-      } else if (tall.y <= kFirstRow + 1) {
-        // The labels keep their common left edge, a little in from the switches' column.
-        const bool label = o->name.size() > 5 && o->name.compare(o->name.size() - 5, 5, "Label") == 0;
+      } else if (row) {
+        // The labels keep their common left edge, a little in from the switches' column; a switch
+        // is a little shorter than its row, so that neighbours never touch.
         at = {tall.x + right + (label ? 170.0f : 30.0f), kColumnTop + (tall.y - kFirstRow) / kRowPitch * pitch};
       } else {  // the sound and music switches, one above the other on the left
-        const bool label = tall.x < -265 || (tall.x > 0 && tall.x < 255);
-        at = {left + (label ? -110.0f : 100.0f), tall.x < 0 ? -300.0f : -460.0f};
+        const bool soundLabel = tall.x < -265 || (tall.x > 0 && tall.x < 255);
+        at = {left + (soundLabel ? -110.0f : 100.0f), tall.x < 0 ? -300.0f : -460.0f};
       }
       o->transform().SetAnchoredPosition(at);
     }
