@@ -127,6 +127,9 @@ void CleaningTool::Update() {
   }
 }
 
+// The update acts only when time runs out during a drag.
+double CleaningTool::NextActiveTime(double now) const { return GameData::bOutOfTime && bDrag ? now : kIdle; }
+
 void CleaningTool::OnPointerClick(const engine::PointerEvent& e) {
   Hand* hand = Hand::Of(engine());
   if (!hand) return;

@@ -94,6 +94,9 @@ void Hand::OnPointerClick(const engine::PointerEvent& e) {
   if (Holding()) Tap(e.position, nullptr);
 }
 
+// The update watches only while it keeps something, to let go of it at a pause or once dropped.
+double Hand::NextActiveTime(double now) const { return item_ || tool_ ? now : kIdle; }
+
 void Hand::Update() {
   if (!Holding()) {
     // Dropped by a drag, sent back when time ran out, or gone with its object.

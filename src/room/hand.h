@@ -45,6 +45,7 @@ class Hand : public engine::Component {
 
   void OnPointerClick(const engine::PointerEvent& e) override;
   void Update() override;
+  double NextActiveTime(double now) const override;
 
  private:
   void Forget();

@@ -89,6 +89,9 @@ void Item::Update() {
   }
 }
 
+// The update acts only when time runs out during a drag.
+double Item::NextActiveTime(double now) const { return GameData::bOutOfTime && bDrag ? now : kIdle; }
+
 bool Item::InputRefused(bool forTap) const {
   if (bTaskCompleted || fadingOut || RoomScene::bPause || CleaningTool::activeToolNo > 0 ||
       !MenuManager::activeMenu.empty())

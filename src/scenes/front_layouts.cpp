@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <string>
 #include <utility>
 #include <vector>
@@ -109,7 +110,7 @@ void FinishCanvases(Engine& e, FrontCanvases& c) {
 SceneObject* TextPopUp(Engine& e, FrontCanvases& c, const std::string& name, const Message& title,
                        const Message& text, std::function<void()> onClose) {
   // As wide as a 4:3 screen allows and nearly as tall as any: the help fits with larger text too.
-  constexpr Vec2 kSize{1360, 1000};
+  static constexpr Vec2 kSize{1360, 1000};
   PopUp p = MakePopUp(e, *c.popUps, name, kSize, ArtSprite("art/ui/Panel.svg"));
   Text& heading = Label(e, *p.holder, "Title", At(kTop, {0, -120}, {1000, 100}), title, 62, kInk);
   Text& body = BodyLabel(e, *p.holder, "Text", Fill(), text, 30, kInk, TextAlign::UpperLeft, false);
@@ -124,12 +125,12 @@ SceneObject* TextPopUp(Engine& e, FrontCanvases& c, const std::string& name, con
   auto& fit = p.holder->AddComponent<game::PanelFit>();
   fit.designSize = kSize;
   fit.margin = 16;
-  fit.arrange = [heading = Ref<SceneObject>(&heading.gameObject()), text = Ref<SceneObject>(&body.gameObject()), kSize](Vec2 size) {
+  fit.arrange = [heading = Ref<SceneObject>(&heading.gameObject()), text = Ref<SceneObject>(&body.gameObject())](Vec2 size) {
     const bool tall = size.y >= kSize.y;
-    if (heading) heading->transform().SetAnchoredPosition({0, tall ? -120.0f : -95.0f});
+    if (heading) heading->transform().SetAnchoredPosition({0, tall ? -120.0f : -103.0f});
     if (text) {
-      text->transform().SetAnchoredPosition({0, tall ? -40.0f : -37.5f});
-      text->transform().SetSizeDelta({-260, tall ? -260.0f : -225.0f});
+      text->transform().SetAnchoredPosition({0, tall ? -40.0f : -41.5f});
+      text->transform().SetSizeDelta({-260, tall ? -260.0f : -233.0f});
     }
   };
   return p.root;
@@ -295,7 +296,7 @@ void BuildHome(Engine& e, bool showFps) {
   CrossPromotion(e, c, home);
 
   // Settings: the sound settings panel's two switches, then the player's options.
-  constexpr Vec2 kSettingsSize{1240, 1000};
+  static constexpr Vec2 kSettingsSize{1240, 1000};
   PopUp settings = MakePopUp(e, *c.popUps, "PopUpSettings", kSettingsSize, ArtSprite("art/ui/Panel.svg"));
   Label(e, *settings.holder, "Title", At(kTop, {0, -120}, {900, 100}), Tr("Settings"), 62, kInk);
   auto& soundSettings = settings.root->AddComponent<game::SoundSettings>();
@@ -322,8 +323,8 @@ void BuildHome(Engine& e, bool showFps) {
                             {game::PlayerOption::ReducedMotion, Tr("Calmer motion")}};
   // Seven rows under the title: the six options and the language (on a phone, where the canvas
   // grows the controls, each is nearly a finger's height).
-  constexpr int kRows = 7;
-  constexpr float kFirstRow = -413, kRowPitch = 76, kRowHeight = 76;
+  static constexpr int kRows = 7;
+  static constexpr float kFirstRow = -413, kRowPitch = 76, kRowHeight = 76;
   float y = kFirstRow;
   for (const OptionRow& row : rows) {
     const std::string key = game::PlayerOptions::Key(row.option);
@@ -343,44 +344,56 @@ void BuildHome(Engine& e, bool showFps) {
                if (auto* sm = game::SoundManager::Instance()) sm->Play_ButtonClick();
                if (root && menu) menu->ClosePopUpMenu(root.get());
              });
-  // Too short for one column (a phone): the switches on the left, the options on the right.
+  // Too short for one column (a phone): the sound switches and the two newest options on the left,
+  // the other options and the language on the right, every row a finger's height.
   auto& fit = settings.holder->AddComponent<game::PanelFit>();
   fit.designSize = kSettingsSize;
   fit.shortWidth = 1720;
-  fit.arrange = [holder = Ref<SceneObject>(settings.holder), kSettingsSize, kRowHeight, tallPlaces = std::vector<std::pair<Ref<SceneObject>, Vec2>>()](
-                   Vec2 size) mutable {
+  struct TallPlace {
+    Ref<SceneObject> object;
+    Vec2 at, size;
+  };
+  fit.arrange = [holder = Ref<SceneObject>(settings.holder), tallPlaces = std::vector<TallPlace>()](Vec2 size) mutable {
     if (!holder) return;
     if (tallPlaces.empty())
-      for (SceneObject* o : holder->children()) tallPlaces.emplace_back(o, o->transform().AnchoredPosition());
+      for (SceneObject* o : holder->children()) tallPlaces.push_back({o, o->transform().AnchoredPosition(), o->transform().SizeDelta()});
     const bool columns = size.y < kSettingsSize.y;
-    // The right column's rows share the height under its top row, 100 apart where it allows.
-    constexpr float kColumnTop = -200, kColumnBottomMargin = 110;
-    const float pitch = std::min(100.0f, (size.y + kColumnTop - kColumnBottomMargin) / (kRows - 1));
+    constexpr float kColumnTop = -200, kColumnPitch = 100;
+    constexpr int kRightRows = 4;  // the first four options; the language goes under them
+    constexpr float kLeftLabelWidth = 330, kLeftFirstRow = -495;
     const float frame = 0.055f * size.x + 40;  // the frame's side and a margin
     const float left = -size.x / 2 + frame + 240, right = size.x / 2 - frame - 500;
-    for (auto& [ref, tall] : tallPlaces) {
-      SceneObject* o = ref.get();
+    for (const TallPlace& place : tallPlaces) {
+      SceneObject* o = place.object.get();
+      const Vec2 tall = place.at;
       if (!o || o->name == "btnClose") continue;
       // The options' heading has no room over the right column; the rows say what they are.
       if (o->name == "OptionsTitle") o->SetActive(!columns);
       Vec2 at = tall;
       const bool row = tall.y <= kFirstRow + 1;
       const bool label = o->name.size() > 5 && o->name.compare(o->name.size() - 5, 5, "Label") == 0;
-      if (row && !label) o->transform().SetSizeDelta({o->transform().SizeDelta().x, columns ? std::min(kRowHeight, pitch - 8) : kRowHeight});
+      const int index = row ? static_cast<int>(std::lround((kFirstRow - tall.y) / kRowPitch)) : -1;
+      const bool onLeft = index >= kRightRows && index < kRows - 1;
+      if (row) o->transform().SetSizeDelta({label && columns && onLeft ? kLeftLabelWidth : place.size.x, columns ? kColumnPitch : place.size.y});
       if (!columns) {
       } else if (o->name == "Title") {
         at = {0, -100};
+      } else if (onLeft) {
+        // Under the sound switches: the labels start where theirs do, the switches just right of theirs.
+        const float y = kLeftFirstRow - static_cast<float>(index - kRightRows) * kColumnPitch;
+        at = {label ? left - 240 + kLeftLabelWidth / 2 : left + 190, y};
       } else if (row) {
-        // The labels keep their common left edge, a little in from the switches' column; a switch
-        // is a little shorter than its row, so that neighbours never touch.
-        at = {tall.x + right + (label ? 170.0f : 30.0f), kColumnTop + (tall.y - kFirstRow) / kRowPitch * pitch};
+        // The labels keep their common left edge, a little in from the switches' column.
+        const int slot = std::min(index, kRightRows);
+        at = {tall.x + right + (label ? 170.0f : 30.0f), kColumnTop - static_cast<float>(slot) * kColumnPitch};
       } else {  // the sound and music switches, one above the other on the left
         const bool soundLabel = tall.x < -265 || (tall.x > 0 && tall.x < 255);
-        at = {left + (soundLabel ? -110.0f : 100.0f), tall.x < 0 ? -300.0f : -460.0f};
+        at = {left + (soundLabel ? -110.0f : 100.0f), tall.x < 0 ? -235.0f : -375.0f};
       }
       o->transform().SetAnchoredPosition(at);
     }
   };
+
   c.content->Find("btnSettings")->GetComponent<Button>()->AddListener(
       [root = Ref<SceneObject>(settings.root), menu = Ref<game::MenuManager>(c.menu)] {
         if (auto* sm = game::SoundManager::Instance()) sm->Play_ButtonClick();
@@ -469,9 +482,9 @@ void BuildMap(Engine& e, bool showFps) {
                              ArtSprite("art/ui/Replay.svg"), {});
 
   // The carousel: a one-card viewport with a snapping row of room cards.
-  constexpr Vec2 kCard{560, 720};
+  static constexpr Vec2 kCard{560, 720};
   constexpr float kSpacing = 140;
-  constexpr float kListY = -70;
+  static constexpr float kListY = -70;
   SceneObject& viewport = Node(e, ui, "RoomList", At(kCenter, {0, kListY}, kCard));
   AddImage(viewport, nullptr, {1, 1, 1, 0}, true);
   auto& scroll = viewport.AddComponent<ScrollRect>();
@@ -525,8 +538,8 @@ void BuildMap(Engine& e, bool showFps) {
     if (SceneObject* o = ui.Find(corner)) o->SetAsLastSibling();
   // On a short (phone) canvas the title moves up and the carousel shrinks a little to fit under it.
   ui.AddComponent<game::CanvasShape>().arrange = [title = Ref<SceneObject>(&title.gameObject()), list = Ref<SceneObject>(&viewport),
-                                                  back = Ref<SceneObject>(&back.gameObject()), fwd = Ref<SceneObject>(&fwd.gameObject()),
-                                                  kCard, kListY](Vec2 canvas) {
+                                                  back = Ref<SceneObject>(&back.gameObject()),
+                                                  fwd = Ref<SceneObject>(&fwd.gameObject())](Vec2 canvas) {
     constexpr float kTitleBand = 120, kBottomGap = 16;
     const bool tall = canvas.y >= 1080 - 1;
     const float scale = tall ? 1.0f : std::min(1.0f, (canvas.y - kTitleBand - kBottomGap) / kCard.y);

@@ -251,6 +251,38 @@ async function refusedStorage() {
   }
 }
 
+// The browser's languages choose the game's and the page's; lang= in the address picks one the game
+// has, and an unknown one is passed over.
+async function languages() {
+  console.log('== languages: a browser that asks for Japanese, then lang= in the address');
+  const browser = await launch();
+  try {
+    const page = await newPage(browser, { width: 1280, height: 720 });
+    await page.evaluateOnNewDocument(() => {
+      Object.defineProperty(navigator, 'languages', { get: () => ['fr-CA', 'ja-JP', 'en-US'] });
+      Object.defineProperty(navigator, 'language', { get: () => 'fr-CA' });
+    });
+    const cases = [['', 'fr'], ['?lang=de', 'de'], ['?lang=ja', 'ja'], ['?lang=xx', 'fr']];
+    for (const [query, expected] of cases) {
+      const first = await open(page, url + query);
+      check(!first.failed, `${query || 'no lang='}: the page starts`);
+      const s = await waitFor(page, 'the home screen', (st) => st.scene === 'Home');
+      const pageLang = await page.evaluate(() => document.documentElement.lang);
+      check(s['Language.current'] === expected && pageLang.replace('-', '_') === expected,
+            `${query || 'no lang='}: the game speaks ${s['Language.current']}, the page ${pageLang} (want ${expected})`);
+    }
+    await open(page, url + '?lang=ja');
+    await waitFor(page, 'the home screen', (st) => st.scene === 'Home');
+    const turn = await page.evaluate(() => document.getElementById('rotate-turn').textContent);
+    check(turn === 'スマホを横向きにしてください：', `the page's own texts follow the language ("${turn}")`);
+    await pause(300);
+    await shot(page, 'ja-home');
+    check(page.errors.length === 0, `no console error in other languages (${page.errors.slice(0, 3).join(' | ')})`);
+  } finally {
+    await browser.close();
+  }
+}
+
 // A download that fails shows a message instead of a blank canvas.
 async function failedDownload(file, how) {
   console.log(`== ${file}: ${how}`);
@@ -276,6 +308,7 @@ try {
   await desktop();
   await phone();
   await refusedStorage();
+  await languages();
   await failedDownload('tidyrooms.data', 'connection lost');
   await failedDownload('tidyrooms.wasm', 'not found');
 } catch (e) {

@@ -1,0 +1,39 @@
+// When the next frame has something to do, for a loop that sleeps while nothing changes.
+#include <algorithm>
+#include <limits>
+
+#include "engine/core/platform.h"
+#include "engine/prefs/prefs_store.h"
+#include "engine/scene/engine.h"
+
+namespace engine {
+
+double Engine::NextFrameTime() const {
+  const double now = time.time;
+  // What is under way is carried on in the next frame.
+  if (activeFrame_ == time.frameCount || quitRequested_ || waitingForArt_ || sceneUnseen_ || !pendingScene_.empty() || pendingOp_ || !startQueue_.empty() ||
+      !injected_.empty() || scheduler_.WaitsForFrames() || (drawEnabled && platform_.NeedsRedraw()))
+    return now;
+  double next = std::max(now, scheduler_.NextWakeTime());
+  // A write the preferences file lacks is saved after a while of frame time.
+  next = std::min(next, now + Prefs::Store().SaveDueIn());
+  for (const InvokeEntry& i : invokes_) {
+    if (i.cancelled) continue;
+    // A call of an inactive object waits for it to wake, which only a frame that ran can do.
+    const Component* c = i.owner.get();
+    if (!c || c->gameObject().ActiveInHierarchy()) next = std::min(next, std::max(now, i.nextTime));
+  }
+  auto ask = [&](const std::vector<Component*>& list, bool needsStart) {
+    for (const Component* c : list) {
+      if (next <= now) return;
+      if ((needsStart && !c->started_) || !c->enabled_ || c->destroyed_ || !c->ownerActive_) continue;
+      next = std::min(next, std::max(now, c->NextActiveTime(now)));
+    }
+  };
+  ask(updaters_, true);
+  ask(lateUpdaters_, true);
+  ask(tickers_, false);
+  return next;
+}
+
+}  // namespace engine
