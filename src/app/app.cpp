@@ -211,8 +211,9 @@ int RunHeadless(const Options& o, const std::vector<engine::ScriptCommand>& scri
 
 #if TR_HAVE_SDL
 int RunWindow(const Options& o, const engine::AdSimulation& ads, const std::vector<engine::ScriptCommand>& script) {
-  // A scripted run is not a player's session: it neither opens at nor keeps the player's window.
-  const bool keepWindow = o.scriptPath.empty();
+  // A scripted or timed run (a test, a benchmark) is not a player's session: it neither opens at
+  // nor keeps the player's window.
+  const bool keepWindow = o.scriptPath.empty() && o.exitAfter < 0;
   const std::filesystem::path windowFile = DefaultWindowStatePath(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"));
   const WindowChoice choice = ChooseWindow(keepWindow ? ReadWindowState(windowFile) : std::nullopt, o.sizeGiven || !keepWindow,
                                            o.width, o.height, o.fullscreen);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -125,6 +126,7 @@ SceneObject* TextPopUp(Engine& e, FrontCanvases& c, const std::string& name, con
   auto& fit = p.holder->AddComponent<game::PanelFit>();
   fit.designSize = kSize;
   fit.margin = 16;
+  fit.leastShortWidth = 1600;  // narrower, the longer texts would not fit: a 16:9 phone sees it smaller
   fit.arrange = [heading = Ref<SceneObject>(&heading.gameObject()), text = Ref<SceneObject>(&body.gameObject())](Vec2 size) {
     const bool tall = size.y >= kSize.y;
     if (heading) heading->transform().SetAnchoredPosition({0, tall ? -120.0f : -103.0f});
@@ -170,6 +172,7 @@ void LanguageRow(Engine& e, FrontCanvases& c, SceneObject& settings, SceneObject
   auto& fit = list.holder->AddComponent<game::PanelFit>();
   fit.designSize = {1240, 1000};
   fit.shortWidth = 1720;
+  fit.leastShortWidth = 1500;  // four columns
   fit.arrange = [holder = Ref<SceneObject>(list.holder)](Vec2 size) {
     if (!holder) return;
     const bool tall = size.y >= 1000;
@@ -349,6 +352,7 @@ void BuildHome(Engine& e, bool showFps) {
   auto& fit = settings.holder->AddComponent<game::PanelFit>();
   fit.designSize = kSettingsSize;
   fit.shortWidth = 1720;
+  fit.leastShortWidth = 1500;  // two columns
   struct TallPlace {
     Ref<SceneObject> object;
     Vec2 at, size;
@@ -429,7 +433,13 @@ void BuildHome(Engine& e, bool showFps) {
   SceneObject& rewards = Node(e, *c.canvas, game::DailyRewards::kPanelName, Fill());
   rewards.AddComponent<Animator>().controller = DailyRewardController();
   // 1360 wide: inside a 4:3 screen (1440 reference units across) with room to spare.
-  SceneObject& holder = Node(e, rewards, "AnimationHolder", At(kCenter, {0, -1400}, {1360, 760}));
+  constexpr Vec2 kRewardPanel{1360, 760};
+  SceneObject& holder = Node(e, rewards, "AnimationHolder", At(kCenter, {0, -1400}, kRewardPanel));
+  // A screen too small for it (a 16:9 phone) sees it smaller.
+  auto& fitReward = holder.AddComponent<game::PanelFit>();
+  fitReward.designSize = kRewardPanel;
+  fitReward.margin = 20;
+  fitReward.leastShortWidth = std::numeric_limits<float>::infinity();
   AddImage(holder, ArtSprite("art/ui/Panel.svg"));
   SceneObject& rbody = Node(e, holder, "Body", Fill());
   Label(e, rbody, "Title", At(kTop, {0, -105}, {1200, 100}), Tr("Daily Reward"), 60, kInk);

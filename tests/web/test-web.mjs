@@ -228,6 +228,37 @@ async function phone() {
   }
 }
 
+// The page's full-screen button lies on none of the game's controls: a tap at each control's centre
+// reaches the game, on a small 16:9 screen and on a phone.
+async function pageButtonClear() {
+  const screens = {
+    Home: ['btnPlay', 'btnHelp', 'btnPrivacy', 'btnRate', 'btnMoreGames', 'btnSettings', 'btnSound'],
+    Map: ['btnBack', 'btnSound', 'btnMoreGames', 'btnHeart', 'btnResetProgress', 'btnPrevRoom', 'btnNextRoom', 'ButtonPlayRoom1'],
+    Room: ['btnPause', 'btnMenu', 'RoomScene.btnHintsLeft', 'btnAddTime', 'Tool01', 'Tool02', 'Tool03'],
+  };
+  for (const viewport of [{ width: 640, height: 360 }, { width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true, isLandscape: true }]) {
+    console.log(`== the full-screen button at ${viewport.width}x${viewport.height}`);
+    const browser = await launch();
+    try {
+      for (const [scene, targets] of Object.entries(screens)) {
+        const page = await newPage(browser, viewport);
+        await open(page, `${url}?scene=${scene}&room=8`);
+        await waitFor(page, scene, (s) => s.scene === scene);
+        await pause(400);
+        for (const target of targets) {
+          const p = await locate(page, target);
+          const hit = await page.evaluate((x, y) => { const el = document.elementFromPoint(x, y); return el ? el.id : ''; }, p.x, p.y);
+          check(hit === 'canvas', `${viewport.width}x${viewport.height} ${scene}: a tap on ${target} (${Math.round(p.x)}, ${Math.round(p.y)}) reaches the game (${hit || 'nothing'})`);
+        }
+        await shot(page, `page-button-${scene.toLowerCase()}-${viewport.width}x${viewport.height}`);
+        await page.close();
+      }
+    } finally {
+      await browser.close();
+    }
+  }
+}
+
 // Private browsing: IndexedDB refused. The game plays on the defaults with one warning.
 async function refusedStorage() {
   console.log('== IndexedDB refused');
@@ -307,6 +338,7 @@ async function failedDownload(file, how) {
 try {
   await desktop();
   await phone();
+  await pageButtonClear();
   await refusedStorage();
   await languages();
   await failedDownload('tidyrooms.data', 'connection lost');

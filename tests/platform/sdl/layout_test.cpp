@@ -221,7 +221,7 @@ INSTANTIATE_TEST_SUITE_P(Screens, LayoutTest,
                          ::testing::Values(Shape{1024, 768, false}, Shape{1280, 720, false}, Shape{2520, 1080, false},
                                            Shape{915, 412, false}, Shape{844, 390, false}, Shape{1024, 768, true},
                                            Shape{1280, 720, true}, Shape{2520, 1080, true}, Shape{915, 412, true},
-                                           Shape{844, 390, true}),
+                                           Shape{844, 390, true}, Shape{640, 360, false}, Shape{640, 360, true}),
                          ShapeName);
 
 // Every other language at 4:3, 16:9 and 20:9 (a small 20:9 screen: the texts scale with the height),
