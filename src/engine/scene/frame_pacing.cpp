@@ -8,7 +8,7 @@
 
 namespace engine {
 
-double Engine::NextFrameTime() const {
+double Engine::NextFrameTime(const Component** busy) const {
   const double now = time.time;
   // What is under way is carried on in the next frame.
   if (activeFrame_ == time.frameCount || quitRequested_ || waitingForArt_ || sceneUnseen_ || !pendingScene_.empty() || pendingOp_ || !startQueue_.empty() ||
@@ -28,6 +28,7 @@ double Engine::NextFrameTime() const {
       if (next <= now) return;
       if ((needsStart && !c->started_) || !c->enabled_ || c->destroyed_ || !c->ownerActive_) continue;
       next = std::min(next, std::max(now, c->NextActiveTime(now)));
+      if (busy && next <= now) *busy = c;
     }
   };
   ask(updaters_, true);

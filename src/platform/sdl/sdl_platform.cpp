@@ -25,6 +25,9 @@ namespace engine {
 
 namespace {
 
+// A frame waiting for its pictures looks again at least this often.
+constexpr int kArtWaitMs = 5;
+
 // SDL keeps one video state per process, so the backend allows one window at a time.
 bool gWindowOpen = false;
 
@@ -407,6 +410,11 @@ void SdlPlatform::WaitForEvents(int ms) {
   SDL_WaitEventTimeout(nullptr, std::max(0, ms));
 }
 
+bool SdlPlatform::EventsWaiting() {
+  SDL_PumpEvents();
+  return SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE;
+}
+
 void SdlPlatform::WaitForEventsUntil(double seconds) {
   // Drivers without a display have no way to wait for an event: SDL would then look for one every
   // millisecond. Nothing comes on them but a quit (a signal), which is looked for a few times a
@@ -428,6 +436,8 @@ void SdlPlatform::WaitForEventsUntil(double seconds) {
     }
   }
 }
+
+void SdlPlatform::WaitForArt() { painter_->WaitForPictures(kArtWaitMs); }
 
 void SdlPlatform::FinishOpeningSound() {
   if (mixer_->waiting()) mixer_->OpenWhenReady(true);
