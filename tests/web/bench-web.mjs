@@ -1,7 +1,7 @@
 // The browser's idle cost, as a phone or laptop player who leaves the game open meets it: the
 // main thread's task time per second in Chromium (the DevTools protocol's TaskDuration) while the
 // title screen is left alone, against a bare SDL page that clears and presents every display frame
-// (bench/bare_sdl_web.c). Run by tools/bench-web, which serves build/web and passes its address.
+// (web/bare_sdl_web.cpp). Run by tools/bench-web, which serves build/web and passes its address.
 //
 //   node bench-web.mjs URL [SECONDS] [ROUNDS]
 import fs from 'node:fs';

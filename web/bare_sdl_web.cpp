@@ -4,7 +4,7 @@
 #include <SDL.h>
 #include <emscripten.h>
 
-static SDL_Renderer* renderer;
+static SDL_Renderer* renderer = nullptr;
 
 static void Frame(void) {
   SDL_Event e;
@@ -19,7 +19,7 @@ int main(void) {
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return 1;
   SDL_Window* window = SDL_CreateWindow("bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1280, 720,
                                         SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-  renderer = window ? SDL_CreateRenderer(window, -1, 0) : NULL;
+  renderer = window ? SDL_CreateRenderer(window, -1, 0) : nullptr;
   if (!renderer) return 1;
   emscripten_set_main_loop(Frame, 0, 1);
   return 0;
