@@ -65,6 +65,40 @@ try {
   await browser.close();
   fs.rmSync(dir, { recursive: true, force: true });
 }
+// The drawing resolution a phone gets: the first room with its tutorial (which moves every frame)
+// on a device of 3, 2.5 and 2 device pixels per CSS pixel, the frame rate at the device's ratio and
+// after the page chose its own.
+const phone = [];
+{
+  const browser2 = await launch(fs.mkdtempSync(path.join(os.tmpdir(), 'tidyrooms-bench-')));
+  try {
+    for (const ratio of [3, 2.5, 2]) {
+      const page = await browser2.newPage();
+      await page.setViewport({ width: 844, height: 390, deviceScaleFactor: ratio, isMobile: true, hasTouch: true, isLandscape: true });
+      await page.goto(url + '?scene=Room&room=1', { waitUntil: 'domcontentloaded' });
+      await page.waitForFunction(() => window.tidyRoomsPage && window.tidyRoomsPage.firstFrameMs !== null, { timeout: 60000 });
+      await pause(2500);  // the room's opening
+      const fps = async () => {
+        const a = await page.evaluate(() => [Module._tr_frames(), performance.now()]);
+        await pause(3000);
+        const b = await page.evaluate(() => [Module._tr_frames(), performance.now()]);
+        return (b[0] - a[0]) * 1000 / (b[1] - a[1]);
+      };
+      const canvasRatio = () => page.evaluate(() => document.getElementById('canvas').width / document.getElementById('canvas').clientWidth);
+      const first = await fps(), firstRatio = await canvasRatio();
+      await pause(3000);
+      const chosen = await canvasRatio(), after = await fps();
+      phone.push({ ratio, first, firstRatio, chosen, after });
+      await page.close();
+    }
+  } finally {
+    await browser2.close();
+  }
+}
+for (const p of phone) {
+  console.log(`phone at ${p.ratio} device px per CSS px: ${p.first.toFixed(1)} frames/s while drawn at ${p.firstRatio.toFixed(2)}; ` +
+              `drawn at ${p.chosen.toFixed(2)} then: ${p.after.toFixed(1)} frames/s`);
+}
 const g = median(game), b = median(bare);
 console.log(`main-thread task time, Home left alone: ${g.toFixed(1)} ms/s (rounds: ${game.map((x) => x.toFixed(1)).join(', ')})`);
 console.log(`main-thread task time, bare SDL page:   ${b.toFixed(1)} ms/s (rounds: ${bare.map((x) => x.toFixed(1)).join(', ')})`);
