@@ -11,6 +11,7 @@
 #endif
 
 #include <algorithm>
+#include <cstdio>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -204,8 +205,11 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(const SdlOptions& options, std:
   p->audio_ = std::move(mixer);
   p->startCounter_ = SDL_GetPerformanceCounter();
   p->UpdateSizes();
-  Log::Info("Window: " + std::to_string(p->drawableWidth_) + "x" + std::to_string(p->drawableHeight_) + " pixels, " +
-            p->RendererName() + " renderer on the " + std::string(SDL_GetCurrentVideoDriver()) + " video driver");
+  char density[32];
+  std::snprintf(density, sizeof density, "%.2f", p->density_);
+  Log::Info("Window: " + std::to_string(p->drawableWidth_) + "x" + std::to_string(p->drawableHeight_) + " pixels (" + density +
+            " per density-independent pixel), " + p->RendererName() + " renderer on the " + std::string(SDL_GetCurrentVideoDriver()) +
+            " video driver");
   return p;
 }
 
