@@ -1,7 +1,8 @@
 // Plays the browser build in Chromium, as a desktop and as a phone, through the page and the game's
 // own exported functions (the state dump the headless runner prints, and where scene objects are on
 // the canvas). Run by tools/test-web, which serves build/web (tests/web/serve.mjs) and passes its
-// address; tools/bench-web runs only the measured first starts (--bench).
+// address; "tools/test-web --bench" runs only the measured first starts, three times (--bench),
+// and with TR_REFERENCE_URL set also the frame cost against the build served there.
 //
 //   node test-web.mjs URL SCREENSHOT-FOLDER [--bench]
 import fs from 'node:fs';
@@ -296,7 +297,10 @@ async function phone() {
     check(!first.failed && first.firstFrameMs <= kFirstFrameLimitMs, `phone: first frame within 5 s (${report.phoneFirstFrameMs} ms)`);
     const size = () => page.evaluate(() => [document.getElementById('canvas').width, document.getElementById('canvas').height]);
     let [w, h] = await size();
-    check(w === 844 * 3 && h === 390 * 3, `the canvas fills the page in device pixels (${w}x${h})`);
+    // Drawn at the device's 3 device pixels per CSS pixel, or lower (to no fewer than 2) where the
+    // frames did not keep up.
+    const fills = (cw, ch) => cw >= 844 * 2 && cw <= 844 * 3 && Math.abs(ch * 844 - cw * 390) <= 2 * 844;
+    check(fills(w, h), `the canvas fills the page at 2 to 3 device pixels per CSS pixel (${w}x${h})`);
     await homeToRoomOne(page, true, 'phone');
     await playTutorial(page, true, 'phone', { toTheEnd: false });
     report.phoneFps = Math.round(await framesPerSecond(page, 3000) * 10) / 10;
@@ -308,10 +312,10 @@ async function phone() {
     check(rotateShown, 'a portrait phone is asked to turn');
     await shot(page, 'phone-portrait');
     await page.setViewport({ width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true, isLandscape: true });
-    await page.waitForFunction(() => document.getElementById('canvas').width === 844 * 3 && document.getElementById('canvas').height === 390 * 3, { timeout: 5000 }).catch(() => {});
+    await page.waitForFunction(() => document.getElementById('canvas').height < document.getElementById('canvas').width, { timeout: 5000 }).catch(() => {});
     [w, h] = await size();
     const rotateGone = await page.evaluate(() => getComputedStyle(document.getElementById('rotate')).display === 'none');
-    check(rotateGone && w === 844 * 3 && h === 390 * 3, `turned back: no overlay, the canvas follows (${w}x${h})`);
+    check(rotateGone && fills(w, h), `turned back: no overlay, the canvas follows (${w}x${h})`);
     check(page.errors.length === 0, `no console error on the phone (${page.errors.slice(0, 3).join(' | ')})`);
   } finally {
     await browser.close();
