@@ -21,6 +21,7 @@ if(TR_PACKAGE)
                  \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/tidyrooms\" COMMAND_ERROR_IS_FATAL ANY)")
 endif()
 install(DIRECTORY assets/rooms assets/art DESTINATION ${TR_DATA_SUBDIR})
+install(FILES ${TR_CATALOGS} DESTINATION ${TR_DATA_SUBDIR}/locale)
 install(FILES assets/icon/tidyrooms.svg DESTINATION ${TR_DATA_SUBDIR}/icon)
 install(FILES assets/icon/tidyrooms.svg DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/icons/hicolor/scalable/apps
         RENAME ${TR_APP_ID}.svg)

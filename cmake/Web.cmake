@@ -75,6 +75,12 @@ function(tr_web_executable target)
     "SHELL:--preload-file ${TR_WEB_SOUND_DIR}@/data/sounds"
     "SHELL:--preload-file ${TR_WEB_FONT_DIR}/DejaVuSans.ttf@/fonts/DejaVuSans.ttf"
     "SHELL:--preload-file ${TR_WEB_FONT_DIR}/DejaVuSans-Bold.ttf@/fonts/DejaVuSans-Bold.ttf")
+  if(TR_CATALOGS)
+    # The compiled catalogues (cmake/Catalogs.cmake), made before the page's program is linked.
+    target_link_options(${target} PRIVATE "SHELL:--preload-file ${TR_LOCALE_DIR}@/data/locale")
+    add_dependencies(${target} tr_catalogs)
+    set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${TR_CATALOGS})
+  endif()
   set_target_properties(${target} PROPERTIES SUFFIX ".js")
   # The data is packed again when an asset changes.
   file(GLOB_RECURSE packed CONFIGURE_DEPENDS ${src}/assets/rooms/* ${src}/assets/art/* ${TR_WEB_SOUND_DIR}/*)

@@ -37,6 +37,7 @@
 #include "platform/host/desktop_host.h"
 #include "platform/host/simulated_ads_host.h"
 #include "scenes/ad_overlay.h"
+#include "state/language_choice.h"
 #if TR_HAVE_SDL
 #include "platform/sdl/sdl_platform.h"
 #endif
@@ -139,6 +140,9 @@ void StartGame(engine::Engine& engine, const Options& o, const engine::AdSimulat
   // The two ad networks the ad manager uses: stand-ins that behave like real ones.
   auto network = engine::SimulatedAdNetwork::Create(engine, ads, scenes::AdOverlayPresenter());
   game::AdsManager::sdks = {network, network};
+  // The language before the first text is made.
+  game::LanguageChoice::SetUp(scenes::DataDir() / "locale");
+  game::LanguageChoice::Apply(game::LanguageChoice::StartLanguage(o.lang));
   scenes::GameOptions g;
   g.room = o.room;
   g.reviewMode = o.reviewMode;
@@ -281,6 +285,7 @@ int RunWindow(const Options& o, const engine::AdSimulation& ads, const std::vect
 
 int Main(int argc, char** argv) {
   Options o;
+  game::LanguageChoice::SetUp({});  // the languages --lang takes
   CLI::App cli{"Tidy Rooms: tidy eight rooms against the clock."};
   AddOptions(cli, o);
   try {

@@ -12,6 +12,7 @@
 
 #include "content/content_report.h"
 #include "content/items_data.h"
+#include "state/language_choice.h"
 #include "engine/core/text_checks.h"
 
 namespace app {
@@ -44,6 +45,8 @@ void AddOptions(CLI::App& cli, Options& o) {
   cli.add_flag("--review-mode", o.reviewMode, "Review mode: no ads, rewards at once, back key quits");
   cli.add_flag("--autoplay", o.autoplay, "The game plays itself");
   cli.add_flag("--show-fps", o.showFps, "Show the frame rate");
+  cli.add_option("--lang", o.lang, "Speak this language for this run: " + game::LanguageChoice::Codes() +
+                                       " (default: the one chosen in Settings, else the system's)");
   // For tests: how the simulated ad networks behave. Listed under their own heading in --help.
   constexpr const char* kAdsGroup = "Testing the simulated ads (with --host simulated-ads)";
   cli.add_option("--ads-outcome", o.adsOutcome, "How simulated videos end: finish, skip or fail")
@@ -111,6 +114,8 @@ std::string Validate(Options& o) {
     if (!std::filesystem::is_directory(folder, ec) || ::access(folder.c_str(), W_OK) != 0)
       return "--screenshot: cannot write to the folder '" + folder.string() + "'";
   }
+  if (!o.lang.empty() && !game::LanguageChoice::IsLanguage(o.lang))
+    return "--lang must be one of " + game::LanguageChoice::Codes() + " (got '" + o.lang + "')";
   if (!o.recordPath.empty() && o.headless) return "--record records a player in the window; it cannot be used with --headless";
   return {};
 }

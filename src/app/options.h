@@ -31,6 +31,7 @@ struct Options {
   bool reviewMode = false;
   bool autoplay = false;
   bool showFps = false;
+  std::string lang;  // --lang: this run's language, over the stored choice and the system's
   // The simulated ad networks' behaviour (headless tests set exact outcomes).
   std::string adsOutcome = "finish";
   bool adsLoadFails = false;

@@ -379,6 +379,11 @@ void LowPass(Mono& buf, double cutoffHz) {
   for (float& s : buf) s = lp.Process(s);
 }
 
+void HighPass(Mono& buf, double cutoffHz) {
+  StateVariableFilter svf(cutoffHz, kButterworthQ);
+  for (float& s : buf) s = svf.Process(s).high;
+}
+
 void RemoveDc(Mono& buf) {
   DcBlocker blocker;
   for (float& s : buf) s = blocker.Process(s);

@@ -9,6 +9,7 @@ namespace game::synth {
 
 inline constexpr int kSampleRate = 44100;
 inline constexpr double kPi = 3.14159265358979323846;
+inline constexpr double kButterworthQ = 0.70710678118654752;
 
 using Mono = std::vector<float>;
 
@@ -115,6 +116,8 @@ void AddReverb(Stereo& buf, double roomSize, double damping, float wet);
 void AddReverb(Mono& buf, double roomSize, double damping, float wet);
 
 void LowPass(Mono& buf, double cutoffHz);
+// Two poles, maximally flat: 12 dB an octave below the cutoff.
+void HighPass(Mono& buf, double cutoffHz);
 void RemoveDc(Mono& buf);
 // Raised-cosine fades over the first and last seconds given.
 void FadeEdges(Mono& buf, double fadeIn, double fadeOut);

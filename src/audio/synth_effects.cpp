@@ -18,9 +18,9 @@ constexpr float kEffectPeak = 0.8f;
 constexpr float kClickPeak = 0.65f;
 constexpr float kTickPeak = 0.75f;
 constexpr float kSwishPeak = 0.7f;
-// The error's two notes are dense and sustained: at the others' peak it came out about 4.5 dB
-// louder than every other sound, on every missed drop. This peak brings its level to theirs.
-constexpr float kErrorPeak = 0.48f;
+// The error's two notes are dense and sustained: this peak puts its level, as the ear weighs it,
+// at the others' (their mean, A-weighted), never above the loudest of them.
+constexpr float kErrorPeak = 0.75f;
 
 Mono Finish(Mono buf, double fadeIn, double fadeOut, float peak) {
   RemoveDc(buf);
@@ -84,15 +84,21 @@ Mono RenderTaskCompleted() {
 }
 
 Mono RenderError() {
-  // Two low, slightly sagging notes ("bu-bum") with a little warmth from saturation: clearly a
-  // "no", never a buzzer.
+  // Two low, slightly sagging notes ("bu-bum") with a nasal, reedy colour: clearly a "no", never a
+  // buzzer. A phone's speaker plays next to nothing below about 400 Hz, so the notes are heard
+  // through their overtones: the fundamentals are thin and filtered away, and the ear still hears
+  // the low pitch the overtones imply, on a small speaker and a large one alike.
   struct Note {
     double start;
     double hz;
     double length;
     double decay;
   };
-  constexpr Note kNotes[] = {{0.0, 200.0, 0.14, 0.06}, {0.12, 160.0, 0.2, 0.09}};
+  constexpr Note kNotes[] = {{0.0, 220.0, 0.14, 0.06}, {0.12, 175.0, 0.2, 0.09}};
+  // Overtones 1 to 7: the weight of each, the 3rd and 4th strongest (at 500 to 900 Hz).
+  constexpr double kOvertones[] = {0.15, 0.55, 1.0, 0.8, 0.5, 0.3, 0.15};
+  constexpr double kBelowSpeakerHz = 330.0;
+  constexpr double kTopHz = 2800.0;
   Mono out(static_cast<std::size_t>(Frames(0.32)), 0.0f);
   for (const Note& n : kNotes) {
     Mono note(static_cast<std::size_t>(Frames(n.length)), 0.0f);
@@ -100,14 +106,17 @@ Mono RenderError() {
     for (std::size_t i = 0; i < note.size(); ++i) {
       const double t = TimeOf(i);
       phase += n.hz * (1.0 + 0.06 * std::exp(-t / 0.015)) * kSeconds;
-      const double v = Sine(phase) + 0.35 * Sine(2.0 * phase) + 0.15 * Sine(3.0 * phase) + 0.06 * Sine(4.0 * phase);
-      note[i] = static_cast<float>(0.6 * v * SmoothStep(t / 0.005) * std::exp(-t / n.decay));
+      double v = 0.0;
+      for (std::size_t h = 0; h < std::size(kOvertones); ++h) v += kOvertones[h] * Sine(static_cast<double>(h + 1) * phase);
+      note[i] = static_cast<float>(0.3 * v * SmoothStep(t / 0.005) * std::exp(-t / n.decay));
     }
     FadeEdges(note, 0.0, 0.02);
     MixMono(out, note, Frames(n.start), 1.0f);
   }
-  SoftClip(out, 1.8f);
-  LowPass(out, 1500.0);
+  SoftClip(out, 1.5f);
+  HighPass(out, kBelowSpeakerHz);
+  HighPass(out, kBelowSpeakerHz);
+  LowPass(out, kTopHz);
   return Finish(std::move(out), 0.001, 0.03, kErrorPeak);
 }
 

@@ -166,7 +166,7 @@ void MapScene::btnLockedRoomClick(int roomNo) {
   if (roomNo <= GameData::LastLevel) return;
   if (auto* sm = SoundManager::Instance()) sm->Play_Error();
   if (!LockedRoomNote || !txtLockedRoom) return;
-  txtLockedRoom->text = LockedRoomText();
+  txtLockedRoom->SetText(LockedRoomText());
   LockedRoomNote->SetActive(true);
   // A second tap while the note shows keeps it up for the full time again.
   StopRoutine("HideLockedNote");
@@ -174,7 +174,7 @@ void MapScene::btnLockedRoomClick(int roomNo) {
 }
 
 // The room whose win opens the next one is the highest one open.
-std::string MapScene::LockedRoomText() { return "Tidy room " + std::to_string(GameData::LastLevel) + " first"; }
+engine::Message MapScene::LockedRoomText() { return engine::Tr("Tidy room {n} first").Arg("n", GameData::LastLevel); }
 
 engine::Routine MapScene::HideLockedNote() {
   co_await engine::Seconds(kLockedNoteSeconds);

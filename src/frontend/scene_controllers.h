@@ -110,7 +110,7 @@ class MapScene : public FrontSceneBase {
   void btnPlayClick(int roomNo);
   // A tap on a room that is still locked: the error sound and the note naming the room to tidy.
   void btnLockedRoomClick(int roomNo);
-  static std::string LockedRoomText();
+  static engine::Message LockedRoomText();
   engine::Routine HideLockedNote();
   void btnBackClick();
   void btnHeartClick();

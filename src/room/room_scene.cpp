@@ -45,8 +45,6 @@ constexpr const char* kChandelierChild = "Chandelier";
 
 constexpr const char* kVideoForHint = "HintsButton";
 constexpr const char* kVideoForTime = "Time";
-constexpr const char* kVideoNotAvailable = "Video not available at the moment";
-constexpr const char* kRoomErrorText = " cannot be opened: some of its files are missing or damaged. Reinstalling the game mends them.";
 constexpr float kRoomErrorSeconds = 8;
 constexpr const char* kCloseMoreAppsEntry = "btnCloseMoreAppsClick";
 
@@ -209,7 +207,10 @@ void RoomScene::RoomCannotOpen(const std::string& why) {
   // are left as built, for every room at once.
   if (LevelBg && LevelBg->gameObject().parent()) LevelBg->gameObject().parent()->SetActive(false);
   if (HintBg) HintBg->gameObject().SetActive(false);
-  if (txtRoomError) txtRoomError->text = "Room " + std::to_string(selectedRoom) + kRoomErrorText;
+  if (txtRoomError)
+    txtRoomError->SetText(
+        engine::Tr("Room {n} cannot be opened: some of its files are missing or damaged. Reinstalling the game mends them.")
+            .Arg("n", selectedRoom));
   StartRoutine("BackToMapAfterError", BackToMapAfterError());
 }
 
@@ -432,7 +433,7 @@ void RoomScene::ClosePopUp(const Ref<SceneObject>& menu, const char* what) {
 }
 
 void RoomScene::ShowVideoNotAvailable() {
-  if (menuManager) menuManager->ShowPopUpMessage("", kVideoNotAvailable);
+  if (menuManager) menuManager->ShowPopUpMessage("", engine::Tr("Video not available at the moment"));
   else ReportMissing("scene reference", "RoomScene.menuManager");
 }
 

@@ -15,6 +15,8 @@ namespace {
 using engine::AdShowEnd;
 using engine::AdShowKind;
 using engine::Color;
+using engine::Tr;
+using engine::TrN;
 
 constexpr double kTimeSlack = 1e-4;  // frame steps do not add up to the countdown exactly
 constexpr Color kShadeColor{0.04f, 0.04f, 0.07f, 0.92f};
@@ -26,7 +28,6 @@ constexpr engine::Vec2 kButtonSize{340, 120};
 constexpr float kTitleSize = 72;
 constexpr float kNoteSize = 34;
 constexpr float kButtonTextSize = 48;
-constexpr const char* kNote = "A simulated ad: no real network is reached";
 
 engine::Text& AddText(engine::Engine& e, engine::SceneObject& parent, const char* name, float size, Color color) {
   engine::SceneObject& o = e.CreateUIObject(name, &parent);
@@ -67,7 +68,7 @@ AdOverlay& AdOverlay::Show(engine::Engine& e, const engine::AdShowPlan& plan, st
   title.bold = true;
   title.transform().Stretch(40, 300, 40, 60);
   Text& note = AddText(e, panel, "Note", kNoteSize, kInkColor);
-  note.text = kNote;
+  note.SetText(Tr("A simulated ad: no real network is reached"));
   note.transform().Stretch(40, 190, 40, 320);
 
   SceneObject& buttonObject = e.CreateUIObject(video ? "Skip" : "Close", &panel);
@@ -78,7 +79,7 @@ AdOverlay& AdOverlay::Show(engine::Engine& e, const engine::AdShowPlan& plan, st
   buttonObject.AddComponent<Image>().color = kButtonColor;
   auto& button = buttonObject.AddComponent<Button>();
   Text& buttonText = AddText(e, buttonObject, "Text", kButtonTextSize, Color::White());
-  buttonText.text = video ? "Skip" : "Close";
+  buttonText.SetText(video ? Tr("Skip") : Tr("Close"));
   buttonText.transform().Stretch();
 
   auto& overlay = root.AddComponent<AdOverlay>();
@@ -112,8 +113,11 @@ const std::string& AdOverlay::Label() const {
 void AdOverlay::RefreshLabel() {
   if (!label_) return;
   const int seconds = static_cast<int>(std::ceil(Remaining() - kTimeSlack));
-  const std::string count = std::to_string(std::max(0, seconds));
-  label_->text = plan_.kind == AdShowKind::RewardedVideo ? "TEST VIDEO · reward in " + count : "TEST AD · closes in " + count;
+  const int count = std::max(0, seconds);
+  const auto n = static_cast<unsigned long>(count);
+  label_->SetText(plan_.kind == AdShowKind::RewardedVideo
+                      ? TrN("TEST VIDEO · reward in {n}", "TEST VIDEO · reward in {n}", n).Arg("n", count)
+                      : TrN("TEST AD · closes in {n}", "TEST AD · closes in {n}", n).Arg("n", count));
 }
 
 void AdOverlay::Update() {

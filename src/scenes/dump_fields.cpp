@@ -4,7 +4,9 @@
 #include "ads/my_ad_controller.h"
 #include "audio/sound_manager.h"
 #include "frontend/escape_button_manager.h"
+#include "engine/core/i18n.h"
 #include "engine/core/state_dump.h"
+#include "state/language_choice.h"
 #include "frontend/menu_manager.h"
 #include "room/cleaning_tool.h"
 #include "room/item.h"
@@ -69,6 +71,9 @@ void RegisterSceneIndependentDumpFields() {
     engine::StateDump::RegisterValue(std::string("PlayerOptions.") + game::PlayerOptions::Key(option),
                                      [option](engine::Engine&) { return nlohmann::json(game::PlayerOptions::IsOn(option)); });
   engine::StateDump::RegisterValue("PlayerOptions.textScale", [](engine::Engine&) { return nlohmann::json(game::PlayerOptions::TextScale()); });
+  // The language the texts are in, and the player's stored choice ("" follows the system).
+  engine::StateDump::RegisterValue("Language.current", [](engine::Engine&) { return nlohmann::json(engine::i18n::Current()); });
+  engine::StateDump::RegisterValue("Language.stored", [](engine::Engine&) { return nlohmann::json(game::LanguageChoice::Stored()); });
   engine::StateDump::RegisterValue("GoalOutlines.shown", [](engine::Engine& e) { return nlohmann::json(game::GoalOutlines::CountShown(e)); });
   engine::StateDump::RegisterValue("EscapeButtonManager.EscapeButonFunctionStack", [](engine::Engine&) {
     return nlohmann::json(game::EscapeButtonManager::EscapeButonFunctionStack);

@@ -3,6 +3,8 @@
 
 #include <array>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "audio/sound_manager.h"
 #include "engine/anim/animator.h"
@@ -38,10 +40,10 @@ const Color kInk = Color::Rgba8(74, 59, 53);
 const Color kCream = Color::Rgba8(255, 248, 238);
 constexpr Vec2 kRoundButton{130, 130};
 
-const char* const kRoomNames[8] = {"The Nursery", "The Bathroom", "The Kitchen", "The Living Room",
-                                   "The Study", "The Playroom", "The Hall", "The Dressing Room"};
+const Message kRoomNames[8] = {Tr("The Nursery"), Tr("The Bathroom"), Tr("The Kitchen"), Tr("The Living Room"),
+                               Tr("The Study"),   Tr("The Playroom"), Tr("The Hall"),    Tr("The Dressing Room")};
 
-const char* const kHelpText =
+const Message kHelpText = Tr(
     "Tidy each room before the clock runs out.\n\n"
     "Drag things to where they belong. Tap crooked pictures, and broken or open things, to put them "
     "right. Drag rubbish into the bin. Drag the duster, the brush or the sponge over cobwebs, dirt "
@@ -49,16 +51,16 @@ const char* const kHelpText =
     "everything that belongs inside is in.\n\n"
     "Stuck? The light bulb shows the tidy room for a moment. Winning a room opens the next one.\n\n"
     "In Settings, Relaxed takes the clock away, Show where things go outlines the place of what you "
-    "hold, Keep unlocked rooms opens the rooms you reached before, and Larger text makes text bigger.";
+    "hold, Keep unlocked rooms opens the rooms you reached before, and Larger text makes text bigger.");
 
-const char* const kPrivacyText =
+const Message kPrivacyText = Tr(
     "Tidy Rooms keeps a few values on this computer only, in one small file "
     "(tidyrooms/prefs.json in your data folder, or the file given with --prefs): whether you have "
     "finished the tutorial, the sound and music switches, the highest room you have unlocked, how "
     "many times the game was started, whether you answered the rating question, and the day of the "
     "daily-reward calendar with the time you last left the game.\n\n"
     "Nothing is sent anywhere: the game makes no network connection and shows no real adverts. "
-    "Delete the file to start afresh.";
+    "Delete the file to start afresh.");
 
 SceneObject& Camera(Engine& e) {
   SceneObject& cam = e.CreateObject("Main Camera");
@@ -104,8 +106,8 @@ void FinishCanvases(Engine& e, FrontCanvases& c) {
 }
 
 // A pop-up with a title, a body text and a close button.
-SceneObject* TextPopUp(Engine& e, FrontCanvases& c, const std::string& name, const std::string& title,
-                       const std::string& text, std::function<void()> onClose) {
+SceneObject* TextPopUp(Engine& e, FrontCanvases& c, const std::string& name, const Message& title,
+                       const Message& text, std::function<void()> onClose) {
   // As wide as a 4:3 screen allows and nearly as tall as any: the help fits with larger text too.
   PopUp p = MakePopUp(e, *c.popUps, name, {1360, 1000}, ArtSprite("art/ui/Panel.svg"));
   Label(e, *p.holder, "Title", At(kTop, {0, -120}, {1000, 100}), title, 62, kInk);
@@ -118,6 +120,39 @@ SceneObject* TextPopUp(Engine& e, FrontCanvases& c, const std::string& name, con
   MakeButton(e, *p.holder, "btnClose", At(kTopRight, {-30, -30}, {110, 110}, kTopRight), ArtSprite("art/ui/Close.svg"),
              std::move(onClose));
   return p.root;
+}
+
+// The Settings panel's language row at `y`, and the list of languages its button opens.
+void LanguageRow(Engine& e, FrontCanvases& c, SceneObject& settings, SceneObject& holder, float y, float height) {
+  auto& picker = settings.AddComponent<game::LanguagePicker>();
+  picker.menuManager = c.menu;
+  BodyLabel(e, holder, "LanguageLabel", At(kTop, {-270, y}, {460, height}), Tr("Language"), 44, kInk, TextAlign::MiddleLeft);
+  Button& open = MakeButton(e, holder, "btnLanguage", At(kTop, {280, y}, {440, height}), ArtSprite("art/ui/Button_Wide.svg"),
+                            Call(picker, &game::LanguagePicker::Open));
+  picker.current = &Label(e, open.gameObject(), "Label", Fill(12), std::string(), 38, kCream);
+  picker.Show();
+
+  PopUp list = MakePopUp(e, *c.popUps, "PopUpLanguage", {1240, 1000}, ArtSprite("art/ui/Panel.svg"));
+  Label(e, *list.holder, "Title", At(kTop, {0, -120}, {900, 100}), Tr("Language"), 62, kInk);
+  std::vector<std::pair<std::string, Message>> choices{{"", Tr("Automatic")}};
+  for (const auto& l : i18n::Languages()) choices.emplace_back(l.code, Message(l.name));
+  // Three columns, as many rows as it takes (five for thirteen choices).
+  constexpr Vec2 kChoice{360, 100};
+  for (size_t k = 0; k < choices.size(); ++k) {
+    const float x = (static_cast<float>(k % 3) - 1) * 385, row = -245 - static_cast<float>(k / 3) * 125;
+    const std::string& code = choices[k].first;
+    Button& b = MakeButton(e, *list.holder, "btnLanguage" + (code.empty() ? std::string("Automatic") : code), At(kTop, {x, row}, kChoice),
+                           ArtSprite("art/ui/Button_Wide.svg"), [ref = Ref<game::LanguagePicker>(&picker), code] {
+                             if (ref) ref->Choose(code);
+                           });
+    Label(e, b.gameObject(), "Label", Fill(12), choices[k].second, 38, kCream);
+  }
+  MakeButton(e, *list.holder, "btnClose", At(kTopRight, {-30, -30}, {110, 110}, kTopRight), ArtSprite("art/ui/Close.svg"),
+             [root = Ref<SceneObject>(list.root), menu = Ref<game::MenuManager>(c.menu)] {
+               if (auto* sm = game::SoundManager::Instance()) sm->Play_ButtonClick();
+               if (root && menu) menu->ClosePopUpMenu(root.get());
+             });
+  picker.list = list.root;
 }
 
 AnimatorControllerPtr IntroController() {
@@ -162,8 +197,8 @@ void SoundButton(Engine& e, SceneObject& parent, game::FrontSceneBase& scene, co
 }
 
 SceneObject* CrossPromotion(Engine& e, FrontCanvases& c, game::FrontSceneBase& scene) {
-  SceneObject* p = TextPopUp(e, c, "PopUpCrossPromotion", "More Games",
-                             "More tidy-up puzzles are on their way.\nThank you for playing Tidy Rooms!", {});
+  SceneObject* p = TextPopUp(e, c, "PopUpCrossPromotion", Tr("More Games"),
+                             Tr("More tidy-up puzzles are on their way.\nThank you for playing Tidy Rooms!"), {});
   // The close button closes this very pop-up through the manager.
   Button* close = p->Find("AnimationHolder/btnClose")->GetComponent<Button>();
   close->AddListener([root = Ref<SceneObject>(p), menu = Ref<game::MenuManager>(c.menu)] {
@@ -196,7 +231,7 @@ void BuildSplash(Engine& e, const game::ArtWarmUp& warm) {
   Image* fill = bar.GetComponent<Image>();
   fill->type = Image::Type::Filled;
   fill->fillAmount = 0;
-  Label(e, canvas, "Loading", At(kBottom, {0, 120}, {900, 60}), "Loading…", 40, kInk);
+  Label(e, canvas, "Loading", At(kBottom, {0, 120}, {900, 60}), Tr("Loading…"), 40, kInk);
 }
 
 void BuildHome(Engine& e, bool showFps) {
@@ -218,46 +253,49 @@ void BuildHome(Engine& e, bool showFps) {
              Call(home, static_cast<void (game::HomeScene::*)()>(&game::HomeScene::btnMoreGamesClick)));
   MakeButton(e, ui, "btnRate", At(kBottomRight, {-m - 160, m}, kRoundButton, kBottomRight), ArtSprite("art/ui/Star.svg"), {});
 
-  home.PopUpHelp = TextPopUp(e, c, "PopUpHelp", "How to Play", kHelpText, Call(home, &game::HomeScene::btnCloseHelpClick));
-  home.PopUpPrivacy = TextPopUp(e, c, "PopUpPrivacy", "Privacy", kPrivacyText, Call(home, &game::HomeScene::btnClosePrivacyClick));
+  home.PopUpHelp = TextPopUp(e, c, "PopUpHelp", Tr("How to Play"), kHelpText, Call(home, &game::HomeScene::btnCloseHelpClick));
+  home.PopUpPrivacy = TextPopUp(e, c, "PopUpPrivacy", Tr("Privacy"), kPrivacyText, Call(home, &game::HomeScene::btnClosePrivacyClick));
   CrossPromotion(e, c, home);
 
   // Settings: the sound settings panel's two switches, then the player's options.
   PopUp settings = MakePopUp(e, *c.popUps, "PopUpSettings", {1240, 1000}, ArtSprite("art/ui/Panel.svg"));
-  Label(e, *settings.holder, "Title", At(kTop, {0, -120}, {900, 100}), "Settings", 62, kInk);
+  Label(e, *settings.holder, "Title", At(kTop, {0, -120}, {900, 100}), Tr("Settings"), 62, kInk);
   auto& soundSettings = settings.root->AddComponent<game::SoundSettings>();
   // Each switch carries the "off" mark the settings panel finds by name ("SoundOnOff", "MusicOnOff")
   // and shows while that switch is off.
-  auto soundSwitch = [&](const char* mark, const char* label, float x, void (game::SoundSettings::*fn)(), const char* icon) {
-    Label(e, *settings.holder, std::string(mark) + "Label", At(kTop, {x - 110, -250}, {260, 100}), label, 48, kInk, TextAlign::MiddleRight);
-    Button& b = MakeButton(e, *settings.holder, std::string("btn") + mark, At(kTop, {x + 100, -250}, kRoundButton), ArtSprite(icon),
+  auto soundSwitch = [&](const char* mark, const Message& label, float x, void (game::SoundSettings::*fn)(), const char* icon) {
+    Label(e, *settings.holder, std::string(mark) + "Label", At(kTop, {x - 110, -235}, {260, 100}), label, 48, kInk, TextAlign::MiddleRight);
+    Button& b = MakeButton(e, *settings.holder, std::string("btn") + mark, At(kTop, {x + 100, -235}, kRoundButton), ArtSprite(icon),
                            Call(soundSettings, fn));
     ImageNode(e, b.gameObject(), mark, Fill(), ArtSprite("art/ui/OffMark.svg")).GetComponent<Image>()->SetEnabled(false);
   };
-  soundSwitch("SoundOnOff", "Sound", -260, &game::SoundSettings::SoundOnOff, "art/ui/SoundOn.svg");
-  soundSwitch("MusicOnOff", "Music", 260, &game::SoundSettings::MusicOnOff, "art/ui/MusicOn.svg");
-  Label(e, *settings.holder, "OptionsTitle", At(kTop, {0, -390}, {900, 80}), "Options", 50, kInk);
+  soundSwitch("SoundOnOff", Tr("Sound"), -260, &game::SoundSettings::SoundOnOff, "art/ui/SoundOn.svg");
+  soundSwitch("MusicOnOff", Tr("Music"), 260, &game::SoundSettings::MusicOnOff, "art/ui/MusicOn.svg");
+  Label(e, *settings.holder, "OptionsTitle", At(kTop, {0, -355}, {900, 70}), Tr("Options"), 50, kInk);
   struct OptionRow {
     game::PlayerOption option;
-    const char* label;
+    Message label;
   };
-  const OptionRow rows[] = {{game::PlayerOption::RelaxedMode, "Relaxed: no clock"},
-                            {game::PlayerOption::ShowGoals, "Show where things go"},
-                            {game::PlayerOption::KeepUnlocked, "Keep unlocked rooms"},
-                            {game::PlayerOption::LargeText, "Larger text"}};
-  float y = -500;
+  const OptionRow rows[] = {{game::PlayerOption::RelaxedMode, Tr("Relaxed: no clock")},
+                            {game::PlayerOption::ShowGoals, Tr("Show where things go")},
+                            {game::PlayerOption::KeepUnlocked, Tr("Keep unlocked rooms")},
+                            {game::PlayerOption::LargeText, Tr("Larger text")}};
+  // Five rows of 100 under the title: the four options and the language.
+  constexpr float kRowPitch = 100, kRowHeight = 90;
+  float y = -445;
   for (const OptionRow& row : rows) {
     const std::string key = game::PlayerOptions::Key(row.option);
-    BodyLabel(e, *settings.holder, key + "Label", At(kTop, {-120, y}, {760, 100}), row.label, 44, kInk, TextAlign::MiddleLeft);
-    Button& b = MakeButton(e, *settings.holder, "btn" + key, At(kTop, {400, y}, {200, 100}), nullptr, {});
+    BodyLabel(e, *settings.holder, key + "Label", At(kTop, {-120, y}, {760, kRowHeight}), row.label, 44, kInk, TextAlign::MiddleLeft);
+    Button& b = MakeButton(e, *settings.holder, "btn" + key, At(kTop, {400, y}, {180, kRowHeight}), nullptr, {});
     auto& sw = b.gameObject().AddComponent<game::OptionSwitch>();
     sw.option = row.option;
     sw.onSprite = ArtSprite("art/ui/Switch_On.svg");
     sw.offSprite = ArtSprite("art/ui/Switch_Off.svg");
     sw.Show();
     b.AddListener(Call(sw, &game::OptionSwitch::Toggle));
-    y -= 115;
+    y -= kRowPitch;
   }
+  LanguageRow(e, c, *settings.root, *settings.holder, y, kRowHeight);
   MakeButton(e, *settings.holder, "btnClose", At(kTopRight, {-30, -30}, {110, 110}, kTopRight), ArtSprite("art/ui/Close.svg"),
              [root = Ref<SceneObject>(settings.root), menu = Ref<game::MenuManager>(c.menu)] {
                if (auto* sm = game::SoundManager::Instance()) sm->Play_ButtonClick();
@@ -273,7 +311,7 @@ void BuildHome(Engine& e, bool showFps) {
   PopUp rate = MakePopUp(e, *c.popUps, game::Rate::kPopUpName, {1000, 640}, ArtSprite("art/ui/Panel.svg"));
   auto& rateComp = rate.root->AddComponent<game::Rate>();
   SceneObject& body = Node(e, *rate.holder, "Body", Fill());
-  Label(e, body, "Title", At(kTop, {0, -100}, {900, 100}), "Enjoying Tidy Rooms?", 58, kInk);
+  Label(e, body, "Title", At(kTop, {0, -100}, {900, 100}), Tr("Enjoying Tidy Rooms?"), 58, kInk);
   SceneObject& content = Node(e, body, "ContentHolder", Fill());
   SceneObject& stars = Node(e, content, "StarsHolder", At(kCenter, {0, 20}, {900, 170}));
   for (int k = 1; k <= game::Rate::kStarCount; ++k) {
@@ -287,7 +325,7 @@ void BuildHome(Engine& e, bool showFps) {
   }
   MakeButton(e, body, "btnNoThanks", At(kBottom, {0, 70}, {420, 120}), ArtSprite("art/ui/Button_Wide.svg"),
              Call(rateComp, &game::Rate::NoThanks));
-  Label(e, *body.Find("btnNoThanks"), "Label", Fill(), "Not now", 44, kCream);
+  Label(e, *body.Find("btnNoThanks"), "Label", Fill(), Tr("Not now"), 44, kCream);
   c.content->Find("btnRate")->GetComponent<Button>()->AddListener(
       [root = Ref<SceneObject>(rate.root), menu = Ref<game::MenuManager>(c.menu)] {
         if (auto* sm = game::SoundManager::Instance()) sm->Play_ButtonClick();
@@ -301,7 +339,7 @@ void BuildHome(Engine& e, bool showFps) {
   SceneObject& holder = Node(e, rewards, "AnimationHolder", At(kCenter, {0, -1400}, {1360, 760}));
   AddImage(holder, ArtSprite("art/ui/Panel.svg"));
   SceneObject& rbody = Node(e, holder, "Body", Fill());
-  Label(e, rbody, "Title", At(kTop, {0, -105}, {1200, 100}), "Daily Reward", 60, kInk);
+  Label(e, rbody, "Title", At(kTop, {0, -105}, {1200, 100}), Tr("Daily Reward"), 60, kInk);
   for (int d = 1; d <= game::DailyRewards::kDays; ++d) {
     SceneObject& cell = Node(e, rbody, "Day" + std::to_string(d), At(kCenter, {(d - 3.5f) * 200.0f, 40}, {180, 230}));
     cell.AddComponent<Animator>().controller = DayCellController();
@@ -309,11 +347,11 @@ void BuildHome(Engine& e, bool showFps) {
     // The day's coins; the last day's heap is the largest.
     const float heap = d == game::DailyRewards::kDays ? 110 : 90;
     ImageNode(e, cell, "Coins", At(kCenter, {0, -8}, {heap, heap}), ArtSprite("art/ui/Coins.svg"));
-    Label(e, cell, "Label", At(kTop, {0, -40}, {170, 60}), "Day " + std::to_string(d), 34, kInk);
+    Label(e, cell, "Label", At(kTop, {0, -40}, {170, 60}), Tr("Day {n}").Arg("n", d), 34, kInk);
     Label(e, cell, "Amount", At(kBottom, {0, 40}, {170, 60}), std::to_string(game::DailyRewards::DailyRewardAmount[d]), 34, kInk);
   }
   // There is no purse: the counter shows what this visit's Collect gives, and says so.
-  Label(e, rbody, "CoinsCaption", At(kBottom, {-180, 195}, {420, 50}), "Collected today", 34, kInk, TextAlign::MiddleCenter, false);
+  Label(e, rbody, "CoinsCaption", At(kBottom, {-180, 195}, {420, 50}), Tr("Collected today"), 34, kInk, TextAlign::MiddleCenter, false);
   SceneObject& coins = Node(e, rbody, "CoinsHolder", At(kBottom, {-180, 110}, {420, 110}));
   ImageNode(e, coins, "Coins", At(kLeft, {60, 0}, {100, 100}), ArtSprite("art/ui/Coins.svg"));
   SceneObject& coinAnim = Node(e, coins, "AnimationHolder", At(kRight, {-140, 0}, {260, 100}));
@@ -321,7 +359,7 @@ void BuildHome(Engine& e, bool showFps) {
   auto& daily = rewards.AddComponent<game::DailyRewards>();
   MakeButton(e, rbody, "btnCollect", At(kBottom, {260, 110}, {380, 120}), ArtSprite("art/ui/Button_Wide.svg"),
              Call(daily, &game::DailyRewards::Collect));
-  Label(e, *rbody.Find("btnCollect"), "Label", Fill(), "Collect", 46, kCream);
+  Label(e, *rbody.Find("btnCollect"), "Label", Fill(), Tr("Collect"), 46, kCream);
 
   if (showFps) {
     SceneObject& fps = Node(e, *c.canvas, "FPS", At(kTopLeft, {20, -20}, {300, 60}, kTopLeft));
@@ -338,7 +376,7 @@ void BuildMap(Engine& e, bool showFps) {
   FrontCanvases c = MakeCanvases(e, "art/ui/Map_BG.svg");
   map.menuManager = c.menu;
   SceneObject& ui = *c.content;
-  Label(e, ui, "Title", At(kTop, {0, -165}, {1000, 100}), "Choose a Room", 64, kInk);
+  Label(e, ui, "Title", At(kTop, {0, -165}, {1000, 100}), Tr("Choose a Room"), 64, kInk);
   const float m = 40;
   MakeButton(e, ui, "btnBack", At(kTopLeft, {m, -m}, kRoundButton, kTopLeft), ArtSprite("art/ui/Back.svg"),
              Call(map, &game::MapScene::btnBackClick));
@@ -371,13 +409,13 @@ void BuildMap(Engine& e, bool showFps) {
     window.AddComponent<Mask>().showMaskGraphic = false;
     ImageNode(e, window, "Thumb", At(kCenter, {0, 0}, {968, 484}), ArtSprite("art/room" + std::to_string(room) + "/BG.svg"));
     ImageNode(e, card, "Frame", Fill(), ArtSprite("art/ui/Card_Room.svg"));
-    Label(e, card, "Number", At(kBottom, {0, 130}, {440, 60}), "Room " + std::to_string(room), 46, kInk);
+    Label(e, card, "Number", At(kBottom, {0, 130}, {440, 60}), Tr("Room {n}").Arg("n", room), 46, kInk);
     Label(e, card, "Name", At(kBottom, {0, 80}, {440, 44}), kRoomNames[room - 1], 30, kInk, TextAlign::MiddleCenter, false);
     Button& play = MakeButton(e, card, "ButtonPlayRoom" + std::to_string(room), At(kTop, {0, -400}, {300, 100}, kTop),
                               ArtSprite("art/ui/Button_Wide.svg"), [ref = Ref<game::MapScene>(&map), room] {
                                 if (ref) ref->btnPlayClick(room);
                               });
-    Label(e, play.gameObject(), "Label", Fill(), "Play", 48, kCream);
+    Label(e, play.gameObject(), "Label", Fill(), Tr("Play"), 48, kCream);
     // Sliding off an open room's button leaves it open: switched off, it would show the lock.
     play.gameObject().GetComponent<game::ButtonControll>()->changeInteractable = false;
     // A locked room shows a lock over its card (the button's disabled look); a tap on the lock
@@ -412,17 +450,17 @@ void BuildMap(Engine& e, bool showFps) {
 
   CrossPromotion(e, c, map);
   PopUp sure = MakePopUp(e, *c.popUps, "PopUpAreYouSure", {1000, 600}, ArtSprite("art/ui/Panel.svg"));
-  Label(e, *sure.holder, "Title", At(kTop, {0, -100}, {900, 100}), "Start Over?", 62, kInk);
+  Label(e, *sure.holder, "Title", At(kTop, {0, -100}, {900, 100}), Tr("Start Over?"), 62, kInk);
   BodyLabel(e, *sure.holder, "Text", At(kCenter, {0, 30}, {800, 200}),
-            "Go back to room 1? The other rooms lock again until you tidy your way to them.", 40, kInk, TextAlign::MiddleCenter,
+            Tr("Go back to room 1? The other rooms lock again until you tidy your way to them."), 40, kInk, TextAlign::MiddleCenter,
             false);
   Button& yes = MakeButton(e, *sure.holder, "btnYes", At(kBottom, {-220, 100}, {360, 120}), ArtSprite("art/ui/Button_Wide.svg"),
                            Call(map, &game::MapScene::btnBackYes));
-  Label(e, yes.gameObject(), "Label", Fill(), "Yes", 46, kCream);
+  Label(e, yes.gameObject(), "Label", Fill(), Tr("Yes"), 46, kCream);
   // Starting over is the choice the dialog asks about; keeping the rooms is the quieter one.
   Button& no = MakeButton(e, *sure.holder, "btnNo", At(kBottom, {220, 100}, {360, 120}), ArtSprite("art/ui/Button_Secondary.svg"),
                           Call(map, &game::MapScene::btnBackNo));
-  Label(e, no.gameObject(), "Label", Fill(), "No", 46, kInk);
+  Label(e, no.gameObject(), "Label", Fill(), Tr("No"), 46, kInk);
   map.PopUpAreYouSure = sure.root;
   reset.AddListener([root = Ref<SceneObject>(sure.root), menu = Ref<game::MenuManager>(c.menu)] {
     if (auto* sm = game::SoundManager::Instance()) sm->Play_ButtonClick();

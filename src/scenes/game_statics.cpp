@@ -1,6 +1,8 @@
 // One reset for every owner of game statics; each owner's defaults are written once, in its struct.
 #include "scenes/game_statics.h"
 
+#include "engine/core/i18n.h"
+
 #include "audio/sound_manager.h"
 #include "frontend/daily_rewards.h"
 #include "frontend/escape_button_manager.h"
@@ -29,6 +31,7 @@ void ResetGameStatics() {
   game::Rate::statics = {};
   game::DailyRewards::statics = {};
   game::PlayerOptions::statics = {};
+  engine::i18n::Use("en", nullptr);
 }
 
 }  // namespace scenes

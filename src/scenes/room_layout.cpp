@@ -33,6 +33,7 @@ namespace scenes {
 using engine::AnimKey;
 using engine::AnimProperty;
 using engine::Color;
+using engine::Tr;
 using engine::SceneObject;
 using engine::Vec2;
 using namespace ui;
@@ -415,11 +416,11 @@ void BuildHud(engine::Engine& e, Built& b) {
 
 // ---- pop-ups ----
 
-engine::Text& Title(engine::Engine& e, SceneObject& holder, const std::string& text) {
+engine::Text& Title(engine::Engine& e, SceneObject& holder, const engine::Message& text) {
   return Label(e, holder, "Title", At(kTop, {0, -92}, {kPanel.x - 80, 90}), text, kTitleFont);
 }
 
-engine::Text& Body(engine::Engine& e, SceneObject& holder, const std::string& text) {
+engine::Text& Body(engine::Engine& e, SceneObject& holder, const engine::Message& text) {
   return BodyLabel(e, holder, "Text", At(kCenter, {0, 30}, {kPanel.x - 160, 200}), text, kBodyFont, kHudText, engine::TextAlign::MiddleCenter, false);
 }
 
@@ -440,8 +441,8 @@ void Buttons(engine::Engine& e, SceneObject& holder, game::RoomScene& room, std:
   }
 }
 
-engine::Ref<SceneObject> PopUpWith(engine::Engine& e, SceneObject& popUps, const std::string& name, const std::string& title,
-                                   const std::string& body, game::RoomScene& room, std::initializer_list<PopUpButton> buttons) {
+engine::Ref<SceneObject> PopUpWith(engine::Engine& e, SceneObject& popUps, const std::string& name, const engine::Message& title,
+                                   const engine::Message& body, game::RoomScene& room, std::initializer_list<PopUpButton> buttons) {
   // A pop-up with no body text is only as tall as its title and buttons.
   PopUp p = MakePopUp(e, popUps, name, body.empty() ? kShortPanel : kPanel, ArtSprite("art/ui/Panel.svg"));
   Title(e, *p.holder, title);
@@ -458,31 +459,31 @@ void BuildPopUps(engine::Engine& e, Built& b) {
   room.menuManager = b.menuManager;
   SceneObject& popUps = Node(e, canvas, "PopUps", Fill());
 
-  room.PopUpPause = PopUpWith(e, popUps, "PopUpPause", "Paused", "", room,
+  room.PopUpPause = PopUpWith(e, popUps, "PopUpPause", Tr("Paused"), {}, room,
                               {{"btnResume", "PlayRound", &R::btnResumeGameClick}, {"btnHome", "Home", &R::btnHomeClick},
                                {"btnReplay", "Replay", &R::btnReplayClick}});
-  room.PopUpLevelCompleted = PopUpWith(e, popUps, "PopUpLevelCompleted", "Room tidied!", "Every task is done.", room,
+  room.PopUpLevelCompleted = PopUpWith(e, popUps, "PopUpLevelCompleted", Tr("Room tidied!"), Tr("Every task is done."), room,
                                        {{"btnNextLevel", "Next", &R::btnNextLevelClick}, {"btnReplay", "Replay", &R::btnReplayClick},
                                         {"btnHome", "Home", &R::btnHomeClick}});
-  room.PopUpLevelFailed = PopUpWith(e, popUps, "PopUpLevelFailed", "Time is up", "The room is still untidy.", room,
+  room.PopUpLevelFailed = PopUpWith(e, popUps, "PopUpLevelFailed", Tr("Time is up"), Tr("The room is still untidy."), room,
                                     {{"btnReplay", "Replay", &R::btnReplayClick}, {"btnHome", "Home", &R::btnHomeClick}});
-  room.PopUpWIN = PopUpWith(e, popUps, "PopUpWIN", "Every room is tidy!", "You have tidied the whole house.", room,
+  room.PopUpWIN = PopUpWith(e, popUps, "PopUpWIN", Tr("Every room is tidy!"), Tr("You have tidied the whole house."), room,
                             {{"btnHome", "Home", &R::btnHomeClick}, {"btnReplay", "Replay", &R::btnReplayClick}});
-  room.PopUpWatchVideoForTime = PopUpWith(e, popUps, "PopUpWatchVideoForTime", "Out of time", "Watch a video for more time?", room,
+  room.PopUpWatchVideoForTime = PopUpWith(e, popUps, "PopUpWatchVideoForTime", Tr("Out of time"), Tr("Watch a video for more time?"), room,
                                           {{"btnWatchVideo", "Video", &R::btnWatchVideoTime},
                                            {"btnNoThanks", "Close", &R::btnTimeNoThanksClick}});
 
   {
     // Shown instead of the room when its files cannot be read; the text names the room.
     PopUp p = MakePopUp(e, popUps, "PopUpRoomError", kPanel, ArtSprite("art/ui/Panel.svg"));
-    Title(e, *p.holder, "Sorry!");
-    room.txtRoomError = &Body(e, *p.holder, "");
+    Title(e, *p.holder, Tr("Sorry!"));
+    room.txtRoomError = &Body(e, *p.holder, engine::Message());
     Buttons(e, *p.holder, room, {{"btnHome", "Home", &R::btnHomeClick}});
     room.PopUpRoomError = p.root;
   }
   {
     PopUp p = MakePopUp(e, popUps, "PopUpCrossPromotion", kPanel, ArtSprite("art/ui/Panel.svg"));
-    Title(e, *p.holder, "More games");
+    Title(e, *p.holder, Tr("More games"));
     for (int i = 0; i < 3; ++i)
       ImageNode(e, *p.holder, "Game" + std::to_string(i + 1), At(kCenter, {(static_cast<float>(i) - 1) * 220, 20}, {180, 180}),
                 ArtSprite("art/ui/MoreApps.svg"));

@@ -91,12 +91,26 @@ engine::Text& Label(engine::Engine& e, engine::SceneObject& parent, const std::s
   return t;
 }
 
+engine::Text& Label(engine::Engine& e, engine::SceneObject& parent, const std::string& name, const Place& place,
+                    const engine::Message& text, float fontSize, engine::Color color, engine::TextAlign align, bool bold) {
+  engine::Text& t = Label(e, parent, name, place, std::string(), fontSize, color, align, bold);
+  t.SetText(text);
+  return t;
+}
+
 engine::Text& BodyLabel(engine::Engine& e, engine::SceneObject& parent, const std::string& name, const Place& place,
                         const std::string& text, float fontSize, engine::Color color, engine::TextAlign align, bool bold) {
   engine::Text& t = Label(e, parent, name, place, text, fontSize, color, align, bold);
   auto& scaled = t.gameObject().AddComponent<game::ScaledText>();
   scaled.baseSize = fontSize;
   scaled.Apply();
+  return t;
+}
+
+engine::Text& BodyLabel(engine::Engine& e, engine::SceneObject& parent, const std::string& name, const Place& place,
+                        const engine::Message& text, float fontSize, engine::Color color, engine::TextAlign align, bool bold) {
+  engine::Text& t = BodyLabel(e, parent, name, place, std::string(), fontSize, color, align, bold);
+  t.SetText(text);
   return t;
 }
 

@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "engine/core/i18n.h"
 #include "engine/core/math.h"
 #include "engine/render/draw_list.h"
 #include "engine/render/sprite.h"
@@ -66,10 +67,17 @@ engine::SceneObject& ImageNode(engine::Engine& e, engine::SceneObject& parent, c
 engine::Text& Label(engine::Engine& e, engine::SceneObject& parent, const std::string& name, const Place& place,
                     const std::string& text, float fontSize, engine::Color color = engine::Color::Rgba8(60, 40, 90),
                     engine::TextAlign align = engine::TextAlign::MiddleCenter, bool bold = true);
+// A label of a catalogue message (Tr("Play")): it follows the player's language.
+engine::Text& Label(engine::Engine& e, engine::SceneObject& parent, const std::string& name, const Place& place,
+                    const engine::Message& text, float fontSize, engine::Color color = engine::Color::Rgba8(60, 40, 90),
+                    engine::TextAlign align = engine::TextAlign::MiddleCenter, bool bold = true);
 
 // Body text (a message, the help, a note): a label that grows with the LargeText option.
 engine::Text& BodyLabel(engine::Engine& e, engine::SceneObject& parent, const std::string& name, const Place& place,
                         const std::string& text, float fontSize, engine::Color color,
+                        engine::TextAlign align = engine::TextAlign::MiddleCenter, bool bold = false);
+engine::Text& BodyLabel(engine::Engine& e, engine::SceneObject& parent, const std::string& name, const Place& place,
+                        const engine::Message& text, float fontSize, engine::Color color,
                         engine::TextAlign align = engine::TextAlign::MiddleCenter, bool bold = false);
 
 // A button: its picture, the press animation and the click handler.

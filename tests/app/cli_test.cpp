@@ -101,9 +101,14 @@ TEST_F(CliTest, ExitAfterEndsAHeadlessRun) {
 TEST_F(CliTest, WithNoDisplayTheWindowIsRefusedUnlessTheOffscreenDriverIsAskedFor) {
   const std::string noDisplay = "-u DISPLAY -u WAYLAND_DISPLAY";
   const std::string run = "--seed 3 --scene Demo --exit-after 0.2 --prefs " + (dir / "prefs.json").string();
-  Result fellBack = RunGame(run, noDisplay + " -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy");
-  EXPECT_EQ(fellBack.status, 1) << fellBack.out;
-  EXPECT_NE(fellBack.out.find("run with --headless"), std::string::npos) << fellBack.out;
+  // The game's line is all a player sees, also where the runtime folder is missing, about which
+  // the display libraries would otherwise speak first.
+  const std::string line = "tidyrooms: cannot open a window (no display); with no display, run with --headless\n";
+  for (const char* runtime : {"XDG_RUNTIME_DIR=/tmp", "-u XDG_RUNTIME_DIR", "XDG_RUNTIME_DIR=relative"}) {
+    Result fellBack = RunGame(run, noDisplay + " -u SDL_VIDEODRIVER " + runtime + " SDL_AUDIODRIVER=dummy");
+    EXPECT_EQ(fellBack.status, 1) << runtime << ": " << fellBack.out;
+    EXPECT_EQ(fellBack.out, line) << runtime;
+  }
   Result asked = RunGame(run, noDisplay + " SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy");
   EXPECT_EQ(asked.status, 0) << asked.out;
 }

@@ -182,22 +182,128 @@ TEST(SynthTest, EffectsDifferInLengthOrBrightness) {
   }
 }
 
-// The level of a whole clip (RMS, in dB of full scale).
-double LevelDb(const engine::AudioClip& clip) {
-  double sum = 0;
-  for (auto s : clip.samples) {
-    const double v = engine::SampleToFloat(s);
-    sum += v * v;
+// The clip's power spectrum: |X(k)|^2 of its samples zero-padded to a power of two at least
+// twice as long (so that filtering by weights in frequency hardly wraps round), by an iterative
+// radix-2 FFT. Bin k is at k * rate / size Hz.
+std::vector<double> PowerSpectrum(const std::vector<float>& x) {
+  std::size_t n = 1;
+  while (n < 2 * x.size()) n <<= 1;
+  std::vector<double> re(n, 0.0), im(n, 0.0);
+  for (std::size_t i = 0; i < x.size(); ++i) re[i] = x[i];
+  for (std::size_t i = 1, j = 0; i < n; ++i) {
+    std::size_t bit = n >> 1;
+    for (; j & bit; bit >>= 1) j ^= bit;
+    j ^= bit;
+    if (i < j) {
+      std::swap(re[i], re[j]);
+      std::swap(im[i], im[j]);
+    }
   }
-  return 10.0 * std::log10(sum / static_cast<double>(std::max<std::size_t>(1, clip.samples.size())));
+  for (std::size_t len = 2; len <= n; len <<= 1) {
+    const double angle = -2.0 * 3.14159265358979323846 / static_cast<double>(len);
+    for (std::size_t i = 0; i < n; i += len) {
+      for (std::size_t k = 0; k < len / 2; ++k) {
+        const double wr = std::cos(angle * static_cast<double>(k)), wi = std::sin(angle * static_cast<double>(k));
+        const std::size_t a = i + k, b = i + k + len / 2;
+        const double tr = re[b] * wr - im[b] * wi, ti = re[b] * wi + im[b] * wr;
+        re[b] = re[a] - tr;
+        im[b] = im[a] - ti;
+        re[a] += tr;
+        im[a] += ti;
+      }
+    }
+  }
+  std::vector<double> power(n);
+  for (std::size_t k = 0; k < n; ++k) power[k] = re[k] * re[k] + im[k] * im[k];
+  return power;
 }
 
-TEST(SynthTest, TheErrorIsNoLouderThanTheSoundsItPlaysAmong) {
-  // Heard on every missed drop, between tool clicks and task chimes: never above the louder of them.
-  const double error = LevelDb(RenderSound(GameSound::Error));
-  const double others = std::max(LevelDb(RenderSound(GameSound::ToolClick)), LevelDb(RenderSound(GameSound::TaskCompleted)));
-  EXPECT_LE(error, others + 0.5) << "error " << error << " dB, the others up to " << others << " dB";
-  EXPECT_GE(error, others - 3.0) << "and still clearly heard";
+// The A-weighting curve (IEC 61672) as a power gain: how loud a frequency sounds against 1 kHz.
+double AWeightPower(double hz) {
+  const double f2 = hz * hz;
+  const double ra = 12194.0 * 12194.0 * f2 * f2 /
+                    ((f2 + 20.6 * 20.6) * std::sqrt((f2 + 107.7 * 107.7) * (f2 + 737.9 * 737.9)) * (f2 + 12194.0 * 12194.0));
+  return ra * ra * std::pow(10.0, 2.0 / 10.0);  // +2.00 dB puts 1 kHz at 0 dB
+}
+
+struct Loudness {
+  double plainDb;     // RMS over the whole clip, dB of full scale
+  double weightedDb;  // the same, A-weighted
+  double shareAbove;  // the share of the energy above kSpeakerHz
+};
+// Where a phone's small speaker begins to play: below it little is heard.
+constexpr double kSpeakerHz = 400.0;
+
+// The part of a one-shot that sounds: up to where it falls for good 60 dB below its peak. (The
+// countdown's tick is followed by silence, so that it can be restarted every second.)
+std::vector<float> SoundingPart(std::vector<float> x) {
+  float peak = 0.0f;
+  for (float v : x) peak = std::max(peak, std::fabs(v));
+  std::size_t end = x.size();
+  while (end > 0 && std::fabs(x[end - 1]) < peak * 1e-3f) --end;
+  x.resize(end);
+  return x;
+}
+
+Loudness Measure(const engine::AudioClip& clip) {
+  const std::vector<float> x = SoundingPart(Channel(clip, 0));
+  const std::vector<double> power = PowerSpectrum(x);
+  const std::size_t n = power.size();
+  double all = 0.0, weighted = 0.0, above = 0.0;
+  for (std::size_t k = 0; k < n; ++k) {
+    const double hz = static_cast<double>(std::min(k, n - k)) * clip.sampleRate / static_cast<double>(n);
+    all += power[k];
+    weighted += power[k] * AWeightPower(hz);
+    if (hz >= kSpeakerHz) above += power[k];
+  }
+  // Parseval: the sum of squares is the spectrum's sum over its size.
+  const double frames = static_cast<double>(x.size()) * static_cast<double>(n);
+  return {10.0 * std::log10(all / frames), 10.0 * std::log10(weighted / frames), above / all};
+}
+
+TEST(SynthTest, AMeasureOfLoudnessThatHearsAsAnEarDoes) {
+  // A second of a 1 kHz sine at amplitude 0.5 is -9.03 dB by RMS and A-weighted alike; at 100 Hz
+  // the weighting takes 19.1 dB off, at 4 kHz it adds 1.0. Everything of a 100 Hz tone is below the
+  // speaker's range, everything of a 1 kHz one above.
+  struct Tone {
+    double hz, weightedDb, shareAbove;
+  };
+  for (Tone t : {Tone{1000, -9.03, 1.0}, Tone{100, -9.03 - 19.1, 0.0}, Tone{4000, -9.03 + 1.0, 1.0}}) {
+    engine::AudioClip clip;
+    clip.sampleRate = 44100;
+    for (int i = 0; i < 44100; ++i)
+      clip.samples.push_back(static_cast<std::int16_t>(std::lround(16383.5 * std::sin(2 * 3.14159265358979 * t.hz * i / 44100.0))));
+    const Loudness l = Measure(clip);
+    EXPECT_NEAR(l.plainDb, -9.03, 0.05) << t.hz;
+    EXPECT_NEAR(l.weightedDb, t.weightedDb, 0.15) << t.hz;
+    EXPECT_NEAR(l.shareAbove, t.shareAbove, 0.01) << t.hz;
+  }
+}
+
+TEST(SynthTest, EveryEffectIsAboutEquallyLoudToTheEarAndTheErrorPlaysOnASmallSpeaker) {
+  // Levels as an ear hears them (A-weighted), so that no effect stands out or drowns in the mix.
+  // The error, heard on every missed drop, sits within 3 dB of the others' level and is never
+  // the loudest of them, and most of it lies where a phone's speaker plays.
+  std::vector<std::pair<std::string, Loudness>> effects;
+  for (GameSound s : kAllGameSounds)
+    if (!IsMusic(s)) effects.emplace_back(std::string(SoundName(s)), Measure(RenderSound(s)));
+  double sum = 0.0, sumOthers = 0.0, loudestOther = -1000.0;
+  for (const auto& [name, l] : effects) {
+    std::printf("%-14s RMS %6.1f dB, A-weighted %6.1f dB, %3.0f%% of the energy above %.0f Hz\n", name.c_str(), l.plainDb,
+                l.weightedDb, 100.0 * l.shareAbove, kSpeakerHz);
+    sum += l.weightedDb;
+    if (name == "error") continue;
+    sumOthers += l.weightedDb;
+    loudestOther = std::max(loudestOther, l.weightedDb);
+  }
+  const double mean = sum / static_cast<double>(effects.size());
+  const double others = sumOthers / static_cast<double>(effects.size() - 1);
+  for (const auto& [name, l] : effects) EXPECT_NEAR(l.weightedDb, mean, 4.5) << name << " against the effects' mean";
+  const auto error = std::find_if(effects.begin(), effects.end(), [](const auto& e) { return e.first == "error"; });
+  ASSERT_NE(error, effects.end());
+  EXPECT_NEAR(error->second.weightedDb, others, 3.0) << "error A-weighted against the other effects' mean";
+  EXPECT_LE(error->second.weightedDb, loudestOther) << "the error is never the loudest";
+  EXPECT_GE(error->second.shareAbove, 0.7) << "of the error's energy above " << kSpeakerHz << " Hz";
 }
 
 TEST(SynthTest, MusicLoopsWithoutAJumpOrADipAndStartsNearSilence) {

@@ -257,6 +257,38 @@ TEST(RoomSceneLayout, StartAnchorIsDrawnAmongTheListedOnes) {
   EXPECT_EQ(seen, (std::set<std::string>{"A27", "A28", "A33"}));
 }
 
+TEST(RoomSceneLayout, ASeedPlacesItsRoomAsItAlwaysHasOnEveryPlatform) {
+  // Scripts, recordings and tests name items by where a seed puts them, and a recording made on
+  // the desktop replays in the browser: these rooms are the ones the seeds have always given.
+  // Only items with a choice of start anchor are listed, in the order the room places them.
+  struct Case {
+    uint64_t seed;
+    int room;
+    const char* placed;
+  };
+  const Case kCases[] = {
+      {7, 2,
+       "SoapBotle@A20 Towel_A@A21 HairBrushRound@A23 ShampooPurple@A28 HairCurlers@A36 HairDryer@A37"},
+      {1, 1,
+       "Pillow_A@A18 Shorts@A19 Knob_A@A21 Sock2@A26 Sock1@A27 Rocket@A29 Sweater@A32"},
+      {3, 5,
+       "Cobweb@A2 Cobweb@A3 Cobweb@A6 Stain@A7 Stain@A9 Stain@A10 Dirt@A13 Dirt@A14 Dirt@A16 Pen_A@A17 Pencil_A@A20 Box@A25 Quill@A26 PinkCandle@A27 BlueCandle@A30"},
+      {18446744073709551615u, 6,
+       "Stain@A5 Stain@A7 TeaPot@A21 FlowerPot1@A24 FlowerPot2@A27 Lego2@A29 LetterBricks@A35 TeaCup1@A37 TeaCup2@A39"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE("seed " + std::to_string(c.seed) + ", room " + std::to_string(c.room));
+    RoomWorld world({.room = c.room, .seed = c.seed});
+    std::map<std::string, size_t> choices;
+    for (const auto& e : game::ItemsData::Room(c.room))
+      choices[game::TemplateName(e.key)] = game::SplitList(e.value.START_POS_ANCHORS, true).size();
+    std::string placed;
+    for (SceneObject* item : ItemsUnder(*world.objects.imageBg->Find("Room" + std::to_string(c.room))))
+      if (choices[item->name] > 1) placed += (placed.empty() ? "" : " ") + item->name + "@" + item->parent()->name;
+    EXPECT_EQ(placed, c.placed);
+  }
+}
+
 TEST_F(RoomSceneTest, MissingContentIsReportedOnceAndTheRoomGoesOnWithoutIt) {
   Boot({.missingTemplates = {"Items/Room1/Candle", "Prefabs/Tools/Brush"}, .missingObjects = {"A15", "Tool03Mask"}});
   EXPECT_EQ(h().log->Count("Missing template 'Items/Room1/Candle'"), 1);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/random.h"
 #include "engine/scene/engine.h"
 
 namespace engine {
@@ -28,7 +29,7 @@ void ParticleSystem::Emit(int count) {
 
 void ParticleSystem::Spawn(Vec2 at) {
   if (static_cast<int>(particles_.size()) >= maxParticles) return;
-  std::uniform_real_distribution<float> u(-0.5f, 0.5f);
+  auto u = [](std::mt19937& g) { return UniformFloat(g, -0.5f, 0.5f); };
   float dir = (90 + u(rng_) * spreadDegrees) * kDeg2Rad;
   float speed = startSpeed * (0.75f + 0.5f * (u(rng_) + 0.5f));
   Particle p;

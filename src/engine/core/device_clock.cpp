@@ -119,7 +119,7 @@ std::locale DateTimeLocale() {
   }
 }
 
-std::string FormatDateTime(const LocalDateTime& t) { return FormatDateTime(t, DateTimeLocale()); }
+std::string FormatDateTime(const LocalDateTime& t) { return Put(ToTm(t), std::locale::classic(), kCForm); }
 
 std::string FormatDateTime(const LocalDateTime& t, const std::locale& locale) {
   std::tm tm = ToTm(t);
@@ -129,7 +129,10 @@ std::string FormatDateTime(const LocalDateTime& t, const std::locale& locale) {
   return Put(tm, std::locale::classic(), kCForm);
 }
 
-bool ParseDateTime(std::string_view text, LocalDateTime* out) { return ParseDateTime(text, out, DateTimeLocale()); }
+bool ParseDateTime(std::string_view text, LocalDateTime* out) {
+  if (!out) return false;
+  return Get(text, std::locale::classic(), kCForm, out) || ParseDateTime(text, out, DateTimeLocale());
+}
 
 bool ParseDateTime(std::string_view text, LocalDateTime* out, const std::locale& locale) {
   if (!out) return false;

@@ -63,10 +63,14 @@ std::locale DateTimeLocale();
 // The text of `t` in the locale's default date-time form ("%c"). A locale whose form its own
 // parser cannot read back (a time-zone name, say) gets the "C" form instead, so that every text
 // written here parses again.
-std::string FormatDateTime(const LocalDateTime& t);
 std::string FormatDateTime(const LocalDateTime& t, const std::locale& locale);
+// The text a moment is kept in: the "C" locale's form ("Tue Feb  3 21:05:07 2026"), the same
+// whatever the system's locale or the player's language, so that neither can make a kept moment
+// unreadable when it changes.
+std::string FormatDateTime(const LocalDateTime& t);
 // Reads what FormatDateTime writes with the same locale (the locale's form, then the "C" form).
 // False for text that is neither, leaving `out` untouched.
+// Without a locale: the kept form, or the system locale's form, which earlier versions kept.
 bool ParseDateTime(std::string_view text, LocalDateTime* out);
 bool ParseDateTime(std::string_view text, LocalDateTime* out, const std::locale& locale);
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "engine/scene/engine.h"
 #include "engine/scene/scene_object.h"
 
 namespace engine {
@@ -146,6 +147,24 @@ void Text::Draw(DrawWalk& walk, DrawState& state) const {
   e.cmd.source = &gameObject();
   e.draw = c.a > 0 && !text.empty();
   if (raycastTarget && state.blocksRaycasts) e.pickObject = &gameObject();
+}
+
+void Text::SetText(Message message) {
+  source_ = std::move(message);
+  made_ = source_.Str();
+  text = made_;
+}
+
+void Text::Relabel() {
+  if (source_.empty() || text != made_) return;
+  made_ = source_.Str();
+  text = made_;
+}
+
+void RelabelTexts(Engine& engine) {
+  engine.ForEachObject([](SceneObject& o) {
+    for (Text* t : o.GetComponents<Text>()) t->Relabel();
+  });
 }
 
 void Mask::Draw(DrawWalk& walk, DrawState& state) const {

@@ -5,12 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/i18n.h"
 #include "engine/render/draw_list.h"
 #include "engine/render/drawable.h"
 #include "engine/render/sprite.h"
 #include "engine/scene/component.h"
 
 namespace engine {
+
+class Engine;
 
 class Canvas : public Drawable {
  public:
@@ -52,7 +55,19 @@ class Text : public Graphic {
   bool bold = false;
   bool wrap = true;
   void Draw(DrawWalk& walk, DrawState& state) const override;
+
+  // Shows a catalogue message, and keeps it so that the text follows a change of language.
+  void SetText(Message message);
+  // Reads the kept message again in the current language, unless `text` was set since.
+  void Relabel();
+
+ private:
+  Message source_;
+  std::string made_;  // what source_ gave, to tell whether `text` was set since
 };
+
+// Relabels every text of the loaded scenes, shown or not, after a change of language.
+void RelabelTexts(Engine& engine);
 
 class CanvasGroup : public Drawable {
  public:

@@ -63,6 +63,36 @@ bool FellBackToOffscreen() {
   const char* asked = SDL_getenv("SDL_VIDEODRIVER");
   return !asked || !SDL_strcasestr(asked, "offscreen");
 }
+
+bool AbsolutePath(const char* s) { return s && s[0] == '/'; }
+
+// The Wayland client library cannot find a compositor without WAYLAND_SOCKET, an absolute
+// WAYLAND_DISPLAY or a runtime folder, and says so on stderr itself before SDL moves on: a line
+// about XDG_RUNTIME_DIR ahead of the game's own, on any machine without a display.
+bool WaylandCannotConnect() {
+  if (SDL_getenv("WAYLAND_SOCKET")) return false;
+  if (AbsolutePath(SDL_getenv("WAYLAND_DISPLAY"))) return false;
+  return !AbsolutePath(SDL_getenv("XDG_RUNTIME_DIR"));
+}
+
+// Unless the user named a video driver, SDL tries each of its own in turn. When Wayland cannot be
+// reached it is left out of that list, and so are the drivers that show nothing (which SDL would
+// fall back to), so that no display means one failure and one line: the game's. True when the
+// list was chosen here.
+bool ChooseVideoDrivers() {
+  if (SDL_GetHint(SDL_HINT_VIDEODRIVER) || !WaylandCannotConnect()) return false;
+  std::string drivers;
+  for (int i = 0, n = SDL_GetNumVideoDrivers(); i < n; ++i) {
+    const char* name = SDL_GetVideoDriver(i);
+    if (!name) continue;
+    bool unseen = SDL_strcasecmp(name, "offscreen") == 0 || SDL_strcasecmp(name, "dummy") == 0 || SDL_strcasecmp(name, "evdev") == 0;
+    if (unseen || SDL_strcasecmp(name, "wayland") == 0) continue;
+    drivers += (drivers.empty() ? "" : ",") + std::string(name);
+  }
+  // An empty list would mean "the default" to SDL; none that can show anything means no display.
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.empty() ? "none" : drivers.c_str());
+  return true;
+}
 }  // namespace
 
 std::unique_ptr<SdlPlatform> SdlPlatform::Create(const SdlOptions& options, std::string* error) {
@@ -87,9 +117,11 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(const SdlOptions& options, std:
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   // The name the desktop shows for the game (in the sound mixer, for one).
   SDL_SetHint(SDL_HINT_APP_NAME, options.title.c_str());
+  const bool chosen = ChooseVideoDrivers();
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-    std::string why = SdlError();
+    std::string why = chosen ? std::string("no display") : SdlError();
     SDL_Quit();
+    if (chosen) SDL_ResetHint(SDL_HINT_VIDEODRIVER);
     return fail("cannot open a window (" + why + "); with no display, run with --headless");
   }
   // With no display SDL falls back to its offscreen driver, and the game would run unseen for ever.
