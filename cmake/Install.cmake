@@ -22,6 +22,7 @@ if(TR_PACKAGE)
 endif()
 install(DIRECTORY assets/rooms assets/art DESTINATION ${TR_DATA_SUBDIR})
 install(FILES ${TR_CATALOGS} DESTINATION ${TR_DATA_SUBDIR}/locale)
+install(FILES ${TR_FONTS} DESTINATION ${TR_DATA_SUBDIR}/fonts)
 install(FILES assets/icon/tidyrooms.svg DESTINATION ${TR_DATA_SUBDIR}/icon)
 install(FILES assets/icon/tidyrooms.svg DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/icons/hicolor/scalable/apps
         RENAME ${TR_APP_ID}.svg)
@@ -29,12 +30,29 @@ foreach(size IN LISTS TR_ICON_SIZES)
   install(FILES ${TR_ICON_DIR}/${size}x${size}/apps/tidyrooms.png
           DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/icons/hicolor/${size}x${size}/apps RENAME ${TR_APP_ID}.png)
 endforeach()
-install(FILES data/${TR_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/applications)
 
 set(TR_META_DIR ${CMAKE_BINARY_DIR}/meta)
 set(VERSION ${PROJECT_VERSION})
 set(DATADIR ${CMAKE_INSTALL_FULL_DATADIR}/tidyrooms)
-configure_file(data/${TR_APP_ID}.metainfo.xml ${TR_META_DIR}/${TR_APP_ID}.metainfo.xml @ONLY)
+configure_file(data/${TR_APP_ID}.metainfo.xml ${TR_META_DIR}/untranslated/${TR_APP_ID}.metainfo.xml @ONLY)
+# The desktop entry and the AppStream data in every language of the catalogues.
+set(_tr_translated_languages ${TR_LANGUAGES})
+list(REMOVE_ITEM _tr_translated_languages en)
+set(_tr_po_files)
+foreach(code IN LISTS _tr_translated_languages)
+  list(APPEND _tr_po_files ${CMAKE_SOURCE_DIR}/po/${code}.po)
+endforeach()
+add_custom_command(OUTPUT ${TR_META_DIR}/${TR_APP_ID}.desktop ${TR_META_DIR}/${TR_APP_ID}.metainfo.xml
+  COMMAND sh ${CMAKE_SOURCE_DIR}/tools/merge-translations desktop ${TR_MSGFMT} ${CMAKE_SOURCE_DIR}/data/${TR_APP_ID}.desktop
+          ${TR_META_DIR}/${TR_APP_ID}.desktop ${CMAKE_SOURCE_DIR}/po ${_tr_translated_languages}
+  COMMAND sh ${CMAKE_SOURCE_DIR}/tools/merge-translations xml ${TR_MSGFMT} ${TR_META_DIR}/untranslated/${TR_APP_ID}.metainfo.xml
+          ${TR_META_DIR}/${TR_APP_ID}.metainfo.xml ${CMAKE_SOURCE_DIR}/po ${_tr_translated_languages}
+  DEPENDS ${CMAKE_SOURCE_DIR}/data/${TR_APP_ID}.desktop ${TR_META_DIR}/untranslated/${TR_APP_ID}.metainfo.xml ${_tr_po_files}
+          ${CMAKE_SOURCE_DIR}/tools/merge-translations
+  COMMENT "Translating the desktop entry and the AppStream data"
+  VERBATIM)
+add_custom_target(tr_meta_translations ALL DEPENDS ${TR_META_DIR}/${TR_APP_ID}.desktop ${TR_META_DIR}/${TR_APP_ID}.metainfo.xml)
+install(FILES ${TR_META_DIR}/${TR_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/applications)
 install(FILES ${TR_META_DIR}/${TR_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/metainfo)
 
 # The manual page and the changelog, compressed as Debian keeps them (no name or time in the header).

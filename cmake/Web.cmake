@@ -4,7 +4,6 @@
 # benchmarks or fuzz targets, no threads.
 set(TR_WEB_PREFIX "" CACHE PATH "Where tools/web-libs installed the wasm libraries")
 set(TR_WEB_SOUND_DIR "" CACHE PATH "The baked sounds to pack (rendered by a native build)")
-set(TR_WEB_FONT_DIR "/usr/share/fonts/truetype/dejavu" CACHE PATH "Where DejaVuSans.ttf and DejaVuSans-Bold.ttf are")
 if(NOT TR_WEB_PREFIX OR NOT TR_WEB_SOUND_DIR)
   message(FATAL_ERROR "The web build needs TR_WEB_PREFIX and TR_WEB_SOUND_DIR (tools/build-web sets both)")
 endif()
@@ -73,14 +72,13 @@ function(tr_web_executable target)
     "SHELL:--preload-file ${src}/assets/rooms@/data/rooms"
     "SHELL:--preload-file ${src}/assets/art@/data/art"
     "SHELL:--preload-file ${TR_WEB_SOUND_DIR}@/data/sounds"
-    "SHELL:--preload-file ${TR_WEB_FONT_DIR}/DejaVuSans.ttf@/fonts/DejaVuSans.ttf"
-    "SHELL:--preload-file ${TR_WEB_FONT_DIR}/DejaVuSans-Bold.ttf@/fonts/DejaVuSans-Bold.ttf")
-  if(TR_CATALOGS)
-    # The compiled catalogues (cmake/Catalogs.cmake), made before the page's program is linked.
-    target_link_options(${target} PRIVATE "SHELL:--preload-file ${TR_LOCALE_DIR}@/data/locale")
-    add_dependencies(${target} tr_catalogs)
-    set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${TR_CATALOGS})
-  endif()
+    # The fonts, cut down to the texts' glyphs (cmake/Catalogs.cmake).
+    "SHELL:--preload-file ${TR_FONT_OUT}@/fonts")
+  # The compiled catalogues and the cut-down fonts (cmake/Catalogs.cmake), made before the page's
+  # program is linked.
+  target_link_options(${target} PRIVATE "SHELL:--preload-file ${TR_LOCALE_DIR}@/data/locale")
+  add_dependencies(${target} tr_catalogs tr_fonts)
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${TR_CATALOGS} ${TR_FONTS})
   set_target_properties(${target} PROPERTIES SUFFIX ".js")
   # The data is packed again when an asset changes.
   file(GLOB_RECURSE packed CONFIGURE_DEPENDS ${src}/assets/rooms/* ${src}/assets/art/* ${TR_WEB_SOUND_DIR}/*)

@@ -15,7 +15,9 @@
 
 #include "app/frame_log.h"
 #include "app/options.h"
+#include "app/output_file.h"
 #include "app/recorder.h"
+#include "app/shown_text.h"
 #include "app/start.h"
 #include "app/stop_signals.h"
 #include "engine/core/log.h"
@@ -39,6 +41,7 @@
 #include "scenes/ad_overlay.h"
 #include "state/language_choice.h"
 #if TR_HAVE_SDL
+#include "platform/sdl/font_files.h"
 #include "platform/sdl/sdl_platform.h"
 #endif
 #if defined(__EMSCRIPTEN__)
@@ -128,6 +131,12 @@ bool QuitOnStopSignal(engine::Engine& engine) {
   return engine.QuitRequested();
 }
 
+// A file the run was asked to write could not be: one line saying so, and a failed run.
+int Failed(const std::string& what, int status) {
+  std::cerr << "tidyrooms: " << what << '\n';
+  return status == 0 ? 1 : status;
+}
+
 // The script runner's limit: none, one frame, or that much game time.
 double ScriptTimeLimit(const Options& o) {
   if (o.exitAfter < 0) return 0;
@@ -136,7 +145,7 @@ double ScriptTimeLimit(const Options& o) {
 
 }  // namespace
 
-void StartGame(engine::Engine& engine, const Options& o, const engine::AdSimulation& ads) {
+bool StartGame(engine::Engine& engine, const Options& o, const engine::AdSimulation& ads) {
   // The two ad networks the ad manager uses: stand-ins that behave like real ones.
   auto network = engine::SimulatedAdNetwork::Create(engine, ads, scenes::AdOverlayPresenter());
   game::AdsManager::sdks = {network, network};
@@ -150,8 +159,18 @@ void StartGame(engine::Engine& engine, const Options& o, const engine::AdSimulat
   g.autoplay = o.autoplay;
   scenes::RegisterAll(engine, g);
   std::string first = o.scene.empty() ? scenes::FirstScene() : o.scene;
+  if (!engine.HasScene(first)) return false;
   scenes::CreateKeptObjects(engine, first, g);
   engine.LoadSceneNow(first);
+  return true;
+}
+
+// The one line a --scene that names no scene gets.
+int UnknownScene(const engine::Engine& engine, const Options& o) {
+  std::string names;
+  for (const std::string& n : engine.SceneNames()) names += (names.empty() ? "" : ", ") + n;
+  std::cerr << "tidyrooms: --scene: there is no scene named '" << ShownArgument(o.scene) << "' (the scenes: " << names << ")\n";
+  return 2;
 }
 
 namespace {
@@ -162,14 +181,10 @@ int RunHeadless(const Options& o, const std::vector<engine::ScriptCommand>& scri
   // Nobody looks at a headless game's frames: the draw list is not built (pointer picking does not
   // need it), which makes headless play several times faster.
   engine.drawEnabled = false;
-  StartGame(engine, o, ads);
-  if (!engine.HasScene(o.scene.empty() ? scenes::FirstScene() : o.scene)) {
-    std::cerr << "tidyrooms: no scene named '" << o.scene << "'\n";
-    return 2;
-  }
+  if (!StartGame(engine, o, ads)) return UnknownScene(engine, o);
   std::unique_ptr<FrameLog> frameLog;
   if (!o.frameLogPath.empty() && !(frameLog = std::make_unique<FrameLog>(o.frameLogPath, engine, nullptr))->ok()) {
-    std::cerr << "tidyrooms: cannot write the frame log to " << o.frameLogPath << '\n';
+    std::cerr << "tidyrooms: " << frameLog->error() << '\n';
     return 1;
   }
   float dt = 1.0f / static_cast<float>(o.fps);
@@ -189,11 +204,13 @@ int RunHeadless(const Options& o, const std::vector<engine::ScriptCommand>& scri
   }
   engine.Shutdown();
   engine::Prefs::Save();
+  if (frameLog && !frameLog->Finish()) status = Failed(frameLog->error(), status);
   return status;
 }
 
 #if TR_HAVE_SDL
 int RunWindow(const Options& o, const engine::AdSimulation& ads, const std::vector<engine::ScriptCommand>& script) {
+  engine::SetBundledFontDir((scenes::DataDir() / "fonts").string());
   engine::SdlOptions so;
   so.width = o.width;
   so.height = o.height;
@@ -208,9 +225,9 @@ int RunWindow(const Options& o, const engine::AdSimulation& ads, const std::vect
   engine::Engine engine(*platform);
   std::unique_ptr<Recorder> recorder;
   if (!o.recordPath.empty()) {
-    recorder = std::make_unique<Recorder>(o.recordPath, platform->ScreenHeight());
+    recorder = std::make_unique<Recorder>(o.recordPath);
     if (!recorder->ok()) {
-      std::cerr << "tidyrooms: cannot write the recording to " << o.recordPath << '\n';
+      std::cerr << "tidyrooms: " << recorder->error() << '\n';
       return 1;
     }
     engine.events().recorder = [&](const engine::PlatformEvent& ev) { recorder->OnEvent(ev, engine.time.time, platform->ScreenHeight()); };
@@ -218,10 +235,28 @@ int RunWindow(const Options& o, const engine::AdSimulation& ads, const std::vect
   std::unique_ptr<FrameLog> frameLog;
   if (!o.frameLogPath.empty() &&
       !(frameLog = std::make_unique<FrameLog>(o.frameLogPath, engine, [&] { return platform->lastPresentSeconds(); }))->ok()) {
-    std::cerr << "tidyrooms: cannot write the frame log to " << o.frameLogPath << '\n';
+    std::cerr << "tidyrooms: " << frameLog->error() << '\n';
     return 1;
   }
-  StartGame(engine, o, ads);
+  // What the run was asked to write, put in place at its end: the screenshot, the frame log and the
+  // recording. A file that cannot be written is one line and a failed run.
+  auto finish = [&](int status) {
+    if (!o.screenshotPath.empty()) {
+      std::string png, why;
+      OutputFile shot(o.screenshotPath, "the screenshot");
+      if (!platform->ScreenshotPng(png, why)) {
+        status = Failed("could not save the screenshot to '" + ShownArgument(o.screenshotPath) + "': " + why, status);
+      } else if (shot.Open(), shot.Write(png), !shot.Commit()) {
+        status = Failed(shot.error(), status);
+      }
+    }
+    engine.Shutdown();
+    engine::Prefs::Save();
+    if (frameLog && !frameLog->Finish()) status = Failed(frameLog->error(), status);
+    if (recorder && !recorder->Finish()) status = Failed(recorder->error(), status);
+    return status;
+  };
+  if (!StartGame(engine, o, ads)) return UnknownScene(engine, o);
   if (!o.scriptPath.empty()) {
     // On the fixed clock, as headless, so that a script gives the same game in the window.
     engine::ScriptRunner runner(engine, 1.0f / static_cast<float>(o.fps), std::cout, std::cerr);
@@ -229,13 +264,7 @@ int RunWindow(const Options& o, const engine::AdSimulation& ads, const std::vect
     runner.beforeFrame = [&] { QuitOnStopSignal(engine); };
     int status = runner.Run(script, ScriptTimeLimit(o));
     if (!engine.failure().empty() && status == 0) status = 1;
-    if (!o.screenshotPath.empty() && !platform->SaveScreenshot(o.screenshotPath)) {
-      std::cerr << "tidyrooms: could not save the screenshot to " << engine::PrintableText(o.screenshotPath) << '\n';
-      if (status == 0) status = 1;
-    }
-    engine.Shutdown();
-    engine::Prefs::Save();
-    return status;
+    return finish(status);
   }
   constexpr double kMaxFrame = 0.1;  // a long stall never becomes a jump in game time
   double last = platform->NowSeconds();
@@ -270,14 +299,7 @@ int RunWindow(const Options& o, const engine::AdSimulation& ads, const std::vect
     last = now;
     engine.Frame(static_cast<float>(dt));
   }
-  int status = 0;
-  if (!o.screenshotPath.empty() && !platform->SaveScreenshot(o.screenshotPath)) {
-    std::cerr << "tidyrooms: could not save the screenshot to " << engine::PrintableText(o.screenshotPath) << '\n';
-    status = 1;
-  }
-  engine.Shutdown();
-  engine::Prefs::Save();
-  return status;
+  return finish(0);
 }
 #endif
 
@@ -293,7 +315,7 @@ int Main(int argc, char** argv) {
   } catch (const CLI::ParseError& e) {
     // --help and --version print and succeed; every other parse error is a usage error.
     if (e.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) return cli.exit(e);
-    std::cerr << UsageErrorLine(e.what()) << '\n';
+    std::cerr << UsageErrorLine(e.what(), std::vector<std::string>(argv + 1, argv + argc)) << '\n';
     return 2;
   }
   if (std::string err = Validate(o); !err.empty()) {
@@ -319,12 +341,12 @@ int Main(int argc, char** argv) {
   if (!o.scriptPath.empty()) {
     std::string text, error;
     if (!engine::ReadScriptFile(o.scriptPath, text, error)) {
-      std::cerr << "tidyrooms: cannot read the script " << engine::PrintableText(o.scriptPath) << ": " << error << '\n';
+      std::cerr << "tidyrooms: cannot read the script '" << ShownArgument(o.scriptPath) << "': " << error << '\n';
       return 2;
     }
     auto parsed = engine::ParseScript(text);
     if (!parsed.ok()) {
-      std::cerr << "tidyrooms: " << engine::PrintableText(o.scriptPath) << ": " << parsed.error << '\n';
+      std::cerr << "tidyrooms: " << ShownArgument(o.scriptPath) << ": " << parsed.error << '\n';
       return 2;
     }
     script = std::move(parsed.commands);

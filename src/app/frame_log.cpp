@@ -8,15 +8,12 @@
 namespace app {
 
 FrameLog::FrameLog(const std::string& path, engine::Engine& engine, PresentSeconds presentSeconds)
-    : out_(path, std::ios::trunc), engine_(engine), presentSeconds_(std::move(presentSeconds)) {
-  out_ << "# frame update_ms draw_ms present_ms total_ms end_ms scene waiting\n";
+    : out_(path, "the frame log"), engine_(engine), presentSeconds_(std::move(presentSeconds)) {
+  if (out_.Open()) out_.Write("# frame update_ms draw_ms present_ms total_ms end_ms scene waiting\n");
   engine_.framePhaseHook = [this](engine::Engine::FramePhase p) { OnPhase(p); };
 }
 
-FrameLog::~FrameLog() {
-  engine_.framePhaseHook = nullptr;
-  out_.flush();
-}
+FrameLog::~FrameLog() { engine_.framePhaseHook = nullptr; }
 
 void FrameLog::OnPhase(engine::Engine::FramePhase phase) {
   using P = engine::Engine::FramePhase;
@@ -49,7 +46,7 @@ void FrameLog::OnPhase(engine::Engine::FramePhase phase) {
       char line[200];
       std::snprintf(line, sizeof line, "%llu %.3f %.3f %.3f %.3f %.3f ", static_cast<unsigned long long>(++frame_), update * 1e3, draw * 1e3,
                     present * 1e3, total * 1e3, endMs);
-      out_ << line << engine_.ActiveSceneName() << ' ' << (held_ || engine_.WaitingForArt() ? 1 : 0) << '\n';
+      out_.Write(std::string(line) + engine_.ActiveSceneName() + ' ' + (held_ || engine_.WaitingForArt() ? '1' : '0') + '\n');
       break;
     }
   }

@@ -2,9 +2,10 @@
 // game's update, on drawing and on presenting, for the frame-time benchmark to read.
 #pragma once
 #include <chrono>
-#include <fstream>
 #include <functional>
 #include <string>
+
+#include "app/output_file.h"
 
 #include "engine/scene/engine.h"
 
@@ -17,13 +18,17 @@ class FrameLog {
   using PresentSeconds = std::function<double()>;
   FrameLog(const std::string& path, engine::Engine& engine, PresentSeconds presentSeconds);
   ~FrameLog();
-  bool ok() const { return out_.good(); }
+  // False once the file cannot be made or written; error() says why, naming the file.
+  bool ok() const { return out_.ok(); }
+  const std::string& error() const { return out_.error(); }
+  // The log put in place as a whole; false with error() set.
+  bool Finish() { return out_.Commit(); }
 
  private:
   using Clock = std::chrono::steady_clock;
   void OnPhase(engine::Engine::FramePhase phase);
 
-  std::ofstream out_;
+  OutputFile out_;
   engine::Engine& engine_;
   PresentSeconds presentSeconds_;
   Clock::time_point begin_, drawBegin_;

@@ -7,11 +7,13 @@
 #include <cmath>
 #include <filesystem>
 #include <iostream>
+#include <locale>
 #include <memory>
 #include <sstream>
 
 #include "content/content_report.h"
 #include "content/items_data.h"
+#include "app/shown_text.h"
 #include "state/language_choice.h"
 #include "engine/core/text_checks.h"
 
@@ -32,8 +34,7 @@ void AddOptions(CLI::App& cli, Options& o) {
                "Write every engine log line, informational ones too, to stdout as 'log: TEXT' (markup kept); "
                "without it only warnings and errors are shown, on stderr");
   cli.add_option("--script", o.scriptPath, "Run this input script headless");
-  cli.add_option("--exit-after", o.exitAfter, "Quit after this many seconds of game time (0: right after the first frame is drawn)")
-      ->check(CLI::NonNegativeNumber);
+  cli.add_option("--exit-after", o.exitAfterText, "Quit after this many seconds of game time (0: right after the first frame is drawn)");
   cli.add_option("--frame-log", o.frameLogPath, "Write the update, draw and present milliseconds of every frame to this file");
   cli.add_option("--record", o.recordPath, "Write what the player does in the window as an input script");
   cli.add_option("--screenshot", o.screenshotPath, "Save the last frame as PNG when the game exits");
@@ -78,13 +79,52 @@ std::filesystem::path DefaultPrefsPath(const char* xdgDataHome, const char* home
   return {};
 }
 
-std::string UsageErrorLine(const std::string& what) {
+std::string UsageErrorLine(const std::string& what, const std::vector<std::string>& args) {
+  std::string text = what;
+  // The parser quotes what it was given whole; a long argument is shown cut.
+  for (const std::string& a : args) {
+    if (a.size() <= kShownArgumentChars) continue;
+    const std::string shown = ShownArgument(a);
+    for (size_t at = text.find(a); at != std::string::npos; at = text.find(a, at + shown.size())) text.replace(at, a.size(), shown);
+  }
   std::string line = "tidyrooms: ";
-  for (char c : what) line += (c == '\n' || c == '\r') ? ' ' : c;
+  for (char c : text) line += (c == '\n' || c == '\r') ? ' ' : c;
   line = engine::PrintableText(line);  // an option's text may carry escape bytes
   while (line.back() == ' ') line.pop_back();
   return line + " (see tidyrooms --help)";
 }
+
+namespace {
+
+// `text` as a number of seconds, written as decimals are: an optional sign, digits with an optional
+// fraction, an optional exponent (no blanks, no hexadecimal, no "inf").
+bool ParseSeconds(const std::string& text, double& out) {
+  size_t i = 0, digits = 0;
+  auto skipDigits = [&] {
+    size_t from = i;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+    return i - from;
+  };
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
+  digits += skipDigits();
+  if (i < text.size() && text[i] == '.') {
+    ++i;
+    digits += skipDigits();
+  }
+  if (digits == 0) return false;
+  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+    ++i;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
+    if (skipDigits() == 0) return false;
+  }
+  if (i != text.size()) return false;
+  std::istringstream in(text);
+  in.imbue(std::locale::classic());
+  in >> out;
+  return !in.fail();
+}
+
+}  // namespace
 
 std::string Validate(Options& o) {
   int w = 0, h = 0;
@@ -92,7 +132,7 @@ std::string Validate(Options& o) {
   std::string rest;
   std::istringstream in(o.size);
   if (!(in >> w >> x >> h) || x != 'x' || (in >> rest) || w < 64 || h < 64 || w > 16384 || h > 16384)
-    return "--size must be WIDTHxHEIGHT, each from 64 to 16384 (got '" + o.size + "')";
+    return "--size must be WIDTHxHEIGHT, each from 64 to 16384 (got '" + ShownArgument(o.size) + "')";
   o.width = w;
   o.height = h;
   if (!o.seedText.empty()) {
@@ -101,21 +141,27 @@ std::string Validate(Options& o) {
     const char* last = first + o.seedText.size();
     auto [end, ec] = std::from_chars(first, last, o.seed);
     if (ec != std::errc() || end != last || o.seedText.front() == '-' || o.seedText.front() == '+')
-      return "--seed must be a whole number from 0 to 18446744073709551615 (got '" + o.seedText + "')";
+      return "--seed must be a whole number from 0 to 18446744073709551615 (got '" + ShownArgument(o.seedText) + "')";
     o.seedGiven = true;
   }
-  if (!std::isfinite(o.exitAfter) || (o.exitAfter < 0 && o.exitAfter != Options::kNoExitAfter))
-    return "--exit-after must be a number of seconds, 0 or more (got " + std::to_string(o.exitAfter) + ")";
+  if (!o.exitAfterText.empty()) {
+    double seconds = 0;
+    if (!ParseSeconds(o.exitAfterText, seconds) || !std::isfinite(seconds) || seconds < 0)
+      return "--exit-after must be a number of seconds, 0 or more (got '" + ShownArgument(o.exitAfterText) + "')";
+    o.exitAfter = seconds;
+  }
   if (!o.screenshotPath.empty()) {
     // Found out now, not after the whole run.
     std::filesystem::path folder = std::filesystem::path(o.screenshotPath).parent_path();
     if (folder.empty()) folder = ".";
     std::error_code ec;
     if (!std::filesystem::is_directory(folder, ec) || ::access(folder.c_str(), W_OK) != 0)
-      return "--screenshot: cannot write to the folder '" + folder.string() + "'";
+      return "--screenshot: cannot write to the folder '" + ShownArgument(folder.string()) + "'";
   }
+  // The headless game draws nothing: there would be no picture.
+  if (!o.screenshotPath.empty() && o.headless) return "--screenshot saves the window's last frame; it cannot be used with --headless";
   if (!o.lang.empty() && !game::LanguageChoice::IsLanguage(o.lang))
-    return "--lang must be one of " + game::LanguageChoice::Codes() + " (got '" + o.lang + "')";
+    return "--lang must be one of " + game::LanguageChoice::Codes() + " (got '" + ShownArgument(o.lang) + "')";
   if (!o.recordPath.empty() && o.headless) return "--record records a player in the window; it cannot be used with --headless";
   return {};
 }

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace app {
 
@@ -23,6 +24,7 @@ struct Options {
   std::string scriptPath;
   static constexpr double kNoExitAfter = -1;
   double exitAfter = kNoExitAfter;  // 0: right after the first frame is drawn
+  std::string exitAfterText;        // as given; Validate() reads it into `exitAfter`
   std::string frameLogPath;
   std::string recordPath;
   std::string screenshotPath;
@@ -46,8 +48,9 @@ void AddOptions(CLI::App& cli, Options& o);
 // Where the preferences live when --prefs is not given: $XDG_DATA_HOME/tidyrooms/prefs.json when
 // XDG_DATA_HOME is an absolute path, else ~/.local/share/tidyrooms/prefs.json; empty with no home.
 std::filesystem::path DefaultPrefsPath(const char* xdgDataHome, const char* home);
-// A parser's error text as the one line a usage error prints on stderr.
-std::string UsageErrorLine(const std::string& what);
+// A parser's error text as the one line a usage error prints on stderr; each of `args` that the
+// text quotes is shown cut to 80 characters.
+std::string UsageErrorLine(const std::string& what, const std::vector<std::string>& args = {});
 // Checks what the parser cannot; "" when the options are good. Fills width and height.
 std::string Validate(Options& o);
 

@@ -6,8 +6,8 @@
 
 namespace app {
 
-Recorder::Recorder(const std::string& path, int) : out_(path) {
-  if (out_) out_ << "# Recorded by tidyrooms --record; replay with: tidyrooms --script FILE\n";
+Recorder::Recorder(const std::string& path) : out_(path, "the recording") {
+  if (out_.Open()) out_.Write("# Recorded by tidyrooms --record; replay with: tidyrooms --script FILE\n");
 }
 
 void Recorder::WaitUntil(double t) {
@@ -15,7 +15,7 @@ void Recorder::WaitUntil(double t) {
     engine::ScriptCommand w;
     w.op = engine::ScriptOp::Wait;
     w.seconds = t - last_;
-    out_ << engine::FormatScriptCommand(w) << '\n';
+    out_.Write(engine::FormatScriptCommand(w) + '\n');
   }
   last_ = t;
 }
@@ -41,8 +41,7 @@ void Recorder::OnEvent(const engine::PlatformEvent& ev, double gameTime, int scr
     default: return;
   }
   WaitUntil(gameTime);
-  out_ << engine::FormatScriptCommand(c) << '\n';
-  out_.flush();
+  out_.Write(engine::FormatScriptCommand(c) + '\n');
 }
 
 }  // namespace app

@@ -10,8 +10,9 @@ struct AdSimulation;
 
 namespace app {
 
-// Registers the scenes, creates the objects kept across scenes and loads the first scene.
-void StartGame(engine::Engine& engine, const Options& o, const engine::AdSimulation& ads);
+// Registers the scenes, creates the objects kept across scenes and loads the first scene; false,
+// with nothing created, when --scene names no scene.
+bool StartGame(engine::Engine& engine, const Options& o, const engine::AdSimulation& ads);
 
 #if defined(__EMSCRIPTEN__)
 // The browser's frame loop (web_loop.cpp); returns at once, the browser then calls each frame.

@@ -65,7 +65,7 @@ void Start(WebGame& g) {
   g.host = std::make_shared<engine::WebHost>();
   game::myAdController::host = g.host;
   g.engine = std::make_unique<engine::Engine>(*g.platform);
-  StartGame(*g.engine, g.options, g.ads);
+  if (!StartGame(*g.engine, g.options, g.ads)) engine::Log::Error("There is no scene named '" + g.options.scene + "'");
   g.started = true;
   g.last = g.platform->NowSeconds();
 }

@@ -1,6 +1,7 @@
 // Layouts of the intro, splash, home and map scenes.
 #include "scenes/front_layouts.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <utility>
@@ -19,6 +20,7 @@
 #include "frontend/fps_counter.h"
 #include "frontend/locked_look.h"
 #include "frontend/menu_manager.h"
+#include "frontend/panel_fit.h"
 #include "frontend/player_option_views.h"
 #include "frontend/popup_animations.h"
 #include "frontend/rate.h"
@@ -49,9 +51,7 @@ const Message kHelpText = Tr(
     "right. Drag rubbish into the bin. Drag the duster, the brush or the sponge over cobwebs, dirt "
     "and stains: each tool cleans its own kind of mess. Drawers, doors and lids close only once "
     "everything that belongs inside is in.\n\n"
-    "Stuck? The light bulb shows the tidy room for a moment. Winning a room opens the next one.\n\n"
-    "In Settings, Relaxed takes the clock away, Show where things go outlines the place of what you "
-    "hold, Keep unlocked rooms opens the rooms you reached before, and Larger text makes text bigger.");
+    "Stuck? The light bulb shows the tidy room for a moment. Winning a room opens the next one.");
 
 const Message kPrivacyText = Tr(
     "Tidy Rooms keeps a few values on this computer only, in one small file "
@@ -81,9 +81,9 @@ struct FrontCanvases {
 
 FrontCanvases MakeCanvases(Engine& e, const std::string& background) {
   FrontCanvases c;
-  c.content = &MakeCanvas(e, "ContentCanvas", "UI", 0);
+  c.content = &MakeControlCanvas(e, "ContentCanvas", "UI", 0);
   ImageNode(e, *c.content, "Background", Fill(), ArtSprite(background), Color::White(), false);
-  c.canvas = &MakeCanvas(e, "Canvas", "POPUP", 0);
+  c.canvas = &MakeControlCanvas(e, "Canvas", "POPUP", 0);
   c.menu = &c.canvas->AddComponent<game::MenuManager>();
   c.popUps = &Node(e, *c.canvas, "PopUps", Fill());
   return c;
@@ -109,16 +109,29 @@ void FinishCanvases(Engine& e, FrontCanvases& c) {
 SceneObject* TextPopUp(Engine& e, FrontCanvases& c, const std::string& name, const Message& title,
                        const Message& text, std::function<void()> onClose) {
   // As wide as a 4:3 screen allows and nearly as tall as any: the help fits with larger text too.
-  PopUp p = MakePopUp(e, *c.popUps, name, {1360, 1000}, ArtSprite("art/ui/Panel.svg"));
-  Label(e, *p.holder, "Title", At(kTop, {0, -120}, {1000, 100}), title, 62, kInk);
+  constexpr Vec2 kSize{1360, 1000};
+  PopUp p = MakePopUp(e, *c.popUps, name, kSize, ArtSprite("art/ui/Panel.svg"));
+  Text& heading = Label(e, *p.holder, "Title", At(kTop, {0, -120}, {1000, 100}), title, 62, kInk);
   Text& body = BodyLabel(e, *p.holder, "Text", Fill(), text, 30, kInk, TextAlign::UpperLeft, false);
   // Inside the panel's inner frame, under the title.
   Place inner = Fill(0);
   inner.pos = {0, -40};
-  inner.size = {-220, -280};
+  inner.size = {-260, -260};
   Apply(body.gameObject(), inner);
   MakeButton(e, *p.holder, "btnClose", At(kTopRight, {-30, -30}, {110, 110}, kTopRight), ArtSprite("art/ui/Close.svg"),
              std::move(onClose));
+  // On a phone it is as tall as the screen and wider, its title nearer the top.
+  auto& fit = p.holder->AddComponent<game::PanelFit>();
+  fit.designSize = kSize;
+  fit.margin = 16;
+  fit.arrange = [heading = Ref<SceneObject>(&heading.gameObject()), text = Ref<SceneObject>(&body.gameObject()), kSize](Vec2 size) {
+    const bool tall = size.y >= kSize.y;
+    if (heading) heading->transform().SetAnchoredPosition({0, tall ? -120.0f : -95.0f});
+    if (text) {
+      text->transform().SetAnchoredPosition({0, tall ? -40.0f : -37.5f});
+      text->transform().SetSizeDelta({-260, tall ? -260.0f : -225.0f});
+    }
+  };
   return p.root;
 }
 
@@ -152,6 +165,23 @@ void LanguageRow(Engine& e, FrontCanvases& c, SceneObject& settings, SceneObject
                if (auto* sm = game::SoundManager::Instance()) sm->Play_ButtonClick();
                if (root && menu) menu->ClosePopUpMenu(root.get());
              });
+  // On a phone, four columns under a title nearer the top.
+  auto& fit = list.holder->AddComponent<game::PanelFit>();
+  fit.designSize = {1240, 1000};
+  fit.shortWidth = 1720;
+  fit.arrange = [holder = Ref<SceneObject>(list.holder)](Vec2 size) {
+    if (!holder) return;
+    const bool tall = size.y >= 1000;
+    size_t k = 0;
+    for (SceneObject* o : holder->children()) {
+      if (o->name == "Title") o->transform().SetAnchoredPosition({0, tall ? -120.0f : -100.0f});
+      if (o->name.rfind("btnLanguage", 0) != 0) continue;
+      const float column = static_cast<float>(tall ? k % 3 : k % 4), row = static_cast<float>(tall ? k / 3 : k / 4);
+      o->transform().SetAnchoredPosition(tall ? Vec2{(column - 1) * 385, -245 - row * 125} : Vec2{(column - 1.5f) * 340, -215 - row * 115});
+      o->transform().SetSizeDelta(tall ? Vec2{360, 100} : Vec2{320, 100});
+      ++k;
+    }
+  };
   picker.list = list.root;
 }
 
@@ -240,7 +270,14 @@ void BuildHome(Engine& e, bool showFps) {
   FrontCanvases c = MakeCanvases(e, "art/ui/Home_BG.svg");
   home.menuManager = c.menu;
   SceneObject& ui = *c.content;
-  ImageNode(e, ui, "Logo", At(kTop, {0, -60}, {780, 520}, kTop), ArtSprite("art/ui/Splash_Logo.svg"));
+  constexpr Vec2 kLogo{780, 520};
+  SceneObject& logo = ImageNode(e, ui, "Logo", At(kTop, {0, -60}, kLogo, kTop), ArtSprite("art/ui/Splash_Logo.svg"));
+  // On a short (phone) canvas the logo gives way to the play button: it keeps the height above it.
+  ui.AddComponent<game::CanvasShape>().arrange = [logo = Ref<SceneObject>(&logo), kLogo](Vec2 canvas) {
+    constexpr float kKeptFree = 60 + 300 + 20;  // its top margin, the play button's top, a gap
+    const float h = std::clamp(canvas.y - kKeptFree, kLogo.y / 2, kLogo.y);
+    if (logo) logo->transform().SetSizeDelta({kLogo.x * h / kLogo.y, h});
+  };
   MakeButton(e, ui, "btnPlay", At(kBottom, {0, 230}, {480, 140}), ArtSprite("art/ui/Play.svg"), Call(home, &game::HomeScene::btnPlayClick));
   const float m = 40;
   SoundButton(e, ui, home, At(kTopRight, {-m, -m}, kRoundButton, kTopRight));
@@ -258,7 +295,8 @@ void BuildHome(Engine& e, bool showFps) {
   CrossPromotion(e, c, home);
 
   // Settings: the sound settings panel's two switches, then the player's options.
-  PopUp settings = MakePopUp(e, *c.popUps, "PopUpSettings", {1240, 1000}, ArtSprite("art/ui/Panel.svg"));
+  constexpr Vec2 kSettingsSize{1240, 1000};
+  PopUp settings = MakePopUp(e, *c.popUps, "PopUpSettings", kSettingsSize, ArtSprite("art/ui/Panel.svg"));
   Label(e, *settings.holder, "Title", At(kTop, {0, -120}, {900, 100}), Tr("Settings"), 62, kInk);
   auto& soundSettings = settings.root->AddComponent<game::SoundSettings>();
   // Each switch carries the "off" mark the settings panel finds by name ("SoundOnOff", "MusicOnOff")
@@ -280,8 +318,9 @@ void BuildHome(Engine& e, bool showFps) {
                             {game::PlayerOption::ShowGoals, Tr("Show where things go")},
                             {game::PlayerOption::KeepUnlocked, Tr("Keep unlocked rooms")},
                             {game::PlayerOption::LargeText, Tr("Larger text")}};
-  // Five rows of 100 under the title: the four options and the language.
-  constexpr float kRowPitch = 100, kRowHeight = 90;
+  // Five rows of 100 under the title: the four options and the language (each a whole row high, a
+  // finger's height on a phone).
+  constexpr float kRowPitch = 100, kRowHeight = 100;
   float y = -445;
   for (const OptionRow& row : rows) {
     const std::string key = game::PlayerOptions::Key(row.option);
@@ -301,6 +340,39 @@ void BuildHome(Engine& e, bool showFps) {
                if (auto* sm = game::SoundManager::Instance()) sm->Play_ButtonClick();
                if (root && menu) menu->ClosePopUpMenu(root.get());
              });
+  // Too short for one column (a phone): the switches on the left, the options on the right.
+  auto& fit = settings.holder->AddComponent<game::PanelFit>();
+  fit.designSize = kSettingsSize;
+  fit.shortWidth = 1720;
+  fit.arrange = [holder = Ref<SceneObject>(settings.holder), kSettingsSize, tallPlaces = std::vector<std::pair<Ref<SceneObject>, Vec2>>()](
+                   Vec2 size) mutable {
+    if (!holder) return;
+    if (tallPlaces.empty())
+      for (SceneObject* o : holder->children()) tallPlaces.emplace_back(o, o->transform().AnchoredPosition());
+    const bool columns = size.y < kSettingsSize.y;
+    constexpr float kFirstRow = -445;  // the options' rows (and the language's), 100 apart
+    const float frame = 0.055f * size.x + 40;  // the frame's side and a margin
+    const float left = -size.x / 2 + frame + 240, right = size.x / 2 - frame - 500;
+    for (auto& [ref, tall] : tallPlaces) {
+      SceneObject* o = ref.get();
+      if (!o || o->name == "btnClose") continue;
+      // The options' heading has no room over the right column; the rows say what they are.
+      if (o->name == "OptionsTitle") o->SetActive(!columns);
+      Vec2 at = tall;
+      if (!columns) {
+      } else if (o->name == "Title") {
+        at = {0, -100};
+      } else if (tall.y <= kFirstRow + 1) {
+        // The labels keep their common left edge, a little in from the switches' column.
+        const bool label = o->name.size() > 5 && o->name.compare(o->name.size() - 5, 5, "Label") == 0;
+        at = {tall.x + right + (label ? 170.0f : 30.0f), -200 + (tall.y - kFirstRow)};
+      } else {  // the sound and music switches, one above the other on the left
+        const bool label = tall.x < -265 || (tall.x > 0 && tall.x < 255);
+        at = {left + (label ? -110.0f : 100.0f), tall.x < 0 ? -300.0f : -460.0f};
+      }
+      o->transform().SetAnchoredPosition(at);
+    }
+  };
   c.content->Find("btnSettings")->GetComponent<Button>()->AddListener(
       [root = Ref<SceneObject>(settings.root), menu = Ref<game::MenuManager>(c.menu)] {
         if (auto* sm = game::SoundManager::Instance()) sm->Play_ButtonClick();
@@ -311,7 +383,7 @@ void BuildHome(Engine& e, bool showFps) {
   PopUp rate = MakePopUp(e, *c.popUps, game::Rate::kPopUpName, {1000, 640}, ArtSprite("art/ui/Panel.svg"));
   auto& rateComp = rate.root->AddComponent<game::Rate>();
   SceneObject& body = Node(e, *rate.holder, "Body", Fill());
-  Label(e, body, "Title", At(kTop, {0, -100}, {900, 100}), Tr("Enjoying Tidy Rooms?"), 58, kInk);
+  Label(e, body, "Title", At(kTop, {0, -100}, {840, 100}), Tr("Enjoying Tidy Rooms?"), 58, kInk);
   SceneObject& content = Node(e, body, "ContentHolder", Fill());
   SceneObject& stars = Node(e, content, "StarsHolder", At(kCenter, {0, 20}, {900, 170}));
   for (int k = 1; k <= game::Rate::kStarCount; ++k) {
@@ -376,7 +448,7 @@ void BuildMap(Engine& e, bool showFps) {
   FrontCanvases c = MakeCanvases(e, "art/ui/Map_BG.svg");
   map.menuManager = c.menu;
   SceneObject& ui = *c.content;
-  Label(e, ui, "Title", At(kTop, {0, -165}, {1000, 100}), Tr("Choose a Room"), 64, kInk);
+  Text& title = Label(e, ui, "Title", At(kTop, {0, -165}, {1000, 100}), Tr("Choose a Room"), 64, kInk);
   const float m = 40;
   MakeButton(e, ui, "btnBack", At(kTopLeft, {m, -m}, kRoundButton, kTopLeft), ArtSprite("art/ui/Back.svg"),
              Call(map, &game::MapScene::btnBackClick));
@@ -410,8 +482,8 @@ void BuildMap(Engine& e, bool showFps) {
     ImageNode(e, window, "Thumb", At(kCenter, {0, 0}, {968, 484}), ArtSprite("art/room" + std::to_string(room) + "/BG.svg"));
     ImageNode(e, card, "Frame", Fill(), ArtSprite("art/ui/Card_Room.svg"));
     Label(e, card, "Number", At(kBottom, {0, 130}, {440, 60}), Tr("Room {n}").Arg("n", room), 46, kInk);
-    Label(e, card, "Name", At(kBottom, {0, 80}, {440, 44}), kRoomNames[room - 1], 30, kInk, TextAlign::MiddleCenter, false);
-    Button& play = MakeButton(e, card, "ButtonPlayRoom" + std::to_string(room), At(kTop, {0, -400}, {300, 100}, kTop),
+    Label(e, card, "Name", At(kBottom, {0, 78}, {440, 48}), kRoomNames[room - 1], 34, kInk, TextAlign::MiddleCenter, false);
+    Button& play = MakeButton(e, card, "ButtonPlayRoom" + std::to_string(room), At(kTop, {0, -392}, {300, 116}, kTop),
                               ArtSprite("art/ui/Button_Wide.svg"), [ref = Ref<game::MapScene>(&map), room] {
                                 if (ref) ref->btnPlayClick(room);
                               });
@@ -440,6 +512,25 @@ void BuildMap(Engine& e, bool showFps) {
                            Call(snap, &game::ScrollRectSnapController::ForwardButtonPressed));
   snap.backwardButton = &back.gameObject();
   snap.forwardButton = &fwd.gameObject();
+  // The corner buttons stay over the side cards, which reach the corners on a phone.
+  for (const char* corner : {"btnMoreGames", "btnHeart", "btnResetProgress"})
+    if (SceneObject* o = ui.Find(corner)) o->SetAsLastSibling();
+  // On a short (phone) canvas the title moves up and the carousel shrinks a little to fit under it.
+  ui.AddComponent<game::CanvasShape>().arrange = [title = Ref<SceneObject>(&title.gameObject()), list = Ref<SceneObject>(&viewport),
+                                                  back = Ref<SceneObject>(&back.gameObject()), fwd = Ref<SceneObject>(&fwd.gameObject()),
+                                                  kCard, kListY](Vec2 canvas) {
+    constexpr float kTitleBand = 120, kBottomGap = 16;
+    const bool tall = canvas.y >= 1080 - 1;
+    const float scale = tall ? 1.0f : std::min(1.0f, (canvas.y - kTitleBand - kBottomGap) / kCard.y);
+    const float y = tall ? kListY : (kBottomGap - kTitleBand) / 2;
+    if (title) title->transform().SetAnchoredPosition({0, tall ? -165.0f : -62.0f});
+    if (list) {
+      list->transform().SetLocalScale({scale, scale, 1});
+      list->transform().SetAnchoredPosition({0, y});
+    }
+    if (back) back->transform().SetAnchoredPosition({(-kCard.x / 2 - 120) * scale, y});
+    if (fwd) fwd->transform().SetAnchoredPosition({(kCard.x / 2 + 120) * scale, y});
+  };
 
   // The note a tap on a locked room shows for a moment.
   // Under the cards, between the corner buttons (free on a 4:3 screen too).

@@ -404,7 +404,7 @@ void BuildTutorial(engine::Engine& e, SceneObject& hud, SceneObject* slotOne, Bu
 }
 
 void BuildHud(engine::Engine& e, Built& b) {
-  SceneObject& hud = MakeCanvas(e, "HUD", "UI");
+  SceneObject& hud = MakeControlCanvas(e, "HUD", "UI");
   BuildTaskCounter(e, hud, b);
   BuildClock(e, hud, b);
   BuildTopRight(e, hud, b);
@@ -417,7 +417,8 @@ void BuildHud(engine::Engine& e, Built& b) {
 // ---- pop-ups ----
 
 engine::Text& Title(engine::Engine& e, SceneObject& holder, const engine::Message& text) {
-  return Label(e, holder, "Title", At(kTop, {0, -92}, {kPanel.x - 80, 90}), text, kTitleFont);
+  // As wide as the body: inside the panel's inner frame, a longer title is drawn smaller.
+  return Label(e, holder, "Title", At(kTop, {0, -92}, {kPanel.x - 160, 90}), text, kTitleFont);
 }
 
 engine::Text& Body(engine::Engine& e, SceneObject& holder, const engine::Message& text) {
@@ -454,7 +455,7 @@ engine::Ref<SceneObject> PopUpWith(engine::Engine& e, SceneObject& popUps, const
 void BuildPopUps(engine::Engine& e, Built& b) {
   using R = game::RoomScene;
   game::RoomScene& room = *b.room;
-  SceneObject& canvas = MakeCanvas(e, "Canvas", "POPUP");
+  SceneObject& canvas = MakeControlCanvas(e, "Canvas", "POPUP");
   b.menuManager = &canvas.AddComponent<game::MenuManager>();
   room.menuManager = b.menuManager;
   SceneObject& popUps = Node(e, canvas, "PopUps", Fill());
@@ -541,6 +542,7 @@ void BuildParticles(engine::Engine& e, Built& b) {
 
 void BuildRoomScene(engine::Engine& e) {
   for (const char* layer : kCollisionLayers) e.physics().DefineLayer(layer);
+  e.renderer().minPressAcrossDp = kFingerDp;
   Built b;
   BuildCamera(e, b);
   // The layout files are read (and their problems logged) when the room scene is first built; a

@@ -58,6 +58,12 @@ engine::SceneObject& MakeCanvas(engine::Engine& e, const std::string& name, cons
   return o;
 }
 
+engine::SceneObject& MakeControlCanvas(engine::Engine& e, const std::string& name, const std::string& sortingLayer, int order) {
+  engine::SceneObject& o = MakeCanvas(e, name, sortingLayer, order);
+  o.GetComponent<engine::Canvas>()->minHeightDp = kComfortableHeightDp;
+  return o;
+}
+
 engine::SceneObject& Node(engine::Engine& e, engine::SceneObject& parent, const std::string& name, const Place& place) {
   engine::SceneObject& o = e.CreateUIObject(name, &parent);
   Apply(o, place);

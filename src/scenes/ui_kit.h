@@ -59,6 +59,15 @@ void Apply(engine::SceneObject& o, const Place& place);
 
 // A root canvas drawn on a sorting layer.
 engine::SceneObject& MakeCanvas(engine::Engine& e, const std::string& name, const std::string& sortingLayer, int order = 0);
+
+// Controls and text keep at least the physical size they have on a screen this many
+// density-independent pixels (CSS pixels in a browser) high: on a phone, a reference unit is half
+// such a pixel, so a 100-unit button is a 50 px touch target and 30-unit text is 15 px high.
+inline constexpr float kComfortableHeightDp = 540;
+// A finger's width: the least a thin item takes presses across, in density-independent pixels.
+inline constexpr float kFingerDp = 48;
+// A canvas of controls or text, which grows on a physically small screen (see above).
+engine::SceneObject& MakeControlCanvas(engine::Engine& e, const std::string& name, const std::string& sortingLayer, int order = 0);
 engine::SceneObject& Node(engine::Engine& e, engine::SceneObject& parent, const std::string& name, const Place& place);
 engine::Image& AddImage(engine::SceneObject& o, engine::SpritePtr sprite, engine::Color color = engine::Color::White(),
                         bool raycastTarget = true);

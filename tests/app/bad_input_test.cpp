@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -61,6 +62,45 @@ TEST_F(BadInputTest, NumbersOutOfRangeAreUsageErrors) {
     EXPECT_NE(r.out.find(std::string(args).substr(0, std::string(args).find(' '))), std::string::npos) << args << "\n" << r.out;
   }
   EXPECT_EQ(RunGame(Common() + " --exit-after 0.1 --seed 18446744073709551615").status, 0);
+}
+
+// A usage error is one line; a number is shown as it was typed, and an argument at most 80
+// characters long, however long it was.
+TEST_F(BadInputTest, AUsageErrorIsOneShortLineShowingTheArgumentAsTyped) {
+  struct Case {
+    std::string args, line;
+  } cases[] = {
+      {"--scene nope", "tidyrooms: --scene: there is no scene named 'nope' (the scenes: Demo, Home, Intro, Map, Room, Splash)"},
+      {"--exit-after -1", "tidyrooms: --exit-after must be a number of seconds, 0 or more (got '-1')"},
+      {"--exit-after 1e400", "tidyrooms: --exit-after must be a number of seconds, 0 or more (got '1e400')"},
+      {"--exit-after -0.50", "tidyrooms: --exit-after must be a number of seconds, 0 or more (got '-0.50')"},
+  };
+  for (const Case& c : cases) {
+    test::RunResult r = RunGame("--headless --prefs " + Prefs() + " " + c.args);
+    EXPECT_EQ(r.status, 2) << c.args;
+    EXPECT_EQ(r.out, c.line + "\n") << c.args;
+  }
+  const std::string huge(100000, 'q');
+  const std::string shown = std::string(38, 'q') + "..." + std::string(39, 'q');
+  for (const char* option : {"--scene", "--seed", "--size", "--exit-after", "--host", "--room", "--script", "--bogus"}) {
+    const std::string arg = std::string(option) == "--bogus" ? "--bogus" + huge : std::string(option) + " " + huge;
+    test::RunResult r = RunGame("--headless --prefs " + Prefs() + " " + arg);
+    EXPECT_EQ(r.status, 2) << option;
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << option;
+    EXPECT_LT(r.out.size(), 240u) << option << ": " << r.out;
+    EXPECT_NE(r.out.find(std::string(option) == "--bogus" ? "--bogusqqqq" : shown.substr(0, 41)), std::string::npos) << r.out;
+  }
+  // A path the preferences file cannot have is warned about, shown cut.
+  test::RunResult r = RunGame("--headless --exit-after 0.1 --prefs /" + huge);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_LT(r.out.size(), 600u) << r.out.substr(0, 600);
+}
+
+// The headless game draws nothing, so it has no last frame to save.
+TEST_F(BadInputTest, AScreenshotOfAHeadlessRunIsAUsageError) {
+  test::RunResult r = RunGame(Common() + " --exit-after 0.1 --screenshot " + (dir / "x.png").string());
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.out, "tidyrooms: --screenshot saves the window's last frame; it cannot be used with --headless\n");
 }
 
 TEST_F(BadInputTest, ScreenshotThatCannotBeWrittenFailsTheRun) {

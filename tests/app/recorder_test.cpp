@@ -15,7 +15,7 @@ using engine::PlatformEvent;
 TEST(RecorderTest, APlayersInputBecomesAScriptThatParsesBackToTheSameInput) {
   fs::path file = fs::temp_directory_path() / ("tidyrooms-record-" + std::to_string(::getpid()) + ".txt");
   {
-    app::Recorder rec(file.string(), 720);
+    app::Recorder rec(file.string());
     ASSERT_TRUE(rec.ok());
     using T = PlatformEvent::Type;
     rec.OnEvent({T::PointerMove, {5, 5}, 0, 0}, 0.1, 720);  // hovering is not recorded
@@ -24,6 +24,8 @@ TEST(RecorderTest, APlayersInputBecomesAScriptThatParsesBackToTheSameInput) {
     rec.OnEvent({T::PointerUp, {200, 600}, 0, 0}, 0.75, 720);
     rec.OnEvent({T::KeyDown, {}, 0, static_cast<int>(engine::KeyCode::Escape)}, 1.0, 720);
     rec.OnEvent({T::KeyDown, {}, 0, static_cast<int>(engine::KeyCode::F11)}, 1.1, 720);  // not a game key
+    EXPECT_FALSE(fs::exists(file)) << "the recording is put in place whole, at the end";
+    ASSERT_TRUE(rec.Finish()) << rec.error();
   }
   std::ifstream in(file);
   std::stringstream ss;

@@ -59,8 +59,17 @@ void AudioSource::EngineTick(float dt) {
   }
 }
 
+void AudioSystem::Record(Played p) {
+  auto it = counts_.find(p.clip);
+  if (it == counts_.end()) counts_.emplace(p.clip, 1);
+  else ++it->second;
+  if (history_.size() == kHistory) history_.pop_front();
+  history_.push_back(std::move(p));
+}
+
 int AudioSystem::CountPlayed(std::string_view clip) const {
-  return static_cast<int>(std::count_if(history_.begin(), history_.end(), [&](const Played& p) { return p.clip == clip; }));
+  auto it = counts_.find(clip);
+  return it == counts_.end() ? 0 : it->second;
 }
 
 }  // namespace engine

@@ -1,6 +1,10 @@
 // Audio sources: a clip with play, stop, is-playing, mute, volume and loop, over the platform's
-// audio output. The audio system also keeps a history of what started playing, for tests.
+// audio output. The audio system also keeps a short history of what started playing, and a count
+// of each clip's starts, for tests and tools.
 #pragma once
+#include <deque>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -54,14 +58,18 @@ class AudioSystem {
     double time;
     bool audible;        // not muted and volume above 0 when it started
   };
-  const std::vector<Played>& history() const { return history_; }
-  void Record(Played p) { history_.push_back(std::move(p)); }
+  // The last kHistory starts, oldest first: a long game keeps no more.
+  static constexpr size_t kHistory = 256;
+  const std::deque<Played>& history() const { return history_; }
+  void Record(Played p);
+  // How many times a clip has started, however long ago.
   int CountPlayed(std::string_view clip) const;
 
  private:
   AudioOutput& out_;
   int nextVoice_ = 1;
-  std::vector<Played> history_;
+  std::deque<Played> history_;
+  std::map<std::string, int, std::less<>> counts_;  // one entry per clip there is
 };
 
 }  // namespace engine

@@ -26,6 +26,9 @@ class Platform {
   virtual ~Platform() = default;
   virtual int ScreenWidth() const = 0;
   virtual int ScreenHeight() const = 0;
+  // Screen pixels per density-independent pixel (a CSS pixel in a browser, 1/96 inch on a
+  // desktop): how physically small the screen is.
+  virtual float Density() const { return 1; }
   // Appends the events that arrived since the last call.
   virtual void PollEvents(std::vector<PlatformEvent>& out) = 0;
   virtual void Present(const DrawList& list) = 0;

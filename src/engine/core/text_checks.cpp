@@ -1,6 +1,8 @@
 // Checks on outside text: UTF-8, printable log text, JSON nesting.
 #include "engine/core/text_checks.h"
 
+#include <vector>
+
 namespace engine {
 
 size_t Utf8SequenceLength(std::string_view s, size_t i) {
@@ -80,6 +82,34 @@ int JsonNestingDepth(std::string_view text, int limit) {
     }
   }
   return deepest;
+}
+
+namespace {
+
+// Where each character of UTF-8 text starts (a byte that is not UTF-8 counts as one).
+std::vector<size_t> CharacterStarts(const std::string& text) {
+  std::vector<size_t> starts;
+  for (size_t i = 0; i < text.size();) {
+    starts.push_back(i);
+    const size_t n = Utf8SequenceLength(text, i);
+    i += n == 0 ? 1 : n;
+  }
+  return starts;
+}
+
+}  // namespace
+
+std::string ShownText(std::string_view text) {
+  // The head and the tail are shown, so that a long path keeps its file name. A huge argument is
+  // not made printable whole: its ends are enough for the characters shown, four bytes each at most.
+  constexpr size_t kHead = (kShownTextChars - 3) / 2, kTail = kShownTextChars - 3 - kHead;
+  constexpr size_t kLook = (kShownTextChars + 1) * 4;
+  const std::string head = PrintableText(text.substr(0, kLook));
+  const std::vector<size_t> headStarts = CharacterStarts(head);
+  if (text.size() <= kLook && headStarts.size() <= kShownTextChars) return head;
+  const std::string tail = text.size() <= kLook ? head : PrintableText(text.substr(text.size() - kLook));
+  const std::vector<size_t> tailStarts = CharacterStarts(tail);
+  return head.substr(0, headStarts[kHead]) + "..." + tail.substr(tailStarts[tailStarts.size() - kTail]);
 }
 
 }  // namespace engine

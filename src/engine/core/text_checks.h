@@ -15,6 +15,12 @@ bool IsUtf8(std::string_view s);
 // and bytes that are not UTF-8 become "\xNN"; well-formed UTF-8 passes through unchanged.
 std::string PrintableText(std::string_view text);
 
+// What a message shows of text from outside (a command-line argument, a path): printable, and at
+// most 80 characters; past that its first 38 and last 39 with "..." between them, so that a long
+// path keeps its file name.
+inline constexpr size_t kShownTextChars = 80;
+std::string ShownText(std::string_view text);
+
 // The deepest nesting of arrays and objects in JSON text, counted without parsing it (brackets
 // inside strings do not count). Stops counting at `limit` + 1, so a huge file costs one pass.
 int JsonNestingDepth(std::string_view text, int limit);

@@ -14,7 +14,7 @@ void Collider2D::OnDestroy() { engine().physics().Remove(this); }
 namespace {
 // A box collider in world space is its object's world map applied to the box; the query point is
 // brought into the box's space, where the box is axis-aligned.
-bool BoxOverlapsCircle(const Affine2& m, Vec2 offset, Vec2 size, Vec2 center, float radius) {
+bool BoxOverlapsCircle(const Affine2& m, Vec2 offset, Vec2 size, Vec2 center, float radius, float minAcross = 0) {
   Vec2 ax{m.a, m.b}, ay{m.c, m.d};
   float lx = ax.Length(), ly = ay.Length();
   if (lx == 0 || ly == 0) return false;
@@ -23,7 +23,7 @@ bool BoxOverlapsCircle(const Affine2& m, Vec2 offset, Vec2 size, Vec2 center, fl
   // Coordinates along the box's own axes, in world lengths.
   float u = (d.x * ax.x + d.y * ax.y) / lx;
   float v = (d.x * ay.x + d.y * ay.y) / ly;
-  float hx = std::abs(size.x) * lx * 0.5f, hy = std::abs(size.y) * ly * 0.5f;
+  float hx = std::max(std::abs(size.x) * lx, minAcross) * 0.5f, hy = std::max(std::abs(size.y) * ly, minAcross) * 0.5f;
   float cx = std::clamp(u, -hx, hx), cy = std::clamp(v, -hy, hy);
   float dx = u - cx, dy = v - cy;
   return dx * dx + dy * dy <= radius * radius;
@@ -36,6 +36,9 @@ bool BoxCollider2D::OverlapsCircle(Vec2 center, float r) const {
 bool BoxCollider2D::ContainsPoint(Vec2 p) const {
   return BoxOverlapsCircle(transform().WorldMatrix(), offset, size, p, 0);
 }
+bool BoxCollider2D::PressAreaContains(Vec2 p, float minAcross) const {
+  return BoxOverlapsCircle(transform().WorldMatrix(), offset, size, p, 0, minAcross);
+}
 Vec2 BoxCollider2D::WorldCenter() const { return transform().WorldMatrix().Apply(offset); }
 
 bool CircleCollider2D::OverlapsCircle(Vec2 center, float r) const {
@@ -47,6 +50,13 @@ bool CircleCollider2D::OverlapsCircle(Vec2 center, float r) const {
   return d.x * d.x + d.y * d.y <= reach * reach;
 }
 bool CircleCollider2D::ContainsPoint(Vec2 p) const { return OverlapsCircle(p, 0); }
+bool CircleCollider2D::PressAreaContains(Vec2 p, float minAcross) const {
+  Affine2 m = transform().WorldMatrix();
+  Vec2 s = m.LossyScale();
+  float wr = std::max(radius * std::max(std::abs(s.x), std::abs(s.y)), minAcross * 0.5f);
+  Vec2 d = p - m.Apply(offset);
+  return d.x * d.x + d.y * d.y <= wr * wr;
+}
 Vec2 CircleCollider2D::WorldCenter() const { return transform().WorldMatrix().Apply(offset); }
 
 Physics2D::Physics2D() {

@@ -21,6 +21,9 @@ class Collider2D : public Component {
   // The collider's shape in world space.
   virtual bool OverlapsCircle(Vec2 center, float radius) const = 0;
   virtual bool ContainsPoint(Vec2 p) const = 0;
+  // Whether `p` is on the shape grown, where it is thinner, to `minAcross` world units across (a
+  // finger's press area); the shape itself where it is wider.
+  virtual bool PressAreaContains(Vec2 p, float minAcross) const = 0;
   virtual Vec2 WorldCenter() const = 0;
 };
 
@@ -30,6 +33,7 @@ class BoxCollider2D : public Collider2D {
   Vec2 size{1, 1};
   bool OverlapsCircle(Vec2 center, float radius) const override;
   bool ContainsPoint(Vec2 p) const override;
+  bool PressAreaContains(Vec2 p, float minAcross) const override;
   Vec2 WorldCenter() const override;
 };
 
@@ -39,6 +43,7 @@ class CircleCollider2D : public Collider2D {
   float radius = 0.5f;
   bool OverlapsCircle(Vec2 center, float radius) const override;
   bool ContainsPoint(Vec2 p) const override;
+  bool PressAreaContains(Vec2 p, float minAcross) const override;
   Vec2 WorldCenter() const override;
 };
 

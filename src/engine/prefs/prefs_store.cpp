@@ -60,7 +60,8 @@ nlohmann::json ToJsonObject(const PrefsStore::Map& values) {
   return doc;
 }
 
-std::string Quoted(const fs::path& p) { return "\"" + p.string() + "\""; }
+// A path in a message: a long one is shown cut.
+std::string Quoted(const fs::path& p) { return "\"" + ShownText(p.string()) + "\""; }
 
 // A key as JSON text, so that odd bytes in a key cannot garble the log line.
 std::string QuotedKey(std::string_view key) {

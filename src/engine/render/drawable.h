@@ -83,6 +83,9 @@ class DrawWalk {
 class Drawable : public Component {
  public:
   virtual void Draw(DrawWalk& walk, DrawState& state) const = 0;
+  // For a root canvas: the reference units it is laid out in, this high, on a screen of that many
+  // pixels high and pixels per density-independent pixel.
+  virtual float LayoutHeight(int /*screenHeight*/, float /*density*/) const { return kCanvasReferenceHeight; }
 };
 
 }  // namespace engine

@@ -75,15 +75,18 @@ void Renderer::LayoutCanvases() {
   float size = cam ? cam->orthographicSize : 5.0f;
   Vec3 c = cam ? cam->transform().Position() : Vec3{};
   float aspect = static_cast<float>(std::max(1, engine_.screen.width)) / static_cast<float>(std::max(1, engine_.screen.height));
-  float scale = 2 * size / kCanvasReferenceHeight;
   std::erase_if(canvases_, [](const Ref<Component>& c) { return !c; });
   for (const Ref<Component>& canvas : canvases_) {
     SceneObject* root = &canvas->gameObject();
-    if (root->parent() || !root->ComponentOfKind(kind::kCanvas)) continue;
+    const Component* kindOfCanvas = root->parent() ? nullptr : root->ComponentOfKind(kind::kCanvas);
+    if (!kindOfCanvas) continue;
+    // Only a Drawable has a drawable's kind bit.
+    const float height = static_cast<const Drawable*>(kindOfCanvas)->LayoutHeight(engine_.screen.height, engine_.screen.density);
+    const float scale = 2 * size / height;
     Transform& t = root->transform();
     t.SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
     t.SetPivot({0.5f, 0.5f});
-    t.SetSizeDelta({kCanvasReferenceHeight * aspect, kCanvasReferenceHeight});
+    t.SetSizeDelta({height * aspect, height});
     t.SetAnchoredPosition({c.x, c.y});
     t.SetLocalScale({scale, scale, 1});
   }
@@ -190,10 +193,12 @@ SceneObject* Renderer::Pick(Vec2 screenPoint) {
   Vec2 topLeft{screenPoint.x, static_cast<float>(engine_.screen.height) - screenPoint.y};
   Affine2 s2w = WorldToScreen().Inverse();
   Vec2 world = s2w.Apply(topLeft);
+  // A thin collider takes a press within a finger's width of it; what is on top still wins.
+  const float pressAcross = minPressAcrossDp * engine_.screen.density * (s2w.Apply({0, 0}) - s2w.Apply({0, 1})).Length();
   for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
     if (!it->pickObject) continue;
     if (it->collider) {
-      if (it->collider->ContainsPoint(world)) return it->pickObject;
+      if (it->collider->PressAreaContains(world, pressAcross)) return it->pickObject;
       continue;
     }
     if (it->cmd.clipped && !it->cmd.clip.Contains(topLeft)) continue;

@@ -35,6 +35,8 @@ class Renderer {
   DrawList Build();
   // The topmost object under a screen point (origin lower-left) that takes pointer events.
   SceneObject* Pick(Vec2 screenPoint);
+  // How wide, in density-independent pixels, a collider takes presses at least (0: its shape).
+  float minPressAcrossDp = 0;
   const DrawList& last() const { return last_; }
   void SetLast(DrawList list) { last_ = std::move(list); }
 

@@ -39,6 +39,7 @@ Engine::Engine(Platform& platform)
   CurrentEngine() = this;
   screen.width = platform.ScreenWidth();
   screen.height = platform.ScreenHeight();
+  screen.density = platform.Density();
 }
 
 Engine::~Engine() {
@@ -224,6 +225,12 @@ void Engine::OnComponentAttached(Component& c) {
 
 void Engine::RegisterScene(std::string name, SceneBuilder builder) { sceneBuilders_[std::move(name)] = std::move(builder); }
 
+std::vector<std::string> Engine::SceneNames() const {
+  std::vector<std::string> names;
+  for (const auto& [name, builder] : sceneBuilders_) names.push_back(name);
+  return names;
+}
+
 void Engine::LoadScene(std::string_view name) {
   if (!HasScene(name)) {
     Log::Error("Scene '" + std::string(name) + "' couldn't be loaded because it is not a registered scene");
@@ -346,6 +353,7 @@ void Engine::WaitForArt() {
   injected_.clear();
   screen.width = platform_.ScreenWidth();
   screen.height = platform_.ScreenHeight();
+  screen.density = platform_.Density();
   if (!drawEnabled) return;
   Phase(FramePhase::DrawBegin);
   renderer_->LayoutCanvases();
@@ -379,6 +387,7 @@ void Engine::Frame(float dt) {
   scheduler_.frame = time.frameCount;
   screen.width = platform_.ScreenWidth();
   screen.height = platform_.ScreenHeight();
+  screen.density = platform_.Density();
 
   CarryOutSceneLoad();                       // 1
   renderer_->LayoutCanvases();               // UI placed before the first-frame hooks read it

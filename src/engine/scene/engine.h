@@ -36,6 +36,7 @@ struct Time {
 struct Screen {
   int width = 1280;
   int height = 720;
+  float density = 1;  // pixels per density-independent pixel (Platform::Density)
   int sleepTimeout = -2;  // the system's own setting; -1 is "never sleep"
   static constexpr int kNeverSleep = -1;
 };
@@ -135,6 +136,7 @@ class Engine {
   // Scenes.
   void RegisterScene(std::string name, SceneBuilder builder);
   bool HasScene(std::string_view name) const { return sceneBuilders_.count(std::string(name)) != 0; }
+  std::vector<std::string> SceneNames() const;  // in the order of their names
   void LoadScene(std::string_view name);                 // at the start of the next frame
   std::shared_ptr<LoadOperation> LoadSceneAsync(std::string_view name);
   const std::string& ActiveSceneName() const;

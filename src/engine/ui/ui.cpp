@@ -71,6 +71,12 @@ Affine2 RectToScreen(const DrawWalk& walk, const Transform& t) {
 
 }  // namespace
 
+float Canvas::LayoutHeight(int screenHeight, float density) const {
+  const float heightDp = static_cast<float>(std::max(1, screenHeight)) / std::max(1e-3f, density);
+  if (minHeightDp <= 0 || heightDp >= minHeightDp) return kReferenceHeight;
+  return kReferenceHeight * heightDp / minHeightDp;
+}
+
 void Canvas::Draw(DrawWalk& walk, DrawState& state) const {
   if (!enabled()) return;
   if (!state.inCanvas || overrideSorting) {

@@ -23,6 +23,11 @@ class Canvas : public Drawable {
   std::string sortingLayerName = "UI";
   int sortingOrder = 0;
   bool overrideSorting = false;  // a nested canvas with its own layer
+  // A root canvas whose elements must not get physically smaller than on a screen this many
+  // density-independent pixels high: on a smaller screen it is laid out in fewer reference units
+  // (1080 × height / minHeightDp), so everything on it grows. 0: always 1080 units high.
+  float minHeightDp = 0;
+  float LayoutHeight(int screenHeight, float density) const override;
   void Draw(DrawWalk& walk, DrawState& state) const override;  // its elements' sorting
 };
 

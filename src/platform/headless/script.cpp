@@ -2,6 +2,8 @@
 // script of any length costs time in proportion to its size.
 #include "platform/headless/script.h"
 
+#include <algorithm>
+
 #include <array>
 #include <charconv>
 #include <system_error>
@@ -266,6 +268,9 @@ std::vector<std::string_view> ScriptCommandNames() {
 
 ScriptParseResult ParseScript(std::string_view text) {
   ScriptParseResult result;
+  // At most one command a line: the list is made once, not grown by doubling (a long replay
+  // script's commands are most of its run's memory).
+  result.commands.reserve(static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
   int number = 0;
   size_t pos = 0;
   while (pos <= text.size()) {

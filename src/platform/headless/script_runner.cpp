@@ -2,6 +2,8 @@
 #include "platform/headless/script_runner.h"
 
 #include <cmath>
+#include <map>
+#include <mutex>
 
 #include "engine/core/state_dump.h"
 #include "engine/prefs/prefs_store.h"
@@ -10,8 +12,43 @@
 
 namespace engine {
 
+// A log sink that counts every line and remembers, of the texts it is asked to look for, when
+// each was last written: an expect-log needs no more, and a script that runs for hours keeps no
+// log in memory.
+class ScriptRunner::ExpectedLines : public LogSink {
+ public:
+  void Want(const std::string& text) {
+    std::lock_guard lock(mutex_);
+    lastSeen_.emplace(text, 0);
+  }
+  void Write(const LogLine& line) override {
+    std::lock_guard lock(mutex_);
+    ++count_;
+    if (auto it = lastSeen_.find(line.text); it != lastSeen_.end()) it->second = count_;
+  }
+  uint64_t count() {
+    std::lock_guard lock(mutex_);
+    return count_;
+  }
+  size_t kept() {
+    std::lock_guard lock(mutex_);
+    return lastSeen_.size();
+  }
+  // Whether `text` was written after the line numbered `mark`.
+  bool SeenSince(const std::string& text, uint64_t mark) {
+    std::lock_guard lock(mutex_);
+    auto it = lastSeen_.find(text);
+    return it != lastSeen_.end() && it->second > mark;
+  }
+
+ private:
+  std::mutex mutex_;
+  uint64_t count_ = 0;
+  std::map<std::string, uint64_t, std::less<>> lastSeen_;
+};
+
 ScriptRunner::ScriptRunner(Engine& engine, float dt, std::ostream& out, std::ostream& err)
-    : engine_(engine), dt_(dt), out_(out), err_(err), log_(std::make_shared<MemoryLogSink>()) {
+    : engine_(engine), dt_(dt), out_(out), err_(err), log_(std::make_shared<ExpectedLines>()) {
   Log::AddSink(log_);
 }
 
@@ -21,6 +58,8 @@ void ScriptRunner::Pointer(PlatformEvent::Type type, Vec2 topLeft) {
 }
 
 ScriptRunner::~ScriptRunner() { Log::RemoveSink(log_); }
+
+size_t ScriptRunner::keptLogTexts() const { return log_->kept(); }
 
 bool ScriptRunner::RunFrames(int n) {
   for (int i = 0; i < n; ++i) {
@@ -73,6 +112,8 @@ nlohmann::json ScriptRunner::Dump(Engine& engine) {
 
 int ScriptRunner::Run(const std::vector<ScriptCommand>& commands, double exitAfter) {
   exitAfter_ = exitAfter;
+  for (const ScriptCommand& c : commands)
+    if (c.op == ScriptOp::ExpectLog) log_->Want(c.text);
   auto framesFor = [&](double seconds) { return static_cast<int>(std::ceil(seconds / dt_ - 1e-6)); };
   for (const ScriptCommand& c : commands) {
     Vec2 a, b;
@@ -122,17 +163,11 @@ int ScriptRunner::Run(const std::vector<ScriptCommand>& commands, double exitAft
         out_ << "state: " << Dump().dump() << '\n';
         out_.flush();
         break;
-      case ScriptOp::ExpectLog: {
-        bool found = false;
-        for (size_t i = logMark_; i < log_->lines.size(); ++i)
-          if (log_->lines[i].text == c.text) {
-            found = true;
-            break;
-          }
-        if (!found) return Fail(c, "expect-log: no log line \"" + c.text + "\" was written since the previous expect-log");
-        logMark_ = log_->lines.size();
+      case ScriptOp::ExpectLog:
+        if (!log_->SeenSince(c.text, logMark_))
+          return Fail(c, "expect-log: no log line \"" + c.text + "\" was written since the previous expect-log");
+        logMark_ = log_->count();
         break;
-      }
       case ScriptOp::Quit: return 0;
       case ScriptOp::Size:
         if (!resize) return Fail(c, "size: this run cannot change the screen size");

@@ -1,6 +1,7 @@
 // Runs an input script against a headless game: each command becomes pointer and key events and
 // frames of the fixed clock; dump prints the game's state; expect-log checks the log.
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -38,6 +39,9 @@ class ScriptRunner {
   bool Resolve(const ScriptTarget& t, Vec2& out, std::string& error);
   // The same for a named target (a scene object's path or name, or "Owner.field").
   static bool Locate(Engine& engine, const std::string& path, Vec2& out, std::string& error);
+  // How many log texts the runner keeps: one per text an expect-log of the script looks for, however
+  // many lines the game writes.
+  size_t keptLogTexts() const;
 
  private:
   bool RunFrames(int n);  // false when the game ended
@@ -48,8 +52,10 @@ class ScriptRunner {
   float dt_;
   std::ostream& out_;
   std::ostream& err_;
-  std::shared_ptr<MemoryLogSink> log_;
-  size_t logMark_ = 0;
+  // Keeps of the log only what the script's expect-log lines look for.
+  class ExpectedLines;
+  std::shared_ptr<ExpectedLines> log_;
+  uint64_t logMark_ = 0;
   double exitAfter_ = 0;
 };
 

@@ -15,4 +15,11 @@ struct FontFiles {
 // Looked up once for the process.
 const FontFiles& SystemFonts();
 
+// The folder of the fonts the game brings for the texts the system font has no glyphs for
+// (Japanese and Chinese): NotoSansCJK-JP-Regular.otf, -Bold.otf and the same for SC, each cut
+// down to the game's texts at build time (tools/make-fonts). The program sets it from its data
+// folder before the first text is drawn; the browser build's is TR_FONT_DIR.
+void SetBundledFontDir(std::string dir);
+const std::string& BundledFontDir();
+
 }  // namespace engine

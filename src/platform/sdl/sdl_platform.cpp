@@ -95,6 +95,21 @@ bool ChooseVideoDrivers() {
 }
 }  // namespace
 
+namespace {
+// Pixels per density-independent pixel: the drawable's pixels per window point (a high-density
+// screen, or a browser's device pixels per CSS pixel), or the display's dots per inch over 96 where
+// that says more. A display that reports no believable density counts as an ordinary one.
+float DensityOf(SDL_Window* window, int windowHeight, int drawableHeight) {
+  constexpr float kOrdinaryDpi = 96, kLeastDpi = 48, kMostDpi = 640;
+  float density = windowHeight > 0 ? static_cast<float>(drawableHeight) / static_cast<float>(windowHeight) : 1.0f;
+  float ddpi = 0, hdpi = 0, vdpi = 0;
+  const int display = SDL_GetWindowDisplayIndex(window);
+  if (display >= 0 && SDL_GetDisplayDPI(display, &ddpi, &hdpi, &vdpi) == 0 && vdpi >= kLeastDpi && vdpi <= kMostDpi)
+    density = std::max(density, vdpi / kOrdinaryDpi);
+  return std::max(density, 1e-3f);
+}
+}  // namespace
+
 std::unique_ptr<SdlPlatform> SdlPlatform::Create(const SdlOptions& options, std::string* error) {
   auto fail = [&](const std::string& what) {
     if (error) *error = what;
@@ -188,6 +203,7 @@ void SdlPlatform::UpdateSizes() {
   }
   drawableWidth_ = dw;
   drawableHeight_ = dh;
+  density_ = DensityOf(window_, wh, dh);
   input_->SetSizes(ww, wh, dw, dh);
 }
 
@@ -270,21 +286,46 @@ bool SdlPlatform::CaptureLastFrame(FrameImage& out) {
   return true;
 }
 
-bool SdlPlatform::SaveScreenshot(const std::string& pngPath) {
+namespace {
+
+// An SDL stream that appends what is written to a string.
+size_t AppendToString(SDL_RWops* rw, const void* data, size_t size, size_t count) {
+  static_cast<std::string*>(rw->hidden.unknown.data1)->append(static_cast<const char*>(data), size * count);
+  return count;
+}
+int CloseStringStream(SDL_RWops* rw) {
+  SDL_FreeRW(rw);
+  return 0;
+}
+
+}  // namespace
+
+bool SdlPlatform::ScreenshotPng(std::string& png, std::string& error) {
+  png.clear();
   FrameImage frame;
   if (!CaptureLastFrame(frame)) {
-    Log::Error("No screenshot saved to '" + pngPath + "': no frame has been drawn");
+    error = "no frame has been drawn";
     return false;
   }
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(frame.rgba.data(), frame.width, frame.height, 32, frame.width * 4,
                                                             SDL_PIXELFORMAT_RGBA32);
   if (!surface) {
-    Log::Error("No screenshot saved to '" + pngPath + "': " + SdlError());
+    error = SdlError();
     return false;
   }
-  bool ok = IMG_SavePNG(surface, pngPath.c_str()) == 0;
+  SDL_RWops* out = SDL_AllocRW();
+  if (!out) {
+    SDL_FreeSurface(surface);
+    error = SdlError();
+    return false;
+  }
+  out->type = SDL_RWOPS_UNKNOWN;
+  out->write = AppendToString;
+  out->close = CloseStringStream;
+  out->hidden.unknown.data1 = &png;
+  bool ok = IMG_SavePNG_RW(surface, out, 1) == 0;
   SDL_FreeSurface(surface);
-  if (!ok) Log::Error("No screenshot saved to '" + pngPath + "': " + SdlError());
+  if (!ok) error = SdlError();
   return ok;
 }
 

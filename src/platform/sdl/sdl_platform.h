@@ -51,6 +51,7 @@ class SdlPlatform : public Platform {
 
   int ScreenWidth() const override { return drawableWidth_; }
   int ScreenHeight() const override { return drawableHeight_; }
+  float Density() const override { return density_; }
   void PollEvents(std::vector<PlatformEvent>& out) override;
   void Present(const DrawList& list) override;
   // Before the first frame there is nothing to show meanwhile, so it waits (and helps) until the
@@ -63,8 +64,9 @@ class SdlPlatform : public Platform {
   void SetMultiTouch(bool enabled) override;
   bool OpenUrl(const std::string& url) override;
 
-  // The last presented frame as a PNG; false (and a log line) when there is none or it can't be written.
-  bool SaveScreenshot(const std::string& pngPath);
+  // The last presented frame encoded as PNG; false with `error` set when there is none or it cannot
+  // be encoded. Writing it to a file is the caller's.
+  bool ScreenshotPng(std::string& png, std::string& error);
   // The last presented frame, drawn again and read back; false before the first frame.
   bool CaptureLastFrame(FrameImage& out);
   // Minimised or hidden: the app then sleeps instead of drawing.
@@ -98,6 +100,7 @@ class SdlPlatform : public Platform {
   std::unique_ptr<AudioOutput> audio_;
   MixerAudioOutput* mixer_ = nullptr;  // audio_, to open it after the first frame
   int drawableWidth_ = 0, drawableHeight_ = 0;
+  float density_ = 1;
   uint64_t startCounter_ = 0;
   DrawList last_;
   bool presented_ = false;

@@ -15,6 +15,11 @@ constexpr size_t kTextEntryBytes = 256;  // what an entry costs beyond its pixel
 constexpr int kMaxFontPixels = 512;
 // A text not drawn for this many passes goes (a clock's old readings, a closed pop-up's lines).
 constexpr uint64_t kTextPasses = 120;
+// Lines too big for their box are drawn smaller, in steps of this much, down to this share of
+// the asked-for size (a longer translation, larger text on a small screen).
+constexpr float kShrinkStep = 0.92f;
+constexpr float kSmallestShare = 0.5f;
+constexpr int kSmallestPixels = 6;
 
 }  // namespace
 
@@ -47,6 +52,7 @@ size_t TextCache::KeyHash::operator()(const Key& k) const {
   h = HashCombine(h, static_cast<size_t>(k.pixels));
   h = HashCombine(h, static_cast<size_t>(k.bold));
   h = HashCombine(h, static_cast<size_t>(k.wrapWidth));
+  h = HashCombine(h, static_cast<size_t>(k.face));
   return HashCombine(h, static_cast<size_t>(k.align));
 }
 
@@ -62,7 +68,7 @@ Vec2 TextCache::Extent(const DrawCommand& c) {
   std::string plain = StripMarkup(c.text);
   int w = 0, h = 0;
   if (plain.find('\n') == std::string::npos)
-    if (TTF_Font* font = fonts_.Font(key.pixels, key.bold); font && TTF_SizeUTF8(font, plain.c_str(), &w, &h) == 0)
+    if (TTF_Font* font = fonts_.Font(text->textPixels, key.bold, key.face); font && TTF_SizeUTF8(font, plain.c_str(), &w, &h) == 0)
       size.x = std::min(size.x, static_cast<float>(w));
   return size;
 }
@@ -75,17 +81,34 @@ Picture* TextCache::Find(const DrawCommand& c, Key& key) {
   int pixels = static_cast<int>(std::lround(c.fontSize));
   if (pixels < 1) return nullptr;
   pixels = std::min(pixels, kMaxFontPixels);
-  key = Key{c.text, pixels, c.bold, c.wrap ? std::max(1, static_cast<int>(std::floor(boxW))) : 0, HorizontalAlign(c.align)};
+  const std::string plain = StripMarkup(c.text);
+  key = Key{c.text, pixels, c.bold, c.wrap ? std::max(1, static_cast<int>(std::floor(boxW))) : 0, HorizontalAlign(c.align),
+            fonts_.FaceFor(plain, c.bold)};
   Picture* text = texts_.Find(key);
   if (!text) {
-    TTF_Font* font = fonts_.Font(pixels, c.bold);
-    if (!font) return nullptr;
-    TTF_SetFontWrappedAlign(font, key.align);
-    // The text is drawn white and tinted, so one texture serves every colour.
-    std::string plain = StripMarkup(c.text);
-    SDL_Surface* surface = plain.empty() ? nullptr : TTF_RenderUTF8_Blended_Wrapped(font, plain.c_str(), SDL_Color{255, 255, 255, 255}, static_cast<Uint32>(key.wrapWidth));
-    ++renders_;
+    // The text is drawn white and tinted, so one texture serves every colour. Lines that do not fit
+    // the box at the asked-for size are drawn smaller until they do.
+    const int smallest = std::max(kSmallestPixels, static_cast<int>(std::lround(static_cast<float>(pixels) * kSmallestShare)));
+    SDL_Surface* surface = nullptr;
+    int drawnPixels = pixels;
+    for (int size = pixels;;) {
+      TTF_Font* font = fonts_.Font(size, c.bold, key.face);
+      if (!font) return nullptr;
+      TTF_SetFontWrappedAlign(font, key.align);
+      if (surface) SDL_FreeSurface(surface);
+      surface = plain.empty() ? nullptr : TTF_RenderUTF8_Blended_Wrapped(font, plain.c_str(), SDL_Color{255, 255, 255, 255}, static_cast<Uint32>(key.wrapWidth));
+      ++renders_;
+      drawnPixels = size;
+      int lineWidth = 0, lineHeight = 0;
+      const bool oneLine = plain.find('\n') == std::string::npos;
+      if (surface && oneLine && TTF_SizeUTF8(font, plain.c_str(), &lineWidth, &lineHeight) != 0) lineWidth = surface->w;
+      const bool fits = !surface || (static_cast<float>(surface->h) <= boxH + 1 &&
+                                     static_cast<float>(oneLine ? std::min(lineWidth, surface->w) : surface->w) <= boxW + 1);
+      if (fits || size <= smallest) break;
+      size = std::max(smallest, static_cast<int>(std::floor(static_cast<float>(size) * kShrinkStep)));
+    }
     Picture made;
+    made.textPixels = drawnPixels;
     if (surface) {
       SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, surface);
       made.width = surface->w;

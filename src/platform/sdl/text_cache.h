@@ -28,6 +28,7 @@ class TextCache {
     bool bold = false;
     int wrapWidth = 0;
     int align = 0;  // HorizontalAlign
+    Fonts::Face face = Fonts::Face::System;
     bool operator==(const Key&) const = default;
   };
 

@@ -34,6 +34,9 @@ struct Picture {
   uint64_t lastWanted = 0;  // the last pass that drew it at its own size, not standing in for another
   uint64_t id = 0;  // never reused, so that what is made from a picture knows it by this
   bool opaque = false;  // every pixel: drawn at full alpha it covers what is below, so no blending
+  // A text's: the size its lines were drawn at, below the asked-for one when they had to shrink to
+  // fit their box.
+  int textPixels = 0;
 };
 
 }  // namespace engine

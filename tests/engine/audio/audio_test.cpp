@@ -35,3 +35,23 @@ TEST(AudioSourceTest, PlaysStopsLoopsAndMutesThroughTheMixer) {
   EXPECT_EQ(h.platform.audio().voices().count(src.voice()), 0u);
   EXPECT_EQ(h.engine().audio().CountPlayed("tick"), 2);
 }
+
+// Every sound a long game plays is counted, but only the last ones are kept.
+TEST(AudioSourceTest, TheHistoryKeepsTheLastStartsAndCountsThemAll) {
+  test::Harness h;
+  auto tick = std::make_shared<AudioClip>(), tock = std::make_shared<AudioClip>();
+  tick->name = "tick";
+  tock->name = "tock";
+  auto& src = h.engine().CreateObject("clock").AddComponent<AudioSource>();
+  for (int i = 0; i < 10000; ++i) {
+    src.clip = i % 4 == 0 ? tock : tick;
+    src.Play();
+  }
+  const auto& history = h.engine().audio().history();
+  ASSERT_EQ(history.size(), AudioSystem::kHistory);
+  EXPECT_EQ(history.back().clip, "tick");  // the 10,000th start
+  EXPECT_EQ(history[history.size() - 4].clip, "tock");
+  EXPECT_EQ(h.engine().audio().CountPlayed("tick"), 7500);
+  EXPECT_EQ(h.engine().audio().CountPlayed("tock"), 2500);
+  EXPECT_EQ(h.engine().audio().CountPlayed("never"), 0);
+}

@@ -19,8 +19,10 @@
 #include "platform/sdl/sdl_fixture.h"
 #include "platform/sdl/sdl_painter.h"
 #include "room/room_scene.h"
+#include "scenes/asset_paths.h"
 #include "scenes/scenes.h"
 #include "state/game_data.h"
+#include "state/language_choice.h"
 #include "state/prefs_keys.h"
 #include "support/fresh_statics.h"
 
@@ -30,6 +32,7 @@ namespace {
 struct Shape {
   int width, height;
   bool largeText;
+  const char* lang = "en";
 };
 
 std::string PathOf(const SceneObject* o) {
@@ -83,10 +86,13 @@ class LayoutTest : public ::testing::TestWithParam<Shape> {
     Prefs::SetInt(game::prefs_keys::kTutorial, 1);
     if (GetParam().largeText) Prefs::SetInt(game::prefs_keys::kLargeText, 1);
     eng = std::make_unique<Engine>(*platform);
+    game::LanguageChoice::SetUp(scenes::DataDir() / "locale");
+    ASSERT_TRUE(game::LanguageChoice::Apply(GetParam().lang)) << GetParam().lang;
   }
   void TearDown() override {
     eng.reset();
     platform.reset();
+    game::LanguageChoice::Apply("en");
   }
 
   // Frames in between are not drawn: only the checked frame needs the window.
@@ -152,7 +158,7 @@ class LayoutTest : public ::testing::TestWithParam<Shape> {
     std::vector<SceneObject*> all(popUps->children().begin(), popUps->children().end());
     for (SceneObject* p : all) {
       if (p->name == "PopUpMessage") {
-        menu->ShowPopUpMessage("", "Video not available at the moment");
+        menu->ShowPopUpMessage("", Tr("Video not available at the moment"));
       } else {
         menu->ShowPopUpMenu(p);
       }
@@ -206,13 +212,29 @@ TEST_P(LayoutTest, EveryScreenAndPopUpKeepsItsTextInsideItsBoxes) {
   CheckEveryPopUp("Room");
 }
 
+std::string ShapeName(const ::testing::TestParamInfo<Shape>& info) {
+  std::string name = std::to_string(info.param.width) + "x" + std::to_string(info.param.height) + (info.param.largeText ? "LargeText" : "");
+  return std::string(info.param.lang) == "en" ? name : std::string(info.param.lang) + "_" + name;
+}
+
 INSTANTIATE_TEST_SUITE_P(Screens, LayoutTest,
                          ::testing::Values(Shape{1024, 768, false}, Shape{1280, 720, false}, Shape{2520, 1080, false},
-                                           Shape{1024, 768, true}, Shape{1280, 720, true}, Shape{2520, 1080, true}),
-                         [](const auto& info) {
-                           return std::to_string(info.param.width) + "x" + std::to_string(info.param.height) +
-                                  (info.param.largeText ? "LargeText" : "");
-                         });
+                                           Shape{915, 412, false}, Shape{844, 390, false}, Shape{1024, 768, true},
+                                           Shape{1280, 720, true}, Shape{2520, 1080, true}, Shape{915, 412, true},
+                                           Shape{844, 390, true}),
+                         ShapeName);
+
+// Every other language at 4:3, 16:9 and 20:9 (a small 20:9 screen: the texts scale with the height),
+// with larger text off and on.
+std::vector<Shape> TranslatedShapes() {
+  std::vector<Shape> shapes;
+  for (const char* lang : {"es", "pt_BR", "fr", "de", "it", "nl", "pl", "tr", "ru", "ja", "zh_CN"})
+    for (bool large : {false, true})
+      for (auto [w, h] : {std::pair{1024, 768}, std::pair{1280, 720}, std::pair{1600, 720}}) shapes.push_back(Shape{w, h, large, lang});
+  return shapes;
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, LayoutTest, ::testing::ValuesIn(TranslatedShapes()), ShapeName);
 
 }  // namespace
 }  // namespace engine::sdltest

@@ -14,13 +14,17 @@
 
 #include "engine/core/log.h"
 #include "engine/render/draw_list.h"
+#include "platform/sdl/font_files.h"
 #include "platform/sdl/sdl_platform.h"
+#include "scenes/asset_paths.h"
 
 namespace engine::sdltest {
 
 inline void UseOffscreenDrivers() {
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
   setenv("SDL_AUDIODRIVER", "dummy", 1);
+  // The build's cut-down Japanese and Chinese fonts, as the program finds them.
+  SetBundledFontDir((scenes::DataDir() / "fonts").string());
 }
 
 // A command whose unit square is a `size` rectangle centred at `centre` (screen pixels, y down),

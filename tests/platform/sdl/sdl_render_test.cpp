@@ -460,15 +460,16 @@ TEST_F(SdlWindowTest, PngPictureIsDecodedOnceAndScaledToItsSize) {
 }
 
 TEST_F(SdlWindowTest, ScreenshotIsAPngOfTheLastPresentedFrame) {
-  std::string png = (dir / "shot.png").string();
-  EXPECT_FALSE(platform->SaveScreenshot(png)) << "no frame yet";
+  std::string png, error;
+  EXPECT_FALSE(platform->ScreenshotPng(png, error)) << "no frame yet";
+  EXPECT_EQ(error, "no frame has been drawn");
   DrawList list = Black();
   DrawCommand cmd = Placed(Kind::Sprite, {60, 50}, {40, 40});
   cmd.sprite = SpriteOf(SolidSvg("red.svg", "#ff0000"));
   list.commands = {cmd};
   platform->Present(list);
-  ASSERT_TRUE(platform->SaveScreenshot(png));
-  SDL_Surface* loaded = IMG_Load(png.c_str());
+  ASSERT_TRUE(platform->ScreenshotPng(png, error)) << error;
+  SDL_Surface* loaded = IMG_Load_RW(SDL_RWFromConstMem(png.data(), static_cast<int>(png.size())), 1);
   ASSERT_NE(loaded, nullptr) << IMG_GetError();
   SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
   SDL_FreeSurface(loaded);
@@ -482,7 +483,6 @@ TEST_F(SdlWindowTest, ScreenshotIsAPngOfTheLastPresentedFrame) {
   EXPECT_TRUE(Near(pixel(60, 50), 1, 0, 0)) << Describe(pixel(60, 50));
   EXPECT_TRUE(Near(pixel(200, 200), 0, 0, 0)) << Describe(pixel(200, 200));
   SDL_FreeSurface(rgba);
-  EXPECT_FALSE(platform->SaveScreenshot((dir / "no-such-folder" / "shot.png").string()));
 }
 
 // The painter's short cuts (opaque pictures copied without blending, kept turns, the clear left

@@ -1,0 +1,47 @@
+// A pop-up panel that fits the screen it is shown on: on a screen too short for its designed size
+// (a phone, where its canvas grows the controls) it takes the height there is and as much more
+// width as the text it holds needs, and its layout may rearrange its contents for that shape.
+#pragma once
+#include <functional>
+
+#include "engine/core/math.h"
+#include "engine/scene/component.h"
+
+namespace game {
+
+class PanelFit : public engine::Component {
+ public:
+  std::string_view TypeName() const override { return "PanelFit"; }
+  engine::Vec2 designSize{1000, 1000};  // reference units, where the screen allows
+  float margin = 30;                    // kept free around the panel, reference units
+  // When the panel is shorter than designed, it is made this wide (as far as the screen allows);
+  // 0: wide enough to keep the designed area.
+  float shortWidth = 0;
+  // Places the panel's contents for its new size; called whenever the size changes.
+  std::function<void(engine::Vec2)> arrange;
+
+  // The size the panel takes on a canvas of `available` reference units.
+  engine::Vec2 FittedSize(engine::Vec2 available) const;
+  void Start() override { Fit(); }
+  void Update() override { Fit(); }
+  void Fit();
+
+ private:
+  engine::Vec2 applied_{-1, -1};
+};
+
+// Calls `arrange` with the size of the canvas its object is on, in reference units, whenever that
+// changes: for a screen whose layout differs on a short (phone) canvas.
+class CanvasShape : public engine::Component {
+ public:
+  std::string_view TypeName() const override { return "CanvasShape"; }
+  std::function<void(engine::Vec2)> arrange;
+  void Start() override { Check(); }
+  void Update() override { Check(); }
+
+ private:
+  void Check();
+  engine::Vec2 applied_{-1, -1};
+};
+
+}  // namespace game
