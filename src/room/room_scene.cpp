@@ -9,6 +9,7 @@
 #include "audio/sound_manager.h"
 #include "content/item_key.h"
 #include "content/items_data.h"
+#include "content/room_names.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/physics/physics2d.h"
@@ -52,20 +53,8 @@ constexpr const char* kCloseMoreAppsEntry = "btnCloseMoreAppsClick";
 constexpr float kReferenceAspect = 1.7777778f;
 constexpr float kAspectScaleSlope = -0.07f;
 
-struct ToolRow {
-  const char* templatePath;
-  const char* slot;
-  int toolNo;
-};
-constexpr ToolRow kToolRows[] = {
-    {"Prefabs/Tools/Duster", "Tool01Mask", 1},
-    {"Prefabs/Tools/Brush", "Tool02Mask", 2},
-    {"Prefabs/Tools/Sponge", "Tool03Mask", 3},
-};
-
-bool HasGoal(ItemActionType a) {
-  return a == ItemActionType::move || a == ItemActionType::moveAndChangeSprite || a == ItemActionType::changeSprite;
-}
+// The tools' templates by slot, 1 to names::kToolSlots.
+constexpr const char* kToolTemplates[] = {kDusterTemplate, kBrushTemplate, kSpongeTemplate};
 
 bool IsMove(ItemActionType a) { return a == ItemActionType::move || a == ItemActionType::moveAndChangeSprite; }
 
@@ -105,6 +94,10 @@ const engine::CallTable<RoomScene> RoomScene::calls = {
 };
 
 // ---- set-up ----
+
+bool RoomScene::InputOpen() { return !bPause && MenuManager::activeMenu.empty() && CleaningTool::activeToolNo == 0; }
+
+bool RoomScene::AwaitsMove() const { return InputOpen() && !GameData::bOutOfTime && !bHintActivated; }
 
 void RoomScene::Awake() {
   bTaskAnim = false;
@@ -159,10 +152,10 @@ void RoomScene::Start() {
   if (txtCompletedTasks) txtCompletedTasks->text = "0";
   if (imgHintsLeft) SetHintBadge(GameData::HintsLeft);
 
-  const std::string roomName = "Room" + std::to_string(selectedRoom);
+  const std::string roomName = names::RoomContainer(selectedRoom);
   SceneObject* hintLayer = HintBg ? &HintBg->gameObject() : nullptr;
   SceneObject* roomLayer = LevelBg ? LevelBg->gameObject().parent() : nullptr;
-  if (engine::SpritePtr bg = engine().resources().LoadSprite("BGCompressed/" + roomName)) {
+  if (engine::SpritePtr bg = engine().resources().LoadSprite(RoomPicturePath(selectedRoom))) {
     if (hintLayer)
       if (SceneObject* hintBgObject = hintLayer->Find(kBgName))
         if (auto* image = hintBgObject->GetComponent<engine::Image>()) {
@@ -220,7 +213,7 @@ engine::Routine RoomScene::BackToMapAfterError() {
   ShowPopUp(PopUpRoomError, "PopUpRoomError");
   co_await engine::Seconds(kRoomErrorSeconds);
   BlockTouches();
-  engine().LoadScene("Map");
+  engine().LoadScene(names::kMapScene);
 }
 
 void RoomScene::CleanLayer(SceneObject* layer, const std::string& keep) {
@@ -235,23 +228,25 @@ void RoomScene::CleanLayer(SceneObject* layer, const std::string& keep) {
 
 void RoomScene::CreateTools() {
   tools = CleaningTool::ReturnRoomTools(selectedRoom);
-  for (const ToolRow& row : kToolRows) {
-    SceneObject* slot = engine().Find(row.slot);
+  for (int k = 1; k <= names::kToolSlots; ++k) {
+    const std::string slotName = names::ToolSlotMask(k);
+    const char* templatePath = kToolTemplates[k - 1];
+    SceneObject* slot = engine().Find(slotName);
     if (!slot) {
-      ReportMissing("scene object", row.slot);
+      ReportMissing("scene object", slotName);
       continue;
     }
-    SceneObject* tool = engine().Instantiate(row.templatePath);
+    SceneObject* tool = engine().Instantiate(templatePath);
     if (!tool) continue;
     tool->SetParent(slot, true);
     tool->transform().SetLocalScale({1, 1, 1});
-    if (auto* ct = tool->GetComponent<CleaningTool>()) ct->ToolNo = row.toolNo;
-    else engine::Log::Error(std::string("Tool template '") + row.templatePath + "' has no CleaningTool");
+    if (auto* ct = tool->GetComponent<CleaningTool>()) ct->ToolNo = k;
+    else engine::Log::Error(std::string("Tool template '") + templatePath + "' has no CleaningTool");
   }
 }
 
 std::string RoomScene::RoomPath(const std::string& layer) const {
-  return layer + "/Room" + std::to_string(selectedRoom) + "/";
+  return layer + "/" + names::RoomContainer(selectedRoom) + "/";
 }
 
 SceneObject* RoomScene::RoomAnchor(const std::string& layer, const std::string& anchor) {
@@ -296,12 +291,12 @@ void RoomScene::CreateItem(const std::string& key, const ItemData& data) {
   SceneObject* anchor = RoomAnchor(kRoomLayer, starts.empty() ? std::string() : starts[pick]);
   if (!anchor) return;
   SceneObject* goal = nullptr;
-  if (HasGoal(data.ACTION)) {
+  if (Item::HasGoal(data.ACTION)) {
     goal = RoomAnchor(kRoomLayer, data.END_POS_ANCHOR);
     if (!goal) return;
   }
 
-  const std::string templatePath = "Items/Room" + std::to_string(selectedRoom) + "/" + name;
+  const std::string templatePath = ItemTemplatePath(selectedRoom, name);
   SceneObject* object = engine().Instantiate(templatePath, anchor);
   if (!object) return;
   Item* item = object->GetComponent<Item>();
@@ -312,37 +307,12 @@ void RoomScene::CreateItem(const std::string& key, const ItemData& data) {
   }
   GameData::TotalTasks += 1;
 
-  anchor->transform().SetLocalScale({1, 1, 1});
-  object->transform().SetLocalPosition({0, 0, 0});
-  object->transform().SetLocalScale({data.SCALE.x, data.SCALE.y, 1});
-  object->transform().Rotate(static_cast<float>(data.START_ROT));
-
-  item->itemActionType = data.ACTION;
-  item->startRotation = static_cast<float>(data.START_ROT);
-  item->endRotation = data.ResolvedEndRotation();
-  item->endScaleFactor = data.END_SCALE_FACTOR;
-  object->name = name;
-  item->itemHolder = data.ITEM_HOLDER;
-  item->destroyWithItemHolder = data.DESTROY_WITH_I_H;
-  item->DepnedentItemsList = data.ITEMS_LIST;
-  item->StartPosition = object->transform().Position();
-
-  if (HasGoal(data.ACTION)) {
-    item->EndPosition = goal;
-    if (!data.END_POS_ANCHOR2.empty()) {
-      item->alternativeEndPositions.clear();
-      for (const std::string& alt : SplitList(data.END_POS_ANCHOR2, true)) {
-        // A missing alternative is dropped; the item keeps its main goal and the others.
-        if (SceneObject* altAnchor = RoomAnchor(kRoomLayer, alt)) item->alternativeEndPositions.emplace_back(altAnchor);
-      }
-    }
-    item->alternativePrefabsName = data.PREFAB2;
-  }
-
+  item->SetUp(name, data, *anchor, goal, [this](const std::string& alt) { return RoomAnchor(kRoomLayer, alt); });
   if (data.ACTION == ItemActionType::clean) {
-    for (int k = 1; k <= 3; ++k) {
+    // The dirt goes on the collision layer of the slot whose tool cleans it.
+    for (int k = 1; k <= names::kToolSlots; ++k) {
       if (tools[k - 1] != data.TOOL) continue;
-      const std::string layerName = "Tool" + std::to_string(k) + "Interact";
+      const std::string layerName = names::ToolLayer(k);
       const int layer = engine().physics().NameToLayer(layerName);
       if (layer < 0) {
         ReportMissing("collision layer", layerName);
@@ -351,9 +321,6 @@ void RoomScene::CreateItem(const std::string& key, const ItemData& data) {
       object->layer = layer;
       ToolActionsLeft[k - 1] += 1;
     }
-    Vec3 p = anchor->transform().Position();
-    p.z += kCleanAnchorZStep;
-    anchor->transform().SetPosition(p);
   }
 
   const bool wantsHint = data.ACTION == ItemActionType::rotate || data.ACTION == ItemActionType::changeSprite ||
@@ -367,7 +334,7 @@ void RoomScene::CreateHintCopy(const std::string& name, const ItemData& data, co
       data.ACTION == ItemActionType::rotate ? startAnchor.name : (item.EndPosition ? item.EndPosition->name : std::string());
   SceneObject* hintAnchor = RoomAnchor(kHintLayer, anchorName);
   if (!hintAnchor) return;
-  SceneObject* copy = engine().Instantiate("Items/Room" + std::to_string(selectedRoom) + "/" + hintName, hintAnchor);
+  SceneObject* copy = engine().Instantiate(ItemTemplatePath(selectedRoom, hintName), hintAnchor);
   if (!copy) return;
   copy->name = kHintCopyPrefix + hintName;
 
@@ -518,21 +485,21 @@ void RoomScene::btnNextLevelClick() {
   GameData::CurrentLevel += 1;
   selectedRoom = GameData::CurrentLevel;
   BlockTouches();
-  engine().LoadScene("Room");
+  engine().LoadScene(names::kRoomScene);
 }
 
 void RoomScene::btnReplayClick() {
   SendStopTimer();
   PlayClick();
   BlockTouches();
-  engine().LoadScene("Room");
+  engine().LoadScene(names::kRoomScene);
 }
 
 void RoomScene::btnHomeClick() {
   SendStopTimer();
   PlayClick();
   BlockTouches();
-  engine().LoadScene("Map");
+  engine().LoadScene(names::kMapScene);
 }
 
 // ---- hints ----
