@@ -1,5 +1,6 @@
 // The room controller: builds the room from its table on the first frame, then counts tasks, ends
-// the level, shows hints, runs the video and out-of-time flows, and pauses and resumes the level.
+// the level, runs the out-of-time flow, and pauses and resumes the level (its hints and the videos
+// for a hint or for time are room_hints.cpp).
 #include "room/room_scene.h"
 
 #include <algorithm>
@@ -38,14 +39,11 @@ constexpr const char* kHintLayer = "HelpImageBG";
 constexpr const char* kBgName = "BG";
 constexpr const char* kBorderName = "TopLeftBorder";
 constexpr const char* kForegroundBlocker = "ForegroundBlockAll";
-constexpr const char* kAdsManagerName = "AdsManager";
 constexpr const char* kHintCopyPrefix = "HLP_";
 constexpr const char* kHintSortingLayer = "HINT";
 constexpr const char* kChandelierCopy = "HLP_Chandelier";
 constexpr const char* kChandelierChild = "Chandelier";
 
-constexpr const char* kVideoForHint = "HintsButton";
-constexpr const char* kVideoForTime = "Time";
 constexpr float kRoomErrorSeconds = 8;
 constexpr const char* kCloseMoreAppsEntry = "btnCloseMoreAppsClick";
 
@@ -60,10 +58,6 @@ bool IsMove(ItemActionType a) { return a == ItemActionType::move || a == ItemAct
 
 void ReportMissing(const std::string& what, const std::string& path) {
   if (engine::Engine* e = engine::Engine::Current()) e->resources().ReportMissing(what, path);
-}
-
-engine::Image* ImageOf(const Ref<engine::Button>& button) {
-  return button ? button->gameObject().GetComponent<engine::Image>() : nullptr;
 }
 
 }  // namespace
@@ -500,148 +494,6 @@ void RoomScene::btnHomeClick() {
   PlayClick();
   BlockTouches();
   engine().LoadScene(names::kMapScene);
-}
-
-// ---- hints ----
-
-void RoomScene::ShowHint() {
-  if (GameData::TimeLeft < kMinHintSeconds) return;
-  PlayClick();
-  if (GameData::HintsLeft > 0 && !bHintActivated) {
-    if (!Tutorial::bTutorial) {
-      GameData::HintsLeft -= 1;
-    } else if (GameData::TutorialShown == 0 && Tutorial::TutorialPhase == TutorialStep::WaitHint) {
-      Tutorial::TutorialPhase = TutorialStep::HintPressed;
-    }
-    if (GameData::HintsLeft != 0) {
-      if (txtHintsLeft) txtHintsLeft->text = std::to_string(GameData::HintsLeft);
-      SetHintBadge(GameData::HintsLeft);
-    } else {
-      if (engine::Image* image = ImageOf(btnHintsLeft); image && !hintsLeft.empty()) image->sprite = hintsLeft[0];
-      if (imgHintsLeft) imgHintsLeft->SetEnabled(false);
-    }
-    StopRoutine("FadeInHint");
-    StopRoutine("FadeOutHint");
-    bHintActivated = true;
-    StartRoutine("FadeInHint", FadeInHint());
-  } else if (GameData::HintsLeft == 0 && !bHintActivated && videoBonusHints < GameData::VideoHints) {
-    menuWatchVideoName = kVideoForHint;
-    GameData::bWatchVideoStart = true;
-    if (myAdController::_AdController) myAdController::_AdController->GetTips();
-    else engine::Log::Warning("No host bridge: the hint video request is dropped");
-    engine::Log::Info("看视频获得提示");
-  }
-}
-
-void RoomScene::AddHintCallback() {
-  GameData::HintsLeft += 1;
-  ShowHint();
-}
-
-engine::Routine RoomScene::FadeInHint() {
-  BlockTouches();
-  if (HintBg) HintBg->gameObject().SetActive(true);
-  SetHintSpritesAlpha(1);
-  if (HintBg) HintBg->alpha = 1;
-  co_await engine::Seconds(kHintSwitchSeconds);
-  StartRoutine("FadeOutHint", FadeOutHint());
-}
-
-engine::Routine RoomScene::FadeOutHint() {
-  co_await engine::Seconds(kHintShowSeconds);
-  if (Tutorial::TutorialPhase == TutorialStep::HintPressed) co_await engine::Seconds(kTutorialHintExtra);
-  if (bVideoBonusHintActivated) {
-    co_await engine::Seconds(kVideoHintExtra);
-    bVideoBonusHintActivated = false;
-  }
-  SetHintSpritesAlpha(0);
-  if (HintBg) HintBg->alpha = 0;
-  co_await engine::Seconds(kHintSwitchSeconds);
-  co_await engine::Seconds(kHintCloseSeconds);
-  if (HintBg) HintBg->gameObject().SetActive(false);
-  bHintActivated = false;
-  if (BlockAll) BlockAll->blocksRaycasts = false;
-  if (Tutorial::TutorialPhase == TutorialStep::HintPressed) {
-    Tutorial::bTutorial = false;
-    GameData::TuturialOver();
-    Tutorial::TutorialPhase = TutorialStep::Over;
-  }
-}
-
-void RoomScene::FinishWatchingVideo() {
-  engine::Log::Info("GOTOV VIDEO");
-  if (menuWatchVideoName == kVideoForHint) {
-    videoBonusHints += 1;
-    if (videoBonusHints >= GameData::VideoHints && btnHintsLeft) {
-      btnHintsLeft->interactable = false;
-      if (engine::Image* image = ImageOf(btnHintsLeft)) image->sprite = imgHintsLeftOff;
-    }
-    StartRoutine(DelayPause());
-    engine::Log::Info("VIDEO");
-    StopRoutine("FadeInHint");
-    StopRoutine("FadeOutHint");
-    bHintActivated = true;
-    bVideoBonusHintActivated = true;
-    StartRoutine("FadeInHint", FadeInHint());
-  } else if (menuWatchVideoName == kVideoForTime) {
-    StartRoutine(DelayPause());
-    GameData::TimeLeft = GameData::VideoBonusTime;
-    GameData::bOutOfTime = false;
-    ClosePopUp(PopUpWatchVideoForTime, "PopUpWatchVideoForTime");
-  }
-  menuWatchVideoName.clear();
-}
-
-void RoomScene::FinishWatchingVideoError() {
-  bPause = true;
-  engine::Log::Info("ERROR " + menuWatchVideoName);
-  if (menuWatchVideoName == kVideoForHint) {
-    ShowVideoNotAvailable();
-    menuWatchVideoName.clear();
-    StartRoutine("CloseHintError", CloseHintError());
-  } else if (menuWatchVideoName == kVideoForTime) {
-    ClosePopUp(PopUpWatchVideoForTime, "PopUpWatchVideoForTime");
-    StartRoutine("TimeVideoError", TimeVideoError());
-  }
-}
-
-engine::Routine RoomScene::TimeVideoError() {
-  co_await engine::Seconds(kNoThanksDelay);
-  ShowVideoNotAvailable();
-}
-
-engine::Routine RoomScene::CloseHintError() {
-  co_await engine::Seconds(kHintErrorSeconds);
-  StartRoutine(DelayPause());
-  ClosePopUp(PopUpVideoNotAvailable, "PopUpVideoNotAvailable");
-}
-
-void RoomScene::btnClosePopUpVideoNotAvailable() {
-  StopRoutine("CloseHintError");
-  PlayClick();
-  const bool forTime = menuWatchVideoName == kVideoForTime;
-  // The failed video for time leads on to the failed level, which stays paused.
-  if (!forTime) StartRoutine(DelayPause());
-  ClosePopUp(PopUpVideoNotAvailable, "PopUpVideoNotAvailable");
-  if (forTime) {
-    StartRoutine("TimeNoThanks", TimeNoThanks());
-    menuWatchVideoName.clear();
-  }
-}
-
-// ---- video for time ----
-
-void RoomScene::btnWatchVideoTime() {
-  PlayClick();
-  menuWatchVideoName = kVideoForTime;
-  GameData::bWatchVideoStart = true;
-  // The ad manager shows the video when one is ready and answers with FinishWatchingVideo, or
-  // with FinishWatchingVideoError when none is.
-  SceneObject* ads = engine().Find(kAdsManagerName);
-  if (!ads || ads->SendMessage("IsVideoRewardAvailable") == 0) {
-    engine::Log::Warning("No ad manager to play a video for time");
-    FinishWatchingVideoError();
-  }
 }
 
 // ---- pause and the in-room menu ----

@@ -159,6 +159,11 @@ class RoomScene : public engine::Component {
   static constexpr const char* kAnchorTag = "ANCHOR";
 
  private:
+  // The video asked for (menuWatchVideoName): one for a hint, one for more time.
+  static constexpr const char* kVideoForHint = "HintsButton";
+  static constexpr const char* kVideoForTime = "Time";
+  static constexpr const char* kAdsManagerName = "AdsManager";
+
   // Set-up pieces.
   void CleanLayer(engine::SceneObject* layer, const std::string& keep);
   void CreateItem(const std::string& key, const ItemData& data);
