@@ -60,6 +60,7 @@ foreach(f NotoSansCJK-Regular.ttc NotoSansCJK-Bold.ttc)
     message(FATAL_ERROR "${TR_CJK_FONT_DIR}/${f} is missing: install fonts-noto-cjk (tools/install-deps does), or set TR_CJK_FONT_DIR")
   endif()
 endforeach()
+set(TR_CJK_FONT_COPYRIGHT "/usr/share/doc/fonts-noto-cjk/copyright" CACHE FILEPATH "The CJK font's notice and licence, installed beside the game's")
 set(TR_FONT_OUT ${TR_STAGE_DATA_DIR}/fonts)
 set(TR_FONTS)
 foreach(face JP SC)
@@ -93,10 +94,13 @@ if(TR_XGETTEXT)
   set(_tr_pot_header --add-comments=TRANSLATORS: --sort-by-file --add-location=file --no-wrap --package-name=tidyrooms
       --package-version=${PROJECT_VERSION} --msgid-bugs-address=maintainers@tidyrooms.invalid)
   set(TR_XGETTEXT_ARGS --language=C++ --from-code=UTF-8 --keyword= --keyword=Tr:1 --keyword=TrN:1,2 ${_tr_pot_header})
-  # The code's texts, then the desktop entry's and the AppStream data's.
+  # The code's texts, then the desktop entry's and the AppStream data's, then the web page's own
+  # (its script's pageText() calls).
   add_custom_target(tr_pot
     COMMAND ${TR_XGETTEXT} ${TR_XGETTEXT_ARGS} -o po/tidyrooms.pot ${_tr_text_sources}
     COMMAND ${TR_XGETTEXT} --join-existing ${_tr_pot_header} -o po/tidyrooms.pot ${TR_TRANSLATED_DATA}
+    COMMAND ${TR_XGETTEXT} --join-existing ${_tr_pot_header} --language=JavaScript --from-code=UTF-8 --keyword= --keyword=pageText
+            -o po/tidyrooms.pot web/index.html
     WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
     COMMENT "Making po/tidyrooms.pot from the code"
     VERBATIM)

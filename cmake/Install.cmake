@@ -23,6 +23,8 @@ endif()
 install(DIRECTORY assets/rooms assets/art DESTINATION ${TR_DATA_SUBDIR})
 install(FILES ${TR_CATALOGS} DESTINATION ${TR_DATA_SUBDIR}/locale)
 install(FILES ${TR_FONTS} DESTINATION ${TR_DATA_SUBDIR}/fonts)
+# The bundled font's own notice and licence, as its Debian package has them.
+install(FILES ${TR_CJK_FONT_COPYRIGHT} DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/tidyrooms RENAME copyright.NotoSansCJK)
 install(FILES assets/icon/tidyrooms.svg DESTINATION ${TR_DATA_SUBDIR}/icon)
 install(FILES assets/icon/tidyrooms.svg DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/icons/hicolor/scalable/apps
         RENAME ${TR_APP_ID}.svg)

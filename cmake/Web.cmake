@@ -66,7 +66,7 @@ function(tr_web_executable target)
     "SHELL:-s ENVIRONMENT=web" "SHELL:-s ALLOW_MEMORY_GROWTH=1" "SHELL:-s INITIAL_MEMORY=67108864"
     "SHELL:-s EXIT_RUNTIME=0"
     "SHELL:-s EXPORTED_FUNCTIONS=[${exports}]"
-    "SHELL:-s EXPORTED_RUNTIME_METHODS=[ccall,cwrap,UTF8ToString,FS,IDBFS]"
+    "SHELL:-s EXPORTED_RUNTIME_METHODS=[ccall,cwrap,UTF8ToString,FS,IDBFS,ENV]"
     "SHELL:--js-library ${src}/web/library_tidyrooms.js"
     -lidbfs.js
     "SHELL:--preload-file ${src}/assets/rooms@/data/rooms"

@@ -10,7 +10,8 @@ def unquote(lines):
 
 
 def read_po(path):
-    """The entries of a PO file: dicts with id, plural, strs (list), fuzzy, obsolete."""
+    """The entries of a PO file: dicts with id, plural, strs (list), refs (the files it is used in,
+    from "#:" lines), fuzzy, obsolete."""
     entries, cur, field = [], None, None
 
     def finish():
@@ -32,6 +33,9 @@ def read_po(path):
         if line.startswith("#,") and "fuzzy" in line:
             cur["fuzzy"] = True
             continue
+        if line.startswith("#:"):
+            cur.setdefault("refs", []).extend(line[2:].split())
+            continue
         if line.startswith("#"):
             continue
         m = re.match(r'^(msgctxt|msgid_plural|msgid|msgstr(?:\[\d+\])?) (".*")$', line)
@@ -42,6 +46,7 @@ def read_po(path):
             cur["raw"][field].append(line)
     for e in entries:
         raw = e.pop("raw")
+        e.setdefault("refs", [])
         e["id"] = unquote(raw.get("msgid", []))
         e["plural"] = unquote(raw["msgid_plural"]) if "msgid_plural" in raw else None
         if e["plural"] is None:

@@ -2,6 +2,7 @@
 // log lines, the reload policy, and the hand-over of every network event to the main thread.
 #include "ads/ads_manager.h"
 
+#include <algorithm>
 #include <charconv>
 #include <functional>
 #include <mutex>
@@ -105,6 +106,11 @@ void AdsManager::Awake() {
 void AdsManager::Update() {
   DeliverSdkEvents();
   RefreshRoomAvailability();
+}
+
+double AdsManager::NextActiveTime(double now) const {
+  if (events_->Size() > 0 || roomCheckDue_) return now;
+  return std::max(now, nextRoomCheck_);
 }
 
 void AdsManager::OnDestroy() {

@@ -72,6 +72,8 @@ class AdsManager : public engine::Component {
 
   void Awake() override;
   void Update() override;
+  // Now when a network's events wait to be delivered; else the next check of the room's offer.
+  double NextActiveTime(double now) const override;
   void OnDestroy() override;
 
   void ShowInterstitial();

@@ -28,6 +28,8 @@ void myAdController::Update() {
   if (engine().input.GetKeyDown(engine::KeyCode::Escape)) exit();
 }
 
+double myAdController::NextActiveTime(double now) const { return host && host->AnswersWaiting() ? now : kIdle; }
+
 // The reward entry points are reached by name, as a host would address them: the bridge knows
 // nothing of the room's classes.
 bool myAdController::Grant(std::string_view entryPoint) {

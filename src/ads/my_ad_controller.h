@@ -20,6 +20,8 @@ class myAdController : public engine::Component {
 
   void Awake() override;
   void Update() override;
+  // Now when the host's answers wait; the back key comes with input.
+  double NextActiveTime(double now) const override;
   void ShowAD();
   void GetTips();
   void AddTimes();

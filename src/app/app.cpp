@@ -19,6 +19,7 @@
 #include "app/recorder.h"
 #include "app/shown_text.h"
 #include "app/start.h"
+#include "app/window_state.h"
 #include "app/stop_signals.h"
 #include "content/room_names.h"
 #include "engine/core/log.h"
@@ -211,11 +212,17 @@ int RunHeadless(const Options& o, const std::vector<engine::ScriptCommand>& scri
 
 #if TR_HAVE_SDL
 int RunWindow(const Options& o, const engine::AdSimulation& ads, const std::vector<engine::ScriptCommand>& script) {
+  // A scripted run is not a player's session: it neither opens at nor keeps the player's window.
+  const bool keepWindow = o.scriptPath.empty();
+  const std::filesystem::path windowFile = DefaultWindowStatePath(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"));
+  const WindowChoice choice = ChooseWindow(keepWindow ? ReadWindowState(windowFile) : std::nullopt, o.sizeGiven || !keepWindow,
+                                           o.width, o.height, o.fullscreen);
   engine::SetBundledFontDir((scenes::DataDir() / "fonts").string());
   engine::SdlOptions so;
-  so.width = o.width;
-  so.height = o.height;
-  so.fullscreen = o.fullscreen;
+  so.width = choice.width;
+  so.height = choice.height;
+  so.fullscreen = choice.fullscreen;
+  so.fitToScreen = choice.fitToScreen;
   so.iconPath = (scenes::DataDir() / "icon" / "tidyrooms.svg").string();
   std::string error;
   auto platform = engine::SdlPlatform::Create(so, &error);
@@ -226,12 +233,12 @@ int RunWindow(const Options& o, const engine::AdSimulation& ads, const std::vect
   engine::Engine engine(*platform);
   std::unique_ptr<Recorder> recorder;
   if (!o.recordPath.empty()) {
-    recorder = std::make_unique<Recorder>(o.recordPath);
+    recorder = std::make_unique<Recorder>(o.recordPath, engine,
+                                          ReplayCommandLine(o.arguments, platform->ScreenWidth(), platform->ScreenHeight(), o.recordPath));
     if (!recorder->ok()) {
       std::cerr << "tidyrooms: " << recorder->error() << '\n';
       return 1;
     }
-    engine.events().recorder = [&](const engine::PlatformEvent& ev) { recorder->OnEvent(ev, engine.time.time, platform->ScreenHeight()); };
   }
   std::unique_ptr<FrameLog> frameLog;
   if (!o.frameLogPath.empty() &&
@@ -242,6 +249,7 @@ int RunWindow(const Options& o, const engine::AdSimulation& ads, const std::vect
   // What the run was asked to write, put in place at its end: the screenshot, the frame log and the
   // recording. A file that cannot be written is one line and a failed run.
   auto finish = [&](int status) {
+    if (recorder) recorder->End();
     if (!o.screenshotPath.empty()) {
       std::string png, why;
       OutputFile shot(o.screenshotPath, "the screenshot");
@@ -264,10 +272,13 @@ int RunWindow(const Options& o, const engine::AdSimulation& ads, const std::vect
     runner.resize = [&](int w, int h) { platform->SetWindowSize(w, h); };
     runner.beforeFrame = [&] { QuitOnStopSignal(engine); };
     int status = runner.Run(script, ScriptTimeLimit(o));
+    platform->FinishOpeningSound();
     if (!engine.failure().empty() && status == 0) status = 1;
     return finish(status);
   }
   constexpr double kMaxFrame = 0.1;  // a long stall never becomes a jump in game time
+  // Shorter waits for a frame with something to do are the frame pacing's.
+  constexpr double kMinIdle = 1.0 / 30;
   double last = platform->NowSeconds();
   double minFrame = o.fps > 0 ? 1.0 / o.fps : 0;
   // --exit-after 0: quit once a frame has been shown (a new scene's first frame waits for its art).
@@ -290,6 +301,18 @@ int RunWindow(const Options& o, const engine::AdSimulation& ads, const std::vect
       continue;
     }
     double now = platform->NowSeconds();
+    // Until a routine or a timed call is due, or input comes, a frame would change nothing: the
+    // loop sleeps meanwhile, and the frame that ends the sleep covers all of the time it slept.
+    double idle = engine.NextFrameTime() - engine.time.time;
+    if (o.exitAfter > 0) idle = std::min(idle, o.exitAfter - engine.time.time);
+    if (idle > std::max(minFrame, kMinIdle) && engine.time.frameCount > 0) {
+      platform->WaitForEventsUntil(last + idle);
+      now = platform->NowSeconds();
+      last = now - std::min(now - last, idle + kMaxFrame);
+      engine.Frame(static_cast<float>(now - last));
+      last = now;
+      continue;
+    }
     double dt = std::min(kMaxFrame, now - last);
     // The first frame is not paced: nothing has been shown yet, so there is nothing to keep even.
     if (dt < minFrame && engine.time.frameCount > 0) {
@@ -300,6 +323,7 @@ int RunWindow(const Options& o, const engine::AdSimulation& ads, const std::vect
     last = now;
     engine.Frame(static_cast<float>(dt));
   }
+  if (keepWindow) WriteWindowState(windowFile, {platform->windowedWidth(), platform->windowedHeight(), platform->Fullscreen()});
   return finish(0);
 }
 #endif
@@ -319,6 +343,8 @@ int Main(int argc, char** argv) {
     std::cerr << UsageErrorLine(e.what(), std::vector<std::string>(argv + 1, argv + argc)) << '\n';
     return 2;
   }
+  o.sizeGiven = cli.count("--size") > 0;
+  o.arguments.assign(argv + std::min(argc, 1), argv + argc);
   if (std::string err = Validate(o); !err.empty()) {
     std::cerr << "tidyrooms: " << err << '\n';
     return 2;

@@ -19,6 +19,8 @@ struct Options {
   int room = 1;
   std::string size = "1280x720";
   int width = 1280, height = 720;
+  bool sizeGiven = false;  // --size was on the command line
+  std::vector<std::string> arguments;  // as given, after the program's name
   int fps = 60;
   bool trace = false;
   std::string scriptPath;

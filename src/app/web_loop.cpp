@@ -10,6 +10,7 @@
 
 #include "ads/my_ad_controller.h"
 #include "app/start.h"
+#include "engine/core/i18n.h"
 #include "engine/core/log.h"
 #include "engine/prefs/prefs_store.h"
 #include "engine/scene/engine.h"
@@ -18,6 +19,8 @@
 #include "platform/sdl/sdl_platform.h"
 #include "platform/web/web_host.h"
 #include "platform/web/web_page.h"
+#include "scenes/asset_paths.h"
+#include "state/language_choice.h"
 
 namespace app {
 
@@ -41,7 +44,7 @@ struct WebGame {
 
 WebGame* gGame = nullptr;
 
-void UsePrefs() {
+void UsePrefs(const Options& o) {
   using engine::web::StorageState;
   if (engine::web::Storage() == StorageState::Ready) {
     auto store = engine::PrefsStore::OpenFile(std::string(engine::web::kSaveDir) + "/" + kPrefsFile);
@@ -55,13 +58,17 @@ void UsePrefs() {
   std::string why = engine::web::StorageRefusal();
   engine::Log::Warning("This browser does not let the game keep its saved preferences (" + why +
                        "): playing on the defaults, nothing will be saved");
-  engine::web::Notice("warning", "This browser does not let the game keep saved progress (private browsing?). "
-                                 "You can play, but nothing will be saved.");
   engine::Prefs::Use(nullptr);
+  // In the language the game starts in: with nothing stored, the browser's.
+  game::LanguageChoice::SetUp(scenes::DataDir() / "locale");
+  game::LanguageChoice::Apply(game::LanguageChoice::StartLanguage(o.lang));
+  engine::web::Notice("warning", engine::Tr("This browser does not let the game keep saved progress (private browsing?). "
+                                            "You can play, but nothing will be saved.")
+                                     .Str());
 }
 
 void Start(WebGame& g) {
-  UsePrefs();
+  UsePrefs(g.options);
   g.host = std::make_shared<engine::WebHost>();
   game::myAdController::host = g.host;
   g.engine = std::make_unique<engine::Engine>(*g.platform);

@@ -32,6 +32,13 @@ void ItemsData::Init(int room) {
   activeRoom = table;
 }
 
+RoomTable ItemsData::Written(int n) {
+  RoomTable table;
+  if (TableOf(n) == nullptr) throw std::out_of_range("no room " + std::to_string(n));
+  kFill[n - kFirstRoom](table);
+  return table;
+}
+
 const RoomTable& ItemsData::Room(int n) {
   const RoomTable* table = TableOf(n);
   if (table == nullptr) throw std::out_of_range("no room " + std::to_string(n));

@@ -29,6 +29,9 @@ class ItemsData {
   // Room n's table as it stands (filled only once Init(n) has run). Throws std::out_of_range
   // outside 1..8.
   static const RoomTable& Room(int n);
+  // Room n's table as its fill function writes it, made afresh: touches no static, so any thread may
+  // ask (the room layouts are checked against it as they are read, on a thread of their own).
+  static RoomTable Written(int n);
 
  private:
   static RoomTable* TableOf(int room);

@@ -28,6 +28,8 @@ class EscapeButtonManager : public engine::Component {
 
   void Awake() override;
   void Update() override;
+  // It answers the back key only, which comes with input.
+  double NextActiveTime(double) const override { return kIdle; }
   void OnSceneLoaded(const std::string& sceneName);
   engine::Routine DisableEsc();
 

@@ -12,6 +12,10 @@ class LockedLook : public engine::Component {
   void LateUpdate() override {
     if (auto* img = gameObject().GetComponent<engine::Image>()) img->SetEnabled(button && !button->interactable);
   }
+  double NextActiveTime(double now) const override {
+    auto* img = gameObject().GetComponent<engine::Image>();
+    return img && img->enabled() != (button && !button->interactable) ? now : kIdle;
+  }
 };
 
 }  // namespace game

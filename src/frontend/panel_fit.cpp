@@ -35,11 +35,32 @@ void CanvasShape::Check() {
 void PanelFit::Fit() {
   const engine::Vec2 available = CanvasSizeOf(gameObject());
   if (available.x <= 0 || available.y <= 0) return;
-  const engine::Vec2 size = FittedSize(available);
-  if (size == applied_) return;
+  engine::Vec2 size = FittedSize(available);
+  float zoom = 1;
+  const bool fits = designSize.x <= available.x - 2 * margin && designSize.y <= available.y - 2 * margin;
+  if (!fits && size.x < leastShortWidth) {
+    size = designSize;
+    zoom = std::min((available.x - 2 * margin) / designSize.x, (available.y - 2 * margin) / designSize.y);
+  }
+  if (size == applied_ && zoom == zoom_) return;
   applied_ = size;
   transform().SetSizeDelta(size);
+  if (zoom != zoom_) Zoom(zoom, available);
   if (arrange) arrange(size);
+}
+
+void PanelFit::Zoom(float zoom, engine::Vec2 available) {
+  zoom_ = zoom;
+  engine::SceneObject* popUp = gameObject().parent();
+  if (!popUp) return;
+  popUp->transform().SetLocalScale({zoom, zoom, 1});
+  // What is stretched over the whole pop-up grows back to the whole screen.
+  for (engine::SceneObject* o : popUp->children()) {
+    engine::Transform& t = o->transform();
+    const engine::RectData* r = t.rectData();
+    if (o == &gameObject() || !r || r->anchorMin != engine::Vec2{0, 0} || r->anchorMax != engine::Vec2{1, 1}) continue;
+    t.SetSizeDelta(available * (1 / zoom) - available);
+  }
 }
 
 }  // namespace game

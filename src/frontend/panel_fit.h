@@ -17,6 +17,10 @@ class PanelFit : public engine::Component {
   // When the panel is shorter than designed, it is made this wide (as far as the screen allows);
   // 0: wide enough to keep the designed area.
   float shortWidth = 0;
+  // Where even the short shape would be narrower than this, the panel keeps its designed size
+  // and layout and the pop-up is zoomed out to fit the screen instead (the full-screen parts of
+  // the pop-up, such as its dimmed background, still cover it). 0: never.
+  float leastShortWidth = 0;
   // Places the panel's contents for its new size; called whenever the size changes.
   std::function<void(engine::Vec2)> arrange;
 
@@ -27,7 +31,9 @@ class PanelFit : public engine::Component {
   void Fit();
 
  private:
+  void Zoom(float zoom, engine::Vec2 available);
   engine::Vec2 applied_{-1, -1};
+  float zoom_ = 1;
 };
 
 // Calls `arrange` with the size of the canvas its object is on, in reference units, whenever that

@@ -169,6 +169,19 @@ void ScrollRectSnapController::Update() {
   UpdateButtons(AxisPosition());
 }
 
+double ScrollRectSnapController::NextActiveTime(double now) const {
+  if (!ready_ || !scroll_) return kIdle;
+  const engine::InputState& input = engine().input;
+  if (lerping || holdingRect || input.pointerDown || input.pointerHeld || input.pointerUp) return now;
+  engine::Vec2 v = scroll_->velocity();
+  if (v.x != 0 || v.y != 0 || scroll_->dragging()) return now;
+  int j = SnapIndexAt(AxisPosition());
+  if (j < 0) return kIdle;  // nothing to settle on
+  float s = snapPositions[static_cast<size_t>(j)];
+  engine::Vec3 snap = horizontalList ? engine::Vec3{s, 0, 0} : engine::Vec3{0, s, 0};
+  return transform().LocalPosition() == snap ? kIdle : now;
+}
+
 void ScrollRectSnapController::UpdateButtons(float p) {
   engine::SceneObject* forward = forwardButton.get();
   engine::SceneObject* backward = backwardButton.get();

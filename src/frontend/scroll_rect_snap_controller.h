@@ -47,6 +47,8 @@ class ScrollRectSnapController : public engine::Component {
   // draws) can ask for it too.
   void Arrange();
   void Update() override;
+  // Now while held, gliding, coasting, or not yet exactly on the snap point it settles on.
+  double NextActiveTime(double now) const override;
   void BackwardButtonPressed();
   void ForwardButtonPressed();
   void SetButtonActive(engine::SceneObject* button);

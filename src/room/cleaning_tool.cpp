@@ -126,6 +126,9 @@ void CleaningTool::Update() {
   }
 }
 
+// The update acts only when time runs out during a drag.
+double CleaningTool::NextActiveTime(double now) const { return GameData::bOutOfTime && bDrag ? now : kIdle; }
+
 void CleaningTool::OnBeginDrag(const engine::PointerEvent& e) {
   if (GameData::bOutOfTime) return;
   bCleaning = false;

@@ -41,6 +41,7 @@ class CleaningTool : public engine::Component {
 
   void Start() override;
   void Update() override;
+  double NextActiveTime(double now) const override;
   void OnBeginDrag(const engine::PointerEvent& e) override;
   void OnDrag(const engine::PointerEvent& e) override;
   void OnEndDrag(const engine::PointerEvent& e) override;

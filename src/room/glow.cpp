@@ -20,4 +20,12 @@ void Glow::LateUpdate() {
   transform().SetPosition(item->transform().Position());
 }
 
+double Glow::NextActiveTime(double now) const {
+  engine::SceneObject* item = ActiveItem.get();
+  if (item && item->destroyPending()) item = nullptr;
+  if (imgGlow && imgGlow->enabled() != (item != nullptr)) return now;
+  if (item && !(transform().Position() == item->transform().Position())) return now;
+  return kIdle;
+}
+
 }  // namespace game

@@ -12,6 +12,8 @@ class Glow : public engine::Component {
   engine::Ref<engine::SceneObject> ActiveItem;
   void Start() override;
   void LateUpdate() override;
+  // Now while the highlight is not yet shown, hidden or where its item is.
+  double NextActiveTime(double now) const override;
 };
 
 }  // namespace game

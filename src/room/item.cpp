@@ -122,6 +122,9 @@ void Item::Update() {
   }
 }
 
+// The update acts only when time runs out during a drag.
+double Item::NextActiveTime(double now) const { return GameData::bOutOfTime && bDrag ? now : kIdle; }
+
 bool Item::InputRefused(bool forTap) const {
   if (IsFinished() || !RoomScene::InputOpen()) return true;
   // During the tutorial a tap is let through even after time is up.

@@ -76,6 +76,7 @@ class Item : public engine::Component {
 
   void Start() override;
   void Update() override;
+  double NextActiveTime(double now) const override;
   void OnPointerClick(const engine::PointerEvent& e) override;
   void OnBeginDrag(const engine::PointerEvent& e) override;
   void OnDrag(const engine::PointerEvent& e) override;

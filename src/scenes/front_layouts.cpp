@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -110,7 +111,7 @@ void FinishCanvases(Engine& e, FrontCanvases& c) {
 SceneObject* TextPopUp(Engine& e, FrontCanvases& c, const std::string& name, const Message& title,
                        const Message& text, std::function<void()> onClose) {
   // As wide as a 4:3 screen allows and nearly as tall as any: the help fits with larger text too.
-  constexpr Vec2 kSize{1360, 1000};
+  static constexpr Vec2 kSize{1360, 1000};
   PopUp p = MakePopUp(e, *c.popUps, name, kSize, ArtSprite("art/ui/Panel.svg"));
   Text& heading = Label(e, *p.holder, "Title", At(kTop, {0, -120}, {1000, 100}), title, 62, kInk);
   Text& body = BodyLabel(e, *p.holder, "Text", Fill(), text, 30, kInk, TextAlign::UpperLeft, false);
@@ -125,12 +126,13 @@ SceneObject* TextPopUp(Engine& e, FrontCanvases& c, const std::string& name, con
   auto& fit = p.holder->AddComponent<game::PanelFit>();
   fit.designSize = kSize;
   fit.margin = 16;
-  fit.arrange = [heading = Ref<SceneObject>(&heading.gameObject()), text = Ref<SceneObject>(&body.gameObject()), kSize](Vec2 size) {
+  fit.leastShortWidth = 1600;  // narrower, the longer texts would not fit: a 16:9 phone sees it smaller
+  fit.arrange = [heading = Ref<SceneObject>(&heading.gameObject()), text = Ref<SceneObject>(&body.gameObject())](Vec2 size) {
     const bool tall = size.y >= kSize.y;
-    if (heading) heading->transform().SetAnchoredPosition({0, tall ? -120.0f : -95.0f});
+    if (heading) heading->transform().SetAnchoredPosition({0, tall ? -120.0f : -103.0f});
     if (text) {
-      text->transform().SetAnchoredPosition({0, tall ? -40.0f : -37.5f});
-      text->transform().SetSizeDelta({-260, tall ? -260.0f : -225.0f});
+      text->transform().SetAnchoredPosition({0, tall ? -40.0f : -41.5f});
+      text->transform().SetSizeDelta({-260, tall ? -260.0f : -233.0f});
     }
   };
   return p.root;
@@ -170,6 +172,7 @@ void LanguageRow(Engine& e, FrontCanvases& c, SceneObject& settings, SceneObject
   auto& fit = list.holder->AddComponent<game::PanelFit>();
   fit.designSize = {1240, 1000};
   fit.shortWidth = 1720;
+  fit.leastShortWidth = 1500;  // four columns
   fit.arrange = [holder = Ref<SceneObject>(list.holder)](Vec2 size) {
     if (!holder) return;
     const bool tall = size.y >= 1000;
@@ -296,7 +299,7 @@ void BuildHome(Engine& e, bool showFps) {
   CrossPromotion(e, c, home);
 
   // Settings: the sound settings panel's two switches, then the player's options.
-  constexpr Vec2 kSettingsSize{1240, 1000};
+  static constexpr Vec2 kSettingsSize{1240, 1000};
   PopUp settings = MakePopUp(e, *c.popUps, "PopUpSettings", kSettingsSize, ArtSprite("art/ui/Panel.svg"));
   Label(e, *settings.holder, "Title", At(kTop, {0, -120}, {900, 100}), Tr("Settings"), 62, kInk);
   auto& soundSettings = settings.root->AddComponent<game::SoundSettings>();
@@ -345,7 +348,8 @@ void BuildHome(Engine& e, bool showFps) {
   auto& fit = settings.holder->AddComponent<game::PanelFit>();
   fit.designSize = kSettingsSize;
   fit.shortWidth = 1720;
-  fit.arrange = [holder = Ref<SceneObject>(settings.holder), kSettingsSize, tallPlaces = std::vector<std::pair<Ref<SceneObject>, Vec2>>()](
+  fit.leastShortWidth = 1500;  // two columns
+  fit.arrange = [holder = Ref<SceneObject>(settings.holder), tallPlaces = std::vector<std::pair<Ref<SceneObject>, Vec2>>()](
                    Vec2 size) mutable {
     if (!holder) return;
     if (tallPlaces.empty())
@@ -409,7 +413,13 @@ void BuildHome(Engine& e, bool showFps) {
   SceneObject& rewards = Node(e, *c.canvas, game::DailyRewards::kPanelName, Fill());
   rewards.AddComponent<Animator>().controller = DailyRewardController();
   // 1360 wide: inside a 4:3 screen (1440 reference units across) with room to spare.
-  SceneObject& holder = Node(e, rewards, "AnimationHolder", At(kCenter, {0, -1400}, {1360, 760}));
+  constexpr Vec2 kRewardPanel{1360, 760};
+  SceneObject& holder = Node(e, rewards, "AnimationHolder", At(kCenter, {0, -1400}, kRewardPanel));
+  // A screen too small for it (a 16:9 phone) sees it smaller.
+  auto& fitReward = holder.AddComponent<game::PanelFit>();
+  fitReward.designSize = kRewardPanel;
+  fitReward.margin = 20;
+  fitReward.leastShortWidth = std::numeric_limits<float>::infinity();
   AddImage(holder, ArtSprite("art/ui/Panel.svg"));
   SceneObject& rbody = Node(e, holder, "Body", Fill());
   Label(e, rbody, "Title", At(kTop, {0, -105}, {1200, 100}), Tr("Daily Reward"), 60, kInk);
@@ -461,9 +471,9 @@ void BuildMap(Engine& e, bool showFps) {
                              ArtSprite("art/ui/Replay.svg"), {});
 
   // The carousel: a one-card viewport with a snapping row of room cards.
-  constexpr Vec2 kCard{560, 720};
+  static constexpr Vec2 kCard{560, 720};
   constexpr float kSpacing = 140;
-  constexpr float kListY = -70;
+  static constexpr float kListY = -70;
   SceneObject& viewport = Node(e, ui, "RoomList", At(kCenter, {0, kListY}, kCard));
   AddImage(viewport, nullptr, {1, 1, 1, 0}, true);
   auto& scroll = viewport.AddComponent<ScrollRect>();
@@ -517,8 +527,8 @@ void BuildMap(Engine& e, bool showFps) {
     if (SceneObject* o = ui.Find(corner)) o->SetAsLastSibling();
   // On a short (phone) canvas the title moves up and the carousel shrinks a little to fit under it.
   ui.AddComponent<game::CanvasShape>().arrange = [title = Ref<SceneObject>(&title.gameObject()), list = Ref<SceneObject>(&viewport),
-                                                  back = Ref<SceneObject>(&back.gameObject()), fwd = Ref<SceneObject>(&fwd.gameObject()),
-                                                  kCard, kListY](Vec2 canvas) {
+                                                  back = Ref<SceneObject>(&back.gameObject()),
+                                                  fwd = Ref<SceneObject>(&fwd.gameObject())](Vec2 canvas) {
     constexpr float kTitleBand = 120, kBottomGap = 16;
     const bool tall = canvas.y >= 1080 - 1;
     const float scale = tall ? 1.0f : std::min(1.0f, (canvas.y - kTitleBand - kBottomGap) / kCard.y);

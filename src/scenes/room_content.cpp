@@ -8,11 +8,14 @@
 #include <future>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <sstream>
 #include <system_error>
 
 #include <nlohmann/json.hpp>
 
+#include "content/item_key.h"
+#include "content/items_data.h"
 #include "engine/anim/animator.h"
 #include "engine/core/file_read.h"
 #include "engine/core/log.h"
@@ -265,6 +268,60 @@ void ReadLayout(Reader& r, const Json& root, RoomLayout& out) {
   }
 }
 
+// What the room's table asks of its layout: every template an item is made from or changes into,
+// every anchor it starts on or goes to, and where an item is dragged from and to (and a bin, where
+// rubbish goes) inside the drag border, within a dragged item's reach. A layout short of any of these could not
+// be won (a tutorial waiting for an item that never came, a goal out of reach), so it is refused.
+void CheckAgainstTable(Reader& r, RoomLayout& out) {
+  if (out.room < game::ItemsData::kFirstRoom || out.room > game::ItemsData::kLastRoom) return;
+  std::vector<std::string> missingTemplates, missingAnchors, outside;
+  auto note = [](std::vector<std::string>& list, const std::string& name) {
+    if (std::find(list.begin(), list.end(), name) == list.end()) list.push_back(name);
+  };
+  const std::optional<Vec2> border = out.dragBorder;
+  auto inside = [&](Vec2 p) { return !border || (p.x >= border->x && p.y <= border->y); };
+  auto needTemplate = [&](const std::string& name) {
+    if (!out.Template(name)) note(missingTemplates, name);
+  };
+  // A dragged item's anchors must be within the border; a tapped one's need only be there.
+  auto needAnchor = [&](const std::string& name, bool dragged) {
+    const Vec2* at = out.Anchor(name);
+    if (!at) note(missingAnchors, name);
+    else if (dragged && !inside(*at)) note(outside, name);
+  };
+  bool rubbish = false;
+  for (const auto& entry : game::ItemsData::Written(out.room)) {
+    const game::ItemData& d = entry.value;
+    const std::string name = game::TemplateName(entry.key);
+    using A = game::ItemActionType;
+    const bool moved = d.ACTION == A::move || d.ACTION == A::moveAndChangeSprite;
+    const bool dragged = moved || d.ACTION == A::dispose;
+    needTemplate(name);
+    for (const std::string& start : game::SplitList(d.START_POS_ANCHORS, false)) needAnchor(start, dragged);
+    if (d.ACTION == A::changeSprite) needTemplate(game::ChangedName(name));
+    if (moved || d.ACTION == A::changeSprite) {
+      needAnchor(d.END_POS_ANCHOR, moved);
+      for (const std::string& alt : game::SplitList(d.END_POS_ANCHOR2, true)) needAnchor(alt, moved);
+    }
+    rubbish = rubbish || d.ACTION == A::dispose;
+  }
+  auto list = [](const std::vector<std::string>& names) {
+    std::string text;
+    for (const std::string& n : names) text += (text.empty() ? "" : ", ") + n;
+    return text;
+  };
+  if (!missingTemplates.empty()) r.Error("templates", "missing what the room's items are made of: " + list(missingTemplates));
+  if (!missingAnchors.empty()) r.Error("anchors", "missing where the room's items start or go: " + list(missingAnchors));
+  if (!outside.empty())
+    r.Error("dragBorder", "leaves anchors out of a dragged item's reach (left of " + Limit(border->x) + " or above " +
+                              Limit(border->y) + "): " + list(outside));
+  if (rubbish) {
+    if (out.trash.empty()) r.Error("trash", "missing: the room has rubbish to throw away");
+    else if (std::none_of(out.trash.begin(), out.trash.end(), [&](const TrashBin& t) { return inside(t.pos); }))
+      r.Error("dragBorder", "leaves every bin out of a dragged item's reach");
+  }
+}
+
 std::mutex& CacheMutex() {
   static std::mutex m;
   return m;
@@ -397,6 +454,13 @@ const ItemTemplate* RoomLayout::Template(std::string_view name) const {
   return nullptr;
 }
 
+void CheckRoomLayout(RoomLayout& layout) {
+  // A file that could not be read whole has said so; its table is not looked at.
+  if (!layout.errors.empty()) return;
+  Reader r(layout.file, layout.errors);
+  CheckAgainstTable(r, layout);
+}
+
 RoomLayout ParseRoomLayout(std::string_view text, const std::string& file, int room) {
   RoomLayout out;
   out.room = room;
@@ -452,12 +516,15 @@ static std::unique_ptr<RoomLayout> ReadLayoutFile(int room) {
     layout->errors.push_back(layout->file + ": (file): cannot be read (" + error + ")");
     return layout;
   }
-  return std::make_unique<RoomLayout>(ParseRoomLayout(text, path.string(), room));
+  auto layout = std::make_unique<RoomLayout>(ParseRoomLayout(text, path.string(), room));
+  CheckRoomLayout(*layout);
+  return layout;
 }
 
 void UseRoomLayoutText(int room, std::string_view text, const std::string& file) {
   if (room < 1 || room > kRoomCount) return;
   auto layout = std::make_unique<RoomLayout>(ParseRoomLayout(text, file, room));
+  CheckRoomLayout(*layout);
   for (const std::string& e : layout->errors) engine::Log::Error("Room layout " + e);
   std::lock_guard<std::mutex> lock(CacheMutex());
   LayoutCache()[static_cast<size_t>(room - 1)] = std::move(layout);

@@ -33,8 +33,9 @@
 //     }
 //   }
 //
-// A file that cannot be read or parsed, and any field that is missing or of the wrong kind, is
-// logged with the file and the field; the room goes on without that piece.
+// A file that cannot be read or parsed, any field that is missing or of the wrong kind, and
+// anything the room's table needs that the file lacks or puts out of reach, is logged with the file
+// and the field; a room with any of these is not played.
 #pragma once
 #include <filesystem>
 #include <optional>
@@ -105,6 +106,11 @@ struct RoomLayout {
 
 // Reads a layout from JSON text; never throws. `file` names the source in the messages.
 RoomLayout ParseRoomLayout(std::string_view text, const std::string& file, int room);
+// Checks a layout that read cleanly against its room's table (every layout a room is played from
+// is): the templates every item is made of or changes into, the anchors each starts on or goes
+// to, and, for the items a player drags, their anchors and a bin inside the drag border. What is
+// short is added to its errors, which refuse the room.
+void CheckRoomLayout(RoomLayout& layout);
 
 std::filesystem::path RoomLayoutFile(int room);
 

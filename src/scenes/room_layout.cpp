@@ -274,7 +274,7 @@ void BuildClock(engine::Engine& e, SceneObject& hud, Built& b) {
   clock.gameObject().AddComponent<engine::Animator>().controller = ClockController();
   b.timer->txtTimeLeft = &clock;
   b.timer->animTimeLeft = clock.gameObject().GetComponent<engine::Animator>();
-  MakeButton(e, hud, "btnAddTime", At(kTop, {140, -room_layout::kMargin - 50}, {96, 96}), ArtSprite("art/ui/PlusTime.svg"),
+  MakeButton(e, hud, "btnAddTime", At(kTop, {142, -room_layout::kMargin - 50}, {100, 100}), ArtSprite("art/ui/PlusTime.svg"),
              Call(*b.timer, &game::GameTimer::TimeBtnClick));
   // Relaxed play shows no clock and offers no extra time.
   if (game::PlayerOptions::RelaxedMode())

@@ -1,44 +1,141 @@
-// Recording what a player does as an input script that replays the same input.
+// A recorded session replays exactly: a game run on an uneven clock, as the window runs it, with
+// hovering, a drag, two moves in one frame, the back key, a trip to the background and a resize,
+// written by the recorder and replayed headless from the same start, ends in the same state with
+// the same clock, to the bit.
+#include "app/recorder.h"
+
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
-#include "app/recorder.h"
+#include "ads/my_ad_controller.h"
+#include "app/options.h"
+#include "app/start.h"
+#include "engine/core/random.h"
+#include "engine/ports/host_activity.h"
+#include "engine/prefs/prefs_store.h"
 #include "engine/scene/engine.h"
+#include "platform/ads/simulated_ad_network.h"
+#include "platform/headless/headless_platform.h"
 #include "platform/headless/script.h"
+#include "platform/headless/script_runner.h"
+#include "support/fresh_statics.h"
 
 namespace fs = std::filesystem;
 using engine::PlatformEvent;
 
-TEST(RecorderTest, APlayersInputBecomesAScriptThatParsesBackToTheSameInput) {
-  fs::path file = fs::temp_directory_path() / ("tidyrooms-record-" + std::to_string(::getpid()) + ".txt");
-  {
-    app::Recorder rec(file.string());
-    ASSERT_TRUE(rec.ok());
-    using T = PlatformEvent::Type;
-    rec.OnEvent({T::PointerMove, {5, 5}, 0, 0}, 0.1, 720);  // hovering is not recorded
-    rec.OnEvent({T::PointerDown, {100, 620}, 0, 0}, 0.5, 720);
-    rec.OnEvent({T::PointerMove, {150, 600}, 0, 0}, 0.55, 720);
-    rec.OnEvent({T::PointerUp, {200, 600}, 0, 0}, 0.75, 720);
-    rec.OnEvent({T::KeyDown, {}, 0, static_cast<int>(engine::KeyCode::Escape)}, 1.0, 720);
-    rec.OnEvent({T::KeyDown, {}, 0, static_cast<int>(engine::KeyCode::F11)}, 1.1, 720);  // not a game key
-    EXPECT_FALSE(fs::exists(file)) << "the recording is put in place whole, at the end";
-    ASSERT_TRUE(rec.Finish()) << rec.error();
-  }
-  std::ifstream in(file);
+namespace {
+
+struct Ended {
+  nlohmann::json state;
+  double time = 0;
+  uint64_t frames = 0;
+};
+
+// A fresh program start of the game in the room scene, as `tidyrooms --seed 5 --scene Room` makes.
+app::Options StartOptions() {
+  app::Options o;
+  o.seed = 5;
+  o.scene = "Room";
+  o.room = 1;
+  return o;
+}
+
+std::string ReadAll(const fs::path& p) {
+  std::ifstream in(p);
   std::stringstream ss;
   ss << in.rdbuf();
+  return ss.str();
+}
+
+// The player's session: frames of uneven length, input arriving between them.
+Ended PlayAndRecord(const fs::path& file) {
+  test::ResetGameStatics();
+  game::myAdController::host = std::make_shared<engine::RecordingHost>();
+  engine::Prefs::Use(std::make_shared<engine::PrefsStore>());
+  engine::Random::Seed(StartOptions().seed);
+  engine::HeadlessPlatform platform(1280, 720);
+  engine::Engine engine(platform);
+  EXPECT_TRUE(app::StartGame(engine, StartOptions(), engine::AdSimulation{}));
+  app::Recorder recorder(file.string(), engine, app::ReplayCommandLine({"--seed", "5", "--scene", "Room"}, 1280, 720, file.string()));
+  EXPECT_TRUE(recorder.ok()) << recorder.error();
+  engine::Vec2 sock, goal;
+  std::string error;
+  for (int i = 0; i < 420; ++i) {
+    if (i == 5) platform.PointerMove({300, 300});  // hovering
+    if (i == 6) platform.PointerMove({320, 310});
+    if (i == 150) {
+      EXPECT_TRUE(engine::ScriptRunner::Locate(engine, "Sock1", sock, error)) << error;
+      goal = {640, 400};
+      platform.PointerDown(sock);
+    }
+    if (i > 150 && i < 170) platform.PointerMove(sock + (goal - sock) * (static_cast<float>(i - 150) / 20.0f));
+    if (i == 165) platform.PointerMove(goal + engine::Vec2{3, 1});  // a second move in one frame
+    if (i == 170) platform.PointerUp(goal);
+    if (i == 200) platform.SetScreenSize(1000, 700);
+    if (i == 230) platform.KeyDown(static_cast<int>(engine::KeyCode::Escape));
+    if (i == 232) platform.KeyUp(static_cast<int>(engine::KeyCode::Escape));
+    if (i == 260) platform.Queue({PlatformEvent::Type::Pause, {}, 0, 0});
+    if (i == 262) platform.Queue({PlatformEvent::Type::Resume, {}, 0, 0});
+    if (i == 300) platform.Queue({PlatformEvent::Type::Quit, {}, 0, 0});  // the window closed: recorded as the end
+    // A window's frames: about 60 a second, never two alike, and while hidden none at all.
+    const float dt = i >= 260 && i < 262 ? 0.0f : static_cast<float>((1.0 + 0.35 * std::sin(i * 1.7)) / 60.0);
+    engine.Frame(dt);
+  }
+  recorder.End();
+  Ended live{engine::ScriptRunner::Dump(engine), engine.time.time, engine.time.frameCount};
+  engine.Shutdown();
+  EXPECT_TRUE(recorder.Finish()) << recorder.error();
+  return live;
+}
+
+Ended Replay(const fs::path& file) {
+  test::ResetGameStatics();
+  game::myAdController::host = std::make_shared<engine::RecordingHost>();
+  engine::Prefs::Use(std::make_shared<engine::PrefsStore>());
+  engine::Random::Seed(StartOptions().seed);
+  engine::HeadlessPlatform platform(1280, 720);
+  engine::Engine engine(platform);
+  EXPECT_TRUE(app::StartGame(engine, StartOptions(), engine::AdSimulation{}));
+  auto parsed = engine::ParseScript(ReadAll(file));
+  EXPECT_TRUE(parsed.ok()) << parsed.error;
+  std::ostringstream out, err;
+  engine::ScriptRunner runner(engine, 1.0f / 60.0f, out, err);
+  runner.resize = [&](int w, int h) { platform.SetScreenSize(w, h); };
+  EXPECT_EQ(runner.Run(parsed.commands, 0), 0) << err.str();
+  Ended replayed{runner.Dump(), engine.time.time, engine.time.frameCount};
+  EXPECT_EQ(out.str(), "state: " + replayed.state.dump() + "\n") << "the recording's dump prints the end state";
+  engine.Shutdown();
+  return replayed;
+}
+
+}  // namespace
+
+TEST(RecorderTest, ARecordedSessionReplaysToTheSameStateAndClock) {
+  const fs::path file = fs::temp_directory_path() / ("tidyrooms-record-" + std::to_string(::getpid()) + ".txt");
+  const Ended live = PlayAndRecord(file);
+  const std::string text = ReadAll(file);
+  ASSERT_NE(text.find("input press"), std::string::npos) << text;
+  ASSERT_NE(text.find("input size 1000x700"), std::string::npos) << "the resize is recorded";
+  // The live game wrote its end state into the recording.
+  ASSERT_NE(text.find("# state: " + live.state.dump() + "\n"), std::string::npos);
+  EXPECT_EQ(live.state["GameData.CompletedTasks"], 0) << "no task to be had, but the sock was moved";
+
+  const Ended replayed = Replay(file);
   fs::remove(file);
-  auto parsed = engine::ParseScript(ss.str());
-  ASSERT_TRUE(parsed.ok()) << parsed.error << "\n" << ss.str();
-  using Op = engine::ScriptOp;
-  std::vector<Op> ops;
-  for (auto& c : parsed.commands) ops.push_back(c.op);
-  EXPECT_EQ(ops, (std::vector<Op>{Op::Wait, Op::Press, Op::Wait, Op::Move, Op::Wait, Op::Release, Op::Wait, Op::Key}));
-  EXPECT_NEAR(parsed.commands[0].seconds, 0.5, 1e-9);
-  // Positions are written from the top-left, as scripts give them.
-  EXPECT_EQ(parsed.commands[1].a.point, (engine::Vec2{100, 100}));
-  EXPECT_EQ(parsed.commands[5].a.point, (engine::Vec2{200, 120}));
+  EXPECT_EQ(replayed.state, live.state) << nlohmann::json::diff(live.state, replayed.state).dump();
+  EXPECT_EQ(replayed.time, live.time) << "the clock, to the bit";
+  EXPECT_EQ(replayed.frames, live.frames);
+  EXPECT_GT(live.time, 5.0);
+}
+
+TEST(RecorderTest, TheReplayCommandLineDropsWhatOnlyTheWindowDoes) {
+  EXPECT_EQ(app::ReplayCommandLine({"--seed", "7", "--size=800x600", "--record", "r.txt", "--fullscreen", "--scene", "Room",
+                                    "--exit-after", "3", "--screenshot", "a b.png", "--lang", "de"},
+                                   1024, 576, "my rec.txt"),
+            "tidyrooms --headless --size 1024x576 --seed 7 --scene Room --lang de --script 'my rec.txt'");
+  EXPECT_EQ(app::ReplayCommandLine({"--prefs", "it's\nhere"}, 640, 360, "r"), "tidyrooms --headless --size 640x360 --prefs 'it'\\''s\\x0ahere' --script r");
 }

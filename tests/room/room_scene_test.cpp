@@ -812,3 +812,33 @@ TEST_F(RoomSceneTest, WithoutItsBlockerTheRoomReleasesTheForegroundOne) {
   EXPECT_FALSE(foreground->blocksRaycasts);
   EXPECT_EQ(foreground->alpha, 0);
 }
+
+// Room 8's make-up brush, a thin item, on a phone (915 x 412 CSS pixels): a press up to half a
+// finger's width (24 px) off its line takes it, as one on the line does.
+TEST_F(RoomSceneTest, AThinItemTakesAPressAFingerWideOnAPhone) {
+  Boot({.room = 8, .width = 915, .height = 412});
+  SceneObject* brush = nullptr;
+  std::vector<SceneObject*> items = ItemsUnder(*obj().imageBg->Find("Room8"));
+  for (SceneObject* o : items)
+    if (o->name.rfind("Brush_A", 0) == 0) brush = o;
+  ASSERT_TRUE(brush);
+  auto* box = brush->GetComponent<engine::BoxCollider2D>();
+  ASSERT_TRUE(box);
+  engine::Renderer& r = w().engine().renderer();
+  h().Frames(1);
+  // The box's thin axis on screen, and its centre there (pixels, the origin at the lower left).
+  const engine::Affine2 toScreen = r.WorldToScreen() * brush->transform().WorldMatrix();
+  const engine::Vec2 across{box->size.x, box->size.y};
+  const bool thinAlongX = std::abs(toScreen.a * across.x) + std::abs(toScreen.b * across.x) <
+                          std::abs(toScreen.c * across.y) + std::abs(toScreen.d * across.y);
+  engine::Vec2 axis = thinAlongX ? engine::Vec2{toScreen.a, toScreen.b} : engine::Vec2{toScreen.c, toScreen.d};
+  const float thinPixels = axis.Length() * (thinAlongX ? across.x : across.y);
+  ASSERT_LT(thinPixels, 20) << "the brush is no longer thin";
+  axis = axis / axis.Length();
+  const engine::Vec2 centreTopLeft = toScreen.Apply(box->offset);
+  auto at = [&](float px) {
+    const engine::Vec2 p = centreTopLeft + axis * px;
+    return engine::Vec2{p.x, 412 - p.y};
+  };
+  for (float px : {0.0f, 5.0f, 8.0f, 12.0f, -12.0f, 20.0f}) EXPECT_EQ(r.Pick(at(px)), brush) << px << " px off its line";
+}

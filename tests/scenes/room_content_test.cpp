@@ -5,10 +5,14 @@
 
 #include <cmath>
 #include <filesystem>
+#include <functional>
+#include <fstream>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "content/item_key.h"
 #include "content/items_data.h"
@@ -316,6 +320,40 @@ TEST(RoomContentReader, ReadsEveryFieldAndItsDefaults) {
   ASSERT_EQ(lamp->children.size(), 1u);
   EXPECT_EQ(lamp->children[0].order, 1);
   EXPECT_EQ(lamp->children[0].offset, (Vec2{0, -0.4f}));
+}
+
+// The two layouts that were played though they could not be won: room 1 without the tutorial's
+// cobweb, and a drag border at 0 that leaves goals out of reach; and what else the table needs.
+TEST(RoomContentReader, ALayoutShortOfWhatItsTableNeedsIsRefused) {
+  const std::filesystem::path file = scenes::RoomLayoutFile(1);
+  std::ifstream in(file);
+  const nlohmann::ordered_json good = nlohmann::ordered_json::parse(in);
+  struct Case {
+    const char* what;
+    std::function<void(nlohmann::ordered_json&)> change;
+    std::string error;  // "" for none
+  } cases[] = {
+      {"as shipped", [](auto&) {}, ""},
+      {"no Cobweb", [](auto& j) { j["templates"].erase("Cobweb"); }, "templates: missing what the room's items are made of: Cobweb"},
+      {"no changed look", [](auto& j) { j["templates"].erase("Blanket_B"); }, "templates: missing what the room's items are made of: Blanket_B"},
+      {"no anchor", [](auto& j) { j["anchors"].erase("E3"); }, "anchors: missing where the room's items start or go: E3"},
+      {"border top 0", [](auto& j) { j["dragBorder"]["top"] = 0; }, "dragBorder: leaves anchors out of a dragged item's reach (left of -710 or above 0): "},
+      {"border left 0", [](auto& j) { j["dragBorder"]["left"] = 0; }, "dragBorder: leaves anchors out of a dragged item's reach (left of 0 or above 340): "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    nlohmann::ordered_json j = good;
+    c.change(j);
+    scenes::RoomLayout l = scenes::ParseRoomLayout(j.dump(), file.string(), 1);
+    ASSERT_TRUE(l.errors.empty()) << l.errors.front();  // the file itself reads
+    scenes::CheckRoomLayout(l);
+    if (c.error.empty()) {
+      EXPECT_TRUE(l.errors.empty()) << l.errors.front();
+    } else {
+      ASSERT_EQ(l.errors.size(), 1u);
+      EXPECT_EQ(l.errors[0].rfind(file.string() + ": " + c.error, 0), 0u) << l.errors[0];
+    }
+  }
 }
 
 }  // namespace

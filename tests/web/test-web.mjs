@@ -228,6 +228,37 @@ async function phone() {
   }
 }
 
+// The page's full-screen button lies on none of the game's controls: a tap at each control's centre
+// reaches the game, on a small 16:9 screen and on a phone.
+async function pageButtonClear() {
+  const screens = {
+    Home: ['btnPlay', 'btnHelp', 'btnPrivacy', 'btnRate', 'btnMoreGames', 'btnSettings', 'btnSound'],
+    Map: ['btnBack', 'btnSound', 'btnMoreGames', 'btnHeart', 'btnResetProgress', 'btnPrevRoom', 'btnNextRoom', 'ButtonPlayRoom1'],
+    Room: ['btnPause', 'btnMenu', 'RoomScene.btnHintsLeft', 'btnAddTime', 'Tool01', 'Tool02', 'Tool03'],
+  };
+  for (const viewport of [{ width: 640, height: 360 }, { width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true, isLandscape: true }]) {
+    console.log(`== the full-screen button at ${viewport.width}x${viewport.height}`);
+    const browser = await launch();
+    try {
+      for (const [scene, targets] of Object.entries(screens)) {
+        const page = await newPage(browser, viewport);
+        await open(page, `${url}?scene=${scene}&room=8`);
+        await waitFor(page, scene, (s) => s.scene === scene);
+        await pause(400);
+        for (const target of targets) {
+          const p = await locate(page, target);
+          const hit = await page.evaluate((x, y) => { const el = document.elementFromPoint(x, y); return el ? el.id : ''; }, p.x, p.y);
+          check(hit === 'canvas', `${viewport.width}x${viewport.height} ${scene}: a tap on ${target} (${Math.round(p.x)}, ${Math.round(p.y)}) reaches the game (${hit || 'nothing'})`);
+        }
+        await shot(page, `page-button-${scene.toLowerCase()}-${viewport.width}x${viewport.height}`);
+        await page.close();
+      }
+    } finally {
+      await browser.close();
+    }
+  }
+}
+
 // Private browsing: IndexedDB refused. The game plays on the defaults with one warning.
 async function refusedStorage() {
   console.log('== IndexedDB refused');
@@ -246,6 +277,38 @@ async function refusedStorage() {
     check(/nothing will be saved/.test(shown), `the page says progress is not saved ("${shown.slice(0, 80)}")`);
     await shot(page, 'no-storage');
     check(page.errors.length === 0, `no console error without IndexedDB (${page.errors.slice(0, 3).join(' | ')})`);
+  } finally {
+    await browser.close();
+  }
+}
+
+// The browser's languages choose the game's and the page's; lang= in the address picks one the game
+// has, and an unknown one is passed over.
+async function languages() {
+  console.log('== languages: a browser that asks for Japanese, then lang= in the address');
+  const browser = await launch();
+  try {
+    const page = await newPage(browser, { width: 1280, height: 720 });
+    await page.evaluateOnNewDocument(() => {
+      Object.defineProperty(navigator, 'languages', { get: () => ['fr-CA', 'ja-JP', 'en-US'] });
+      Object.defineProperty(navigator, 'language', { get: () => 'fr-CA' });
+    });
+    const cases = [['', 'fr'], ['?lang=de', 'de'], ['?lang=ja', 'ja'], ['?lang=xx', 'fr']];
+    for (const [query, expected] of cases) {
+      const first = await open(page, url + query);
+      check(!first.failed, `${query || 'no lang='}: the page starts`);
+      const s = await waitFor(page, 'the home screen', (st) => st.scene === 'Home');
+      const pageLang = await page.evaluate(() => document.documentElement.lang);
+      check(s['Language.current'] === expected && pageLang.replace('-', '_') === expected,
+            `${query || 'no lang='}: the game speaks ${s['Language.current']}, the page ${pageLang} (want ${expected})`);
+    }
+    await open(page, url + '?lang=ja');
+    await waitFor(page, 'the home screen', (st) => st.scene === 'Home');
+    const turn = await page.evaluate(() => document.getElementById('rotate-turn').textContent);
+    check(turn === 'スマホを横向きにしてください：', `the page's own texts follow the language ("${turn}")`);
+    await pause(300);
+    await shot(page, 'ja-home');
+    check(page.errors.length === 0, `no console error in other languages (${page.errors.slice(0, 3).join(' | ')})`);
   } finally {
     await browser.close();
   }
@@ -275,7 +338,9 @@ async function failedDownload(file, how) {
 try {
   await desktop();
   await phone();
+  await pageButtonClear();
   await refusedStorage();
+  await languages();
   await failedDownload('tidyrooms.data', 'connection lost');
   await failedDownload('tidyrooms.wasm', 'not found');
 } catch (e) {

@@ -170,4 +170,37 @@ void Animator::EngineTick(float dt) {
   Apply();
 }
 
+namespace {
+// Whether a track's value changes over the state: a single key, or keys all alike, hold one pose.
+bool Moves(const AnimTrack& t) {
+  for (const AnimKey& k : t.keys)
+    for (int i = 0; i < 4; ++i)
+      if (k.v[i] != t.keys.front().v[i]) return true;
+  return false;
+}
+}  // namespace
+
+double Animator::NextActiveTime(double now) const {
+  if (!controller) return kIdle;
+  if (state_.empty()) return now;
+  for (const AnimTransition& tr : controller->transitions) {
+    if (!tr.from.empty() && tr.from != state_) continue;
+    if (!tr.trigger.empty() ? triggers_.count(tr.trigger) != 0 : !tr.boolName.empty() && GetBool(tr.boolName) == tr.boolValue && state_ != tr.to)
+      return now;
+  }
+  const AnimState* s = controller->Find(state_);
+  if (!s) return kIdle;
+  const bool loops = s->loop && s->length > 0;
+  if (!loops && time_ >= s->length) return s->next.empty() ? kIdle : now;
+  if (std::any_of(s->tracks.begin(), s->tracks.end(), Moves)) return now;
+  // It holds one pose: what comes is its next event, or its end (where the next state begins).
+  double next = !loops && !s->next.empty() ? now + (s->length - time_) : kIdle;
+  for (const AnimEvent& ev : s->events) {
+    const float at = ev.time < 0 ? s->length : ev.time;
+    if (at > time_) next = std::min(next, now + (at - time_));
+    else if (loops) next = std::min(next, now + (s->length - time_) + at);
+  }
+  return next;
+}
+
 }  // namespace engine

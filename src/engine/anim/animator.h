@@ -85,6 +85,9 @@ class Animator : public Component {
 
   void Awake() override;
   void EngineTick(float dt) override;
+  // Now while a state moves something or a transition is ready; the time of its next event or
+  // end; idle once it holds its last pose.
+  double NextActiveTime(double now) const override;
   // Poses the tracks of the current state at its current time.
   void Apply();
 

@@ -51,6 +51,7 @@ class ParticleSystem : public Drawable {
 
   void Awake() override;
   void EngineTick(float dt) override;
+  double NextActiveTime(double now) const override { return playing_ || !particles_.empty() ? now : kIdle; }
   void Draw(DrawWalk& walk, DrawState& state) const override;  // a sprite for each particle
 
  private:

@@ -59,6 +59,11 @@ void AudioSource::EngineTick(float dt) {
   }
 }
 
+double AudioSource::NextActiveTime(double now) const {
+  if (!playing_ || !clip || loop) return kIdle;
+  return now + std::max(0.0, static_cast<double>(clip->Length()) - time_);
+}
+
 void AudioSystem::Record(Played p) {
   auto it = counts_.find(p.clip);
   if (it == counts_.end()) counts_.emplace(p.clip, 1);

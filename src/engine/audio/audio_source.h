@@ -35,6 +35,8 @@ class AudioSource : public Component {
   void OnDestroy() override;
   void OnDisable() override;
   void EngineTick(float dt) override;
+  // A sound that plays once is over at its end; a loop, or silence, has nothing to do.
+  double NextActiveTime(double now) const override;
   int voice() const { return voice_; }
 
  private:

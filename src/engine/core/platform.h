@@ -32,6 +32,11 @@ class Platform {
   // Appends the events that arrived since the last call.
   virtual void PollEvents(std::vector<PlatformEvent>& out) = 0;
   virtual void Present(const DrawList& list) = 0;
+  // Whether the frame shown must be drawn again although its draw list is unchanged: the window
+  // was exposed or lost its textures, or a picture drawn from a stand-in (another size of it, or
+  // nothing yet) is ready at its own size or still being made. A frame whose list is unchanged is
+  // otherwise neither drawn nor presented.
+  virtual bool NeedsRedraw() const { return false; }
   // Starts making what drawing the list needs (its pictures, at the sizes they are drawn) and
   // says whether all of it is ready, so that a new scene is first shown whole. A backend that has
   // nothing to make is always ready.

@@ -27,6 +27,8 @@ class HostActivity {
   // Reward answers that arrived from the host (possibly from another thread) are handed to the main
   // thread here, once a frame, in the order they arrived.
   virtual void DrainAnswers(const std::function<void(const std::string& entryPoint)>& deliver) { (void)deliver; }
+  // Whether answers wait to be handed over: a loop that sleeps while nothing changes runs a frame.
+  virtual bool AnswersWaiting() const { return false; }
   const std::vector<std::string>& calls() const { return calls_; }
 
  protected:

@@ -293,6 +293,10 @@ void RemoveStaleTemps(const fs::path& target) {
 
 }  // namespace
 
+bool WriteFileAtomically(const fs::path& target, std::string_view text, std::string& reason) {
+  return WriteAtomically(target, text, reason);
+}
+
 PrefsStore::PrefsStore() = default;
 
 std::shared_ptr<PrefsStore> PrefsStore::OpenFile(fs::path path) {

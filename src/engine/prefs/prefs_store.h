@@ -15,9 +15,11 @@
 // (empty, cut short, not JSON) is set aside as "<name>.corrupt-N" with a warning and the store starts
 // empty. A leading UTF-8 byte-order mark is accepted. If a key appears twice, the last one wins.
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -27,6 +29,10 @@
 #include <nlohmann/json.hpp>
 
 namespace engine {
+
+// Writes `text` to `target` (making its folders) so that a crash at any point leaves the old file or
+// the new one, never part of either; false with `reason` saying why when it cannot.
+bool WriteFileAtomically(const std::filesystem::path& target, std::string_view text, std::string& reason);
 
 class PrefsStore {
  public:
@@ -62,6 +68,10 @@ class PrefsStore {
   void Advance(double seconds);
   // Whether something written is not in the file yet.
   bool Unsaved() const { return fileBacked_ && dirty_; }
+  // Seconds of frame time until Advance saves; infinity when nothing waits to be saved.
+  double SaveDueIn() const {
+    return Unsaved() ? std::max(0.0, saveAfter_ - unsavedFor_) : std::numeric_limits<double>::infinity();
+  }
   // Called after each save that wrote the file (the browser copies the folder to its storage then).
   std::function<void()> afterWrite;
 

@@ -95,6 +95,7 @@ RoutineEntry* Scheduler::Live(uint64_t id, uint64_t serial) {
 
 void Scheduler::Resume(RoutineEntry& e) {
   if (e.stopped || e.finished) return;
+  ++resumed_;
   e.wait.kind = WaitKind::None;
   e.running = true;
   ++depth_;

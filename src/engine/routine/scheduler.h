@@ -2,6 +2,7 @@
 // destroys them with their owner, when stopped by name, or all at once. Waiting routines sit in
 // queues by what they wait for, so a routine asleep for a long time costs nothing per frame.
 #pragma once
+#include <limits>
 #include <list>
 #include <memory>
 #include <queue>
@@ -51,6 +52,13 @@ class Scheduler {
   void ResumeEndOfFrame();
   void DestroyAll();
   size_t Size() const { return entries_.size(); }
+  // For a loop that sleeps while nothing is due: whether a routine waits for a frame (the next one,
+  // the end of this one, or a condition tested every frame), and the earliest end of a timed wait
+  // (infinity when there is none; a stopped routine's wait may still count).
+  bool WaitsForFrames() const { return !nextFrame_.empty() || !endOfFrame_.empty() || !until_.empty(); }
+  double NextWakeTime() const { return seconds_.empty() ? std::numeric_limits<double>::infinity() : seconds_.top().wake; }
+  // How many times a routine was resumed.
+  uint64_t resumed() const { return resumed_; }
 
   // Called by the awaitables when a routine suspends.
   void Enqueue(RoutineEntry& e);
@@ -82,6 +90,7 @@ class Scheduler {
   uint64_t nextId_ = 1;
   uint64_t order_ = 0;
   int depth_ = 0;
+  uint64_t resumed_ = 0;
 };
 
 }  // namespace engine

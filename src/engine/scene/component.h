@@ -3,6 +3,7 @@
 // application pause and quit). A component owns its timed routines and repeating callbacks.
 #pragma once
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -96,6 +97,14 @@ class Component : public Object {
   virtual void OnEndDrag(const PointerEvent&) {}
   // Engine-side components (animators, particles, audio sources) advance here, after the updates.
   virtual void EngineTick(float /*dt*/) {}
+  // For a loop that sleeps while nothing changes: the game time at which this component's frame
+  // hooks (Update, LateUpdate, EngineTick) next have something to do of their own accord, if no
+  // input comes and no routine or timed call runs before then (after a frame in which anything
+  // ran, every component is asked again). `now` keeps the frames coming, and is the answer for a
+  // hook the engine cannot see into; kIdle says the hooks only answer what input, routines and
+  // timed calls change, and would do nothing in the frames until then.
+  virtual double NextActiveTime(double now) const { return now; }
+  static constexpr double kIdle = std::numeric_limits<double>::infinity();
 
   // Methods reachable by name; a class that has any returns its table.
   virtual const CallTableBase* Calls() const { return nullptr; }

@@ -10,6 +10,7 @@
 #include "engine/input/event_system.h"
 #include "engine/physics/physics2d.h"
 #include "engine/prefs/prefs_store.h"
+#include "engine/render/redraw.h"
 #include "engine/render/renderer.h"
 #include "engine/resources/resources.h"
 
@@ -334,6 +335,7 @@ void Engine::RunInvokes() {
       std::string method = invokes_[k].method;
       if (invokes_[k].period > 0) invokes_[k].nextTime += invokes_[k].period;
       else invokes_[k].cancelled = true;
+      ++invoked_;
       if (c->Calls()) c->Calls()->Invoke(*c, method, {});
       c = invokes_[k].owner.get();
       if (!c) break;
@@ -361,6 +363,8 @@ void Engine::WaitForArt() {
   if (platform_.PrepareFrame(list)) {
     waitingForArt_ = false;
     platform_.Present(list);
+    presented_ = shownIsLast_ = true;
+    ++presents_;
     renderer_->SetLast(std::move(list));
   }
   Phase(FramePhase::DrawEnd);
@@ -373,6 +377,7 @@ void Engine::Frame(float dt) {
   Prefs::Advance(dt);
   if (waitingForArt_) {
     Phase(FramePhase::Begin);
+    presented_ = false;
     WaitForArt();
     Phase(FramePhase::End);
     if (drawEnabled) return;
@@ -389,6 +394,8 @@ void Engine::Frame(float dt) {
   screen.height = platform_.ScreenHeight();
   screen.density = platform_.Density();
 
+  const uint64_t resumedBefore = scheduler_.resumed(), invokedBefore = invoked_;
+  bool ran = !pendingScene_.empty() || life_.StartsQueued();
   CarryOutSceneLoad();                       // 1
   renderer_->LayoutCanvases();               // UI placed before the first-frame hooks read it
   life_.RunStarts();                         // 2
@@ -397,6 +404,7 @@ void Engine::Frame(float dt) {
   events.insert(events.end(), injected_.begin(), injected_.end());
   injected_.clear();
   renderer_->LayoutCanvases();
+  ran = ran || !events.empty() || life_.StartsQueued();
   events_->Process(events);
   life_.RunStarts();
   life_.RunUpdates();                        // 4
@@ -404,21 +412,31 @@ void Engine::Frame(float dt) {
   RunInvokes();
   life_.RunLateUpdates();                    // 6
   life_.RunTicks(dt);                        // 7
+  presented_ = false;
   if (drawEnabled) {                         // 8
     Phase(FramePhase::DrawBegin);
     renderer_->LayoutCanvases();
     DrawList list = renderer_->Build();
     if (sceneUnseen_ && !platform_.PrepareFrame(list)) {
       waitingForArt_ = true;
+    } else if (shownIsLast_ && DrawsTheSame(list, renderer_->last()) && !platform_.NeedsRedraw()) {
+      ++unchanged_;                          // what is on screen is this frame already
     } else {
       platform_.Present(list);
+      presented_ = true;
+      ++presents_;
     }
+    shownIsLast_ = !waitingForArt_;
     sceneUnseen_ = false;
     renderer_->SetLast(std::move(list));
     Phase(FramePhase::DrawEnd);
+  } else {
+    shownIsLast_ = false;
   }
   scheduler_.ResumeEndOfFrame();             // 9
+  ran = ran || life_.DestroysQueued();
   life_.DestroyPending();                    // 10
+  if (ran || presented_ || scheduler_.resumed() != resumedBefore || invoked_ != invokedBefore) activeFrame_ = time.frameCount;
   inFrame_ = false;
   Phase(FramePhase::End);
 }

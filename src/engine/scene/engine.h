@@ -149,6 +149,17 @@ class Engine {
   // request) and time stands still, while the platform keeps showing the frame before.
   void Frame(float dt);
   bool WaitingForArt() const { return waitingForArt_; }
+  // Whether the last frame was presented: a frame that draws exactly what is on screen already is
+  // not (see engine/render/redraw.h), and neither is one while drawing is off.
+  bool Presented() const { return presented_; }
+  uint64_t FramesPresented() const { return presents_; }
+  uint64_t FramesUnchanged() const { return unchanged_; }
+  // The game time at which a frame next has something to do: `time.time` when the next one has
+  // (something moves, a routine waits for a frame, a scene is being loaded, the platform has a
+  // frame to finish), the next timed routine or repeating call, or infinity when only input can
+  // change anything. A loop with a real clock sleeps until then or until input comes; running
+  // frames meanwhile would change nothing.
+  double NextFrameTime() const;
   // Told when each frame's drawing begins and ends (the frame-time log measures the parts).
   enum class FramePhase { Begin, DrawBegin, DrawEnd, End };
   std::function<void(FramePhase)> framePhaseHook;
@@ -245,6 +256,14 @@ class Engine {
   bool inFrame_ = false;
   bool sceneUnseen_ = false;    // the active scene has not been shown yet
   bool waitingForArt_ = false;  // its first frame is built and waits for the platform
+  // The last frame in which anything ran besides the hooks of every frame (input, a routine, a
+  // timed call, a start, a scene load, a destroy, a change drawn): the next frame runs too, for
+  // the hooks that look at what it changed.
+  uint64_t activeFrame_ = 0;
+  uint64_t invoked_ = 0;  // timed calls made
+  bool shownIsLast_ = false;  // the renderer's last list is what the screen shows
+  bool presented_ = false;
+  uint64_t presents_ = 0, unchanged_ = 0;
 };
 
 }  // namespace engine

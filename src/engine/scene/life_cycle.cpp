@@ -423,6 +423,20 @@ void LifeCycle::RunTicks(float dt) {
   });
 }
 
+double LifeCycle::NextActiveTime(double now, double next) const {
+  auto ask = [&](const std::vector<Component*>& list, bool needsStart) {
+    for (const Component* c : list) {
+      if (next <= now) return;
+      if ((needsStart && !c->started_) || !c->enabled_ || c->destroyed_ || !c->ownerActive_) continue;
+      next = std::min(next, std::max(now, c->NextActiveTime(now)));
+    }
+  };
+  ask(updaters_.list, true);
+  ask(lateUpdaters_.list, true);
+  ask(tickers_.list, false);
+  return next;
+}
+
 // ---- emptying a scene ----
 
 void LifeCycle::EmptyScene(Scene& s) {

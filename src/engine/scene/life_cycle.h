@@ -77,6 +77,13 @@ class LifeCycle {
   void RunTicks(float dt);
   void DestroyPending();
 
+  // Whether first-frame hooks wait to run, and whether anything waits for the end-of-frame destroy.
+  bool StartsQueued() const { return !startQueue_.empty(); }
+  bool DestroysQueued() const { return !destroyQueue_.empty() || !componentDestroyQueue_.empty(); }
+  // The sooner of `next` and the first time (no earlier than `now`) one of the components with
+  // frame hooks has something to do.
+  double NextActiveTime(double now, double next) const;
+
   // Marked for the end-of-frame destroy.
   void Destroy(SceneObject* object) {
     if (!object || object->destroyPending_) return;

@@ -31,6 +31,8 @@ class GridLayoutGroup : public Component {
   void Layout();
 
   void EngineTick(float) override { Layout(); }
+  // Its children change only in frames that run, and each of those lays them out.
+  double NextActiveTime(double) const override { return kIdle; }
 };
 
 }  // namespace engine

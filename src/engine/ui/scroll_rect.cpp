@@ -125,4 +125,12 @@ void ScrollRect::EngineTick(float dt) {
   havePrevious_ = true;
 }
 
+double ScrollRect::NextActiveTime(double now) const {
+  SceneObject* c = Content();
+  if (!c || !c->transform().IsRect()) return kIdle;
+  if (dragging_ || !havePrevious_ || velocity_.x != 0 || velocity_.y != 0) return now;
+  Vec2 off = ClampOffset(ScrollPosition());
+  return off.x != 0 || off.y != 0 ? now : kIdle;
+}
+
 }  // namespace engine

@@ -38,6 +38,8 @@ class ScrollRect : public Component {
   void OnDrag(const PointerEvent& e) override;
   void OnEndDrag(const PointerEvent& e) override;
   void EngineTick(float dt) override;
+  // Now while dragged, coasting, or outside the viewport it must cover.
+  double NextActiveTime(double now) const override;
 
  private:
   // A screen point in the viewport's own space; false without a way to map it.

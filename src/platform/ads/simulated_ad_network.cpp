@@ -3,6 +3,7 @@
 #include "platform/ads/simulated_ad_network.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/core/log.h"
 #include "engine/scene/engine.h"
@@ -18,6 +19,11 @@ class SimulatedAdClock : public Component {
   std::weak_ptr<SimulatedAdNetwork> network;
   void Update() override {
     if (auto n = network.lock()) n->Advance(engine().time.deltaTime);
+  }
+  // The network's next timer, on the game's clock.
+  double NextActiveTime(double now) const override {
+    auto n = network.lock();
+    return n ? now + std::max(0.0, n->NextDue() - n->now()) : kIdle;
   }
 };
 
@@ -285,6 +291,12 @@ void SimulatedAdNetwork::Advance(float dt) {
   // The network may be released by what a timer does; keep it alive until the batch is done.
   auto keep = shared_from_this();
   for (Timer& t : due) t.fn();
+}
+
+double SimulatedAdNetwork::NextDue() const {
+  double due = std::numeric_limits<double>::infinity();
+  for (const Timer& t : timers_) due = std::min(due, t.due);
+  return due;
 }
 
 }  // namespace engine

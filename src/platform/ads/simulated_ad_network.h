@@ -86,6 +86,8 @@ class SimulatedAdNetwork : public PrimaryAdSdk, public SecondRewardedSdk, public
   AdSimulation& simulation() { return sim_; }
   const Stats& stats() const { return stats_; }
   int pendingTimers() const { return static_cast<int>(timers_.size()); }
+  // The network clock's time of the next timer; infinity when none is set.
+  double NextDue() const;
 
  private:
   friend class SimulatedInterstitial;

@@ -35,7 +35,10 @@ class HeadlessPlatform : public Platform {
 
   int ScreenWidth() const override { return width_; }
   int ScreenHeight() const override { return height_; }
+  float Density() const override { return density_; }
   void SetScreenSize(int w, int h) { width_ = w; height_ = h; }
+  // Pixels per density-independent pixel: a phone's screen, for tests (1 unless set).
+  void SetDensity(float d) { density_ = d; }
   void PollEvents(std::vector<PlatformEvent>& out) override {
     out.insert(out.end(), queued_.begin(), queued_.end());
     queued_.clear();
@@ -66,6 +69,7 @@ class HeadlessPlatform : public Platform {
 
  private:
   int width_, height_;
+  float density_ = 1;
   std::vector<PlatformEvent> queued_;
   TrackingAudioOutput audio_;
   int framesPresented_ = 0;

@@ -29,7 +29,7 @@ struct CommandSyntax {
   std::string_view usage;
 };
 
-constexpr std::array<CommandSyntax, 12> kCommands = {{
+constexpr std::array<CommandSyntax, 14> kCommands = {{
     {"wait", ScriptOp::Wait, 1, 1, "wait SECONDS"},
     {"frames", ScriptOp::Frames, 1, 1, "frames COUNT"},
     {"tap", ScriptOp::Tap, 1, 1, "tap TARGET"},
@@ -42,7 +42,31 @@ constexpr std::array<CommandSyntax, 12> kCommands = {{
     {kExpectLog, ScriptOp::ExpectLog, 1, 1, "expect-log TEXT"},
     {"quit", ScriptOp::Quit, 0, 0, "quit"},
     {"size", ScriptOp::Size, 1, 1, "size WIDTHxHEIGHT"},
+    {"step", ScriptOp::Step, 1, 1, "step SECONDS [SECONDS ...]"},
+    {"input", ScriptOp::Input, 1, 3, "input press|move|release TARGET [POINTER], input key-down|key-up escape, input pause|resume, input size WIDTHxHEIGHT"},
 }};
+
+// The kinds of input command, by the word that follows "input".
+struct InputKind {
+  std::string_view name;
+  PlatformEvent::Type type;
+  size_t args;  // after the kind's word: 1 (a target, the pointer optional), 1 (a key or a size) or 0
+};
+constexpr std::array<InputKind, 8> kInputs = {{
+    {"press", PlatformEvent::Type::PointerDown, 1},
+    {"move", PlatformEvent::Type::PointerMove, 1},
+    {"release", PlatformEvent::Type::PointerUp, 1},
+    {"key-down", PlatformEvent::Type::KeyDown, 1},
+    {"key-up", PlatformEvent::Type::KeyUp, 1},
+    {"pause", PlatformEvent::Type::Pause, 0},
+    {"resume", PlatformEvent::Type::Resume, 0},
+    {"size", PlatformEvent::Type::Resize, 1},
+}};
+constexpr size_t kMaxPointerId = 64;
+
+bool IsPointerInput(PlatformEvent::Type t) {
+  return t == PlatformEvent::Type::PointerDown || t == PlatformEvent::Type::PointerMove || t == PlatformEvent::Type::PointerUp;
+}
 
 const CommandSyntax* FindCommand(std::string_view name) {
   for (const auto& syntax : kCommands)
@@ -147,6 +171,23 @@ bool ParseTarget(std::string_view s, ScriptTarget& out, std::string& error) {
   return true;
 }
 
+// "WxH", each side from 64 to 16384.
+bool ParseSize(std::string_view a, ScriptCommand& command, std::string& error) {
+  size_t x = a.find('x');
+  auto side = [](std::string_view d, int& out) {
+    if (d.empty() || d.size() > 5) return false;
+    out = 0;
+    for (char ch : d) {
+      if (!IsDigit(ch)) return false;
+      out = out * 10 + (ch - '0');
+    }
+    return out >= 64 && out <= 16384;
+  };
+  if (x != std::string_view::npos && side(a.substr(0, x), command.width) && side(a.substr(x + 1), command.height)) return true;
+  error = "expected WIDTHxHEIGHT, each from 64 to 16384, got " + Quote(a);
+  return false;
+}
+
 // Everything wrong with a line is reported the same way, naming it.
 bool ParseLine(std::string_view line, int number, ScriptParseResult& result) {
   auto fail = [&](std::string_view what) {
@@ -178,6 +219,25 @@ bool ParseLine(std::string_view line, int number, ScriptParseResult& result) {
 
   std::string_view rest = line.substr(wordEnd);
   rest = rest.substr(0, rest.find('#'));
+  if (syntax->op == ScriptOp::Step) {
+    // As many lengths as the line holds (a recording writes several frames a line).
+    for (size_t i = 0; i < rest.size();) {
+      while (i < rest.size() && IsBlank(rest[i])) ++i;
+      if (i == rest.size()) break;
+      size_t end = i;
+      while (end < rest.size() && !IsBlank(rest[end])) ++end;
+      // Read as the float the frame's length is, so that a written length reads back to the bit.
+      float seconds = 0;
+      std::string error;
+      if (!ParseReal(rest.substr(i, end - i), false, seconds, error)) return fail(error);
+      if (seconds > kMaxScriptSeconds) return fail("too many seconds " + Quote(rest.substr(i, end - i)));
+      command.steps.push_back(seconds);
+      i = end;
+    }
+    if (command.steps.empty()) return fail("missing argument, expected: " + std::string(syntax->usage));
+    result.commands.push_back(std::move(command));
+    return true;
+  }
   // At most one more than a command takes, so that a line of a million words is not split up.
   std::array<std::string_view, 4> args;
   size_t count = 0;
@@ -220,20 +280,47 @@ bool ParseLine(std::string_view line, int number, ScriptParseResult& result) {
         error = "unknown key " + Quote(args[0]) + " (expected escape or back)";
       }
       break;
-    case ScriptOp::Size: {
-      std::string_view a = args[0];
-      size_t x = a.find('x');
-      auto side = [](std::string_view d, int& out) {
-        if (d.empty() || d.size() > 5) return false;
-        out = 0;
-        for (char ch : d) {
-          if (!IsDigit(ch)) return false;
-          out = out * 10 + (ch - '0');
+    case ScriptOp::Size:
+      ok = ParseSize(args[0], command, error);
+      break;
+    case ScriptOp::Step:
+      break;  // read whole above
+    case ScriptOp::Input: {
+      const InputKind* kind = nullptr;
+      for (const auto& k : kInputs)
+        if (k.name == args[0]) kind = &k;
+      if (!kind) {
+        ok = false;
+        error = "unknown input " + Quote(args[0]) + " (expected press, move, release, key-down, key-up, pause, resume or size)";
+        break;
+      }
+      command.input = kind->type;
+      const size_t most = kind->args + (IsPointerInput(kind->type) ? 1 : 0);
+      if (count - 1 < kind->args || count - 1 > most) {
+        ok = false;
+        error = "input " + std::string(kind->name) + " takes " +
+                (kind->args == 0 ? std::string("nothing more") : IsPointerInput(kind->type) ? "a target and an optional pointer" : "one argument");
+        break;
+      }
+      if (IsPointerInput(kind->type)) {
+        ok = ParseTarget(args[1], command.a, error);
+        if (ok && !command.a.isPoint) {
+          ok = false;
+          error = "an input's target is a point x,y";
         }
-        return out >= 64 && out <= 16384;
-      };
-      ok = x != std::string_view::npos && side(a.substr(0, x), command.width) && side(a.substr(x + 1), command.height);
-      if (!ok) error = "expected WIDTHxHEIGHT, each from 64 to 16384, got " + Quote(a);
+        if (ok && count == 3) {
+          int id = 0;
+          ok = ParseFrames(args[2], id, error) && id >= 0 && static_cast<size_t>(id) <= kMaxPointerId;
+          if (!ok) error = "bad pointer " + Quote(args[2]) + " (expected 0 to " + std::to_string(kMaxPointerId) + ")";
+          command.pointer = id;
+        }
+      } else if (kind->type == PlatformEvent::Type::KeyDown || kind->type == PlatformEvent::Type::KeyUp) {
+        ok = args[1] == kEscapeKey || args[1] == kBackKey;
+        if (!ok) error = "unknown key " + Quote(args[1]) + " (expected escape or back)";
+        command.text = std::string(kEscapeKey);
+      } else if (kind->type == PlatformEvent::Type::Resize) {
+        ok = ParseSize(args[1], command, error);
+      }
       break;
     }
     case ScriptOp::Dump:
@@ -315,6 +402,19 @@ std::string FormatScriptCommand(const ScriptCommand& command) {
       return out + " " + command.text;
     case ScriptOp::Size:
       return out + " " + std::to_string(command.width) + "x" + std::to_string(command.height);
+    case ScriptOp::Step:
+      for (float s : command.steps) out += " " + FormatReal(s);
+      return out;
+    case ScriptOp::Input: {
+      for (const auto& k : kInputs)
+        if (k.type == command.input) out += " " + std::string(k.name);
+      if (IsPointerInput(command.input))
+        return out + " " + FormatTarget(command.a) + (command.pointer != 0 ? " " + std::to_string(command.pointer) : "");
+      if (command.input == PlatformEvent::Type::KeyDown || command.input == PlatformEvent::Type::KeyUp) return out + " " + std::string(kEscapeKey);
+      if (command.input == PlatformEvent::Type::Resize)
+        return out + " " + std::to_string(command.width) + "x" + std::to_string(command.height);
+      return out;
+    }
     case ScriptOp::Dump:
     case ScriptOp::Quit:
       return out;

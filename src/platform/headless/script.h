@@ -12,6 +12,15 @@
 //   expect-log TEXT           TEXT is everything after one space, exactly, '#' included
 //   quit
 //
+// What a recording holds, so that its replay runs the very frames the player's game ran:
+//   step S [S ...]            one frame of each length S, in game seconds (0 allowed), in order
+//   input press T [P] | input move T [P] | input release T [P]
+//                             pointer P's (0, the mouse, by default) event, handed to the next frame
+//   input key-down escape | input key-up escape | input pause | input resume
+//                             a key, or the game sent to the background and back, the same way
+//   input size WxH            the screen is W × H pixels from the next frame on
+// An input command runs no frame of its own: those before a step all reach its first frame, in order.
+//
 // A target T is "x,y" (window pixels from the top-left, decimals allowed, negative when a drag leaves
 // the window) or "@PATH": a scene-object path or name, or a component field such as
 // "@RoomScene.btnHintsLeft", resolved by whoever runs it. Paths hold no spaces and no '#'.
@@ -21,6 +30,7 @@
 #include <vector>
 
 #include "engine/core/math.h"
+#include "engine/core/platform.h"
 
 namespace engine {
 
@@ -31,7 +41,7 @@ struct ScriptTarget {
   bool operator==(const ScriptTarget&) const = default;
 };
 
-enum class ScriptOp { Wait, Frames, Tap, Drag, Press, Move, Release, Key, Dump, ExpectLog, Quit, Size };
+enum class ScriptOp { Wait, Frames, Tap, Drag, Press, Move, Release, Key, Dump, ExpectLog, Quit, Size, Step, Input };
 
 struct ScriptCommand {
   ScriptOp op = ScriptOp::Wait;
@@ -41,6 +51,11 @@ struct ScriptCommand {
   int width = 0, height = 0;  // Size
   ScriptTarget a, b;    // the target; Drag: from a to b
   std::string text;     // ExpectLog: the log text; Key: the key name ("escape")
+  std::vector<float> steps;  // Step: each frame's length
+  // Input: what reaches the next frame (PointerDown/Move/Up at `a`, KeyDown/KeyUp of the back key,
+  // Pause, Resume, or Resize to width × height), and the pointer's id.
+  PlatformEvent::Type input = PlatformEvent::Type::PointerDown;
+  int pointer = 0;
   bool operator==(const ScriptCommand&) const = default;
 };
 

@@ -52,25 +52,30 @@ ScriptRunner::ScriptRunner(Engine& engine, float dt, std::ostream& out, std::ost
   Log::AddSink(log_);
 }
 
-void ScriptRunner::Pointer(PlatformEvent::Type type, Vec2 topLeft) {
-  // Scripts count pixels from the top-left corner; the engine's pointer from the lower-left.
-  engine_.InjectEvent({type, {topLeft.x, static_cast<float>(engine_.screen.height) - topLeft.y}, 0, 0});
+void ScriptRunner::Pointer(PlatformEvent::Type type, Vec2 topLeft, int pointer) {
+  // Scripts count pixels from the top-left corner; the engine's pointer from the lower-left, on the
+  // screen the next frame has (which an input size before it may have changed).
+  const int height = nextHeight_ > 0 ? nextHeight_ : engine_.screen.height;
+  engine_.InjectEvent({type, {topLeft.x, static_cast<float>(height) - topLeft.y}, pointer, 0});
 }
 
 ScriptRunner::~ScriptRunner() { Log::RemoveSink(log_); }
 
 size_t ScriptRunner::keptLogTexts() const { return log_->kept(); }
 
-bool ScriptRunner::RunFrames(int n) {
+bool ScriptRunner::RunFrames(int n) { return RunFrames(n, dt_); }
+
+bool ScriptRunner::RunFrames(int n, float dt) {
   for (int i = 0; i < n; ++i) {
     if (engine_.QuitRequested()) return false;
     if (exitAfter_ > 0 && engine_.time.time >= exitAfter_ - 1e-9) return false;
     if (beforeFrame) beforeFrame();
-    engine_.Frame(dt_);
+    engine_.Frame(dt);
+    nextHeight_ = 0;
     // A frame spent waiting for a new scene's pictures runs no game time: it is not one of the n.
     while (engine_.WaitingForArt() && !engine_.QuitRequested()) {
       if (beforeFrame) beforeFrame();
-      engine_.Frame(dt_);
+      engine_.Frame(dt);
     }
   }
   return !engine_.QuitRequested();
@@ -127,30 +132,30 @@ int ScriptRunner::Run(const std::vector<ScriptCommand>& commands, double exitAft
         break;
       case ScriptOp::Tap:
         if (!Resolve(c.a, a, error)) return Fail(c, error);
-        Pointer(PlatformEvent::Type::PointerDown, a);
+        Pointer(PlatformEvent::Type::PointerDown, a, 0);
         if (!RunFrames(1)) return 0;
-        Pointer(PlatformEvent::Type::PointerUp, a);
+        Pointer(PlatformEvent::Type::PointerUp, a, 0);
         if (!RunFrames(1)) return 0;
         break;
       case ScriptOp::Press:
       case ScriptOp::Move:
       case ScriptOp::Release:
         if (!Resolve(c.a, a, error)) return Fail(c, error);
-        if (c.op == ScriptOp::Press) Pointer(PlatformEvent::Type::PointerDown, a);
-        else if (c.op == ScriptOp::Move) Pointer(PlatformEvent::Type::PointerMove, a);
-        else Pointer(PlatformEvent::Type::PointerUp, a);
+        if (c.op == ScriptOp::Press) Pointer(PlatformEvent::Type::PointerDown, a, 0);
+        else if (c.op == ScriptOp::Move) Pointer(PlatformEvent::Type::PointerMove, a, 0);
+        else Pointer(PlatformEvent::Type::PointerUp, a, 0);
         if (!RunFrames(1)) return 0;
         break;
       case ScriptOp::Drag: {
         if (!Resolve(c.a, a, error) || !Resolve(c.b, b, error)) return Fail(c, error);
-        Pointer(PlatformEvent::Type::PointerDown, a);
+        Pointer(PlatformEvent::Type::PointerDown, a, 0);
         if (!RunFrames(1)) return 0;
         int steps = std::max(1, framesFor(c.seconds));
         for (int i = 1; i <= steps; ++i) {
-          Pointer(PlatformEvent::Type::PointerMove, a + (b - a) * (static_cast<float>(i) / static_cast<float>(steps)));
+          Pointer(PlatformEvent::Type::PointerMove, a + (b - a) * (static_cast<float>(i) / static_cast<float>(steps)), 0);
           if (!RunFrames(1)) return 0;
         }
-        Pointer(PlatformEvent::Type::PointerUp, b);
+        Pointer(PlatformEvent::Type::PointerUp, b, 0);
         if (!RunFrames(1)) return 0;
         break;
       }
@@ -173,6 +178,25 @@ int ScriptRunner::Run(const std::vector<ScriptCommand>& commands, double exitAft
         if (!resize) return Fail(c, "size: this run cannot change the screen size");
         resize(c.width, c.height);
         if (!RunFrames(1)) return 0;
+        break;
+      case ScriptOp::Step:
+        for (float length : c.steps)
+          if (!RunFrames(1, length)) return 0;
+        break;
+      case ScriptOp::Input:
+        switch (c.input) {
+          case PlatformEvent::Type::PointerDown:
+          case PlatformEvent::Type::PointerMove:
+          case PlatformEvent::Type::PointerUp: Pointer(c.input, c.a.point, c.pointer); break;
+          case PlatformEvent::Type::KeyDown:
+          case PlatformEvent::Type::KeyUp: engine_.InjectEvent({c.input, {}, 0, static_cast<int>(KeyCode::Escape)}); break;
+          case PlatformEvent::Type::Resize:
+            if (!resize) return Fail(c, "input size: this run cannot change the screen size");
+            resize(c.width, c.height);
+            nextHeight_ = c.height;
+            break;
+          default: engine_.InjectEvent({c.input, {}, 0, 0}); break;
+        }
         break;
     }
   }

@@ -45,8 +45,9 @@ class ScriptRunner {
 
  private:
   bool RunFrames(int n);  // false when the game ended
+  bool RunFrames(int n, float dt);
   int Fail(const ScriptCommand& c, const std::string& what);
-  void Pointer(PlatformEvent::Type type, Vec2 topLeft);
+  void Pointer(PlatformEvent::Type type, Vec2 topLeft, int pointer);
 
   Engine& engine_;
   float dt_;
@@ -57,6 +58,7 @@ class ScriptRunner {
   std::shared_ptr<ExpectedLines> log_;
   uint64_t logMark_ = 0;
   double exitAfter_ = 0;
+  int nextHeight_ = 0;  // the screen's height from the next frame on, after an input size
 };
 
 }  // namespace engine

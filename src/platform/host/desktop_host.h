@@ -34,6 +34,7 @@ class DesktopHost : public HostActivity {
  public:
   bool Call(const std::string& method, std::string* error) override;
   void DrainAnswers(const std::function<void(const std::string& entryPoint)>& deliver) override { answers_.Drain(deliver); }
+  bool AnswersWaiting() const override { return answers_.pending() > 0; }
   size_t pendingAnswers() const { return answers_.pending(); }
 
  private:

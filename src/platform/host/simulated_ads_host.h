@@ -23,6 +23,7 @@ class SimulatedAdsHost : public HostActivity {
   AdSimulation& simulation() { return sim_; }
   bool Showing() const { return state_->showing; }
   size_t pendingAnswers() const { return state_->answers.pending(); }
+  bool AnswersWaiting() const override { return state_->answers.pending() > 0; }
 
  private:
   // Outlives the host for the overlay's sake: an ad that ends after the host is gone finds it here.

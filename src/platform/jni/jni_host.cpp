@@ -31,6 +31,10 @@ class AnswerQueue {
     std::lock_guard lock(mutex_);
     return std::exchange(pending_, {});
   }
+  bool Empty() {
+    std::lock_guard lock(mutex_);
+    return pending_.empty();
+  }
 
  private:
   std::mutex mutex_;
@@ -324,5 +328,7 @@ void JniHost::DrainAnswers(const std::function<void(const std::string& entryPoin
   // may come back on this very thread.
   for (const char* entry : Answers().Take()) deliver(entry);
 }
+
+bool JniHost::AnswersWaiting() const { return !Answers().Empty(); }
 
 }  // namespace engine

@@ -41,6 +41,7 @@ class JniHost : public HostActivity {
   bool Call(const std::string& method, std::string* error) override;
   // Answers are shared by every JniHost of the process, since the entry points are per class.
   void DrainAnswers(const std::function<void(const std::string& entryPoint)>& deliver) override;
+  bool AnswersWaiting() const override;
 
   JavaVM* vm() const { return vm_; }
 

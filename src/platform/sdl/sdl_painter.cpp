@@ -75,6 +75,7 @@ double Painter::Now() const {
 }
 
 void Painter::DropTextures() {
+  settled_ = false;
   pictures_.Clear();
   texts_.Clear();
   turned_.Clear();
@@ -112,6 +113,7 @@ void Painter::Draw(const DrawList& list) {
   // background): then clearing would only fill pixels that are at once painted over.
   clearColor_ = list.clearColor;
   clearPending_ = true;
+  settled_ = true;
   for (const DrawCommand& c : list.commands) {
     if (c.color.a <= 0 || !(c.fill > 0)) continue;
     if (!SetClip(c)) continue;
@@ -233,6 +235,10 @@ void Painter::DrawSprite(const DrawCommand& c) {
   pictures_.Drawn(file);
   const Picture* picture = pictures_.Ready(key);
   bool exact = picture != nullptr && key.width > 0;
+  RasterSize drawn = ExactRasterSize(whole.dst.w, whole.dst.h);
+  // An SVG asked for at another size than it is drawn at is at a step of an animated size.
+  const bool stepped = key.width > 0 && (key.width != drawn.width || key.height != drawn.height);
+  bool final = picture != nullptr && !stepped;
   if (!picture) {
     picture = pictures_.Nearest(key);
     bool small = key.width == 0 ? whole.dst.w * whole.dst.h <= static_cast<float>(options_.rasterNowPixels)
@@ -240,6 +246,7 @@ void Painter::DrawSprite(const DrawCommand& c) {
     if (!picture && small) {
       picture = pictures_.RasteriseNow(key);
       exact = picture != nullptr && key.width > 0;
+      final = picture != nullptr && !stepped;
     } else if (!picture || pictures_.SizeSettled()) {
       // While the window is being resized, the sizes it passes through are not made: the old
       // ones stand in, scaled, until its size has held for a few frames.
@@ -247,10 +254,11 @@ void Painter::DrawSprite(const DrawCommand& c) {
     }
     if (!picture) {
       if (pictures_.Failed(file)) DrawRect(c, {kMissingPicture.r, kMissingPicture.g, kMissingPicture.b, c.color.a});
+      else settled_ = false;
       return;  // drawn once it is ready, a frame or two from now
     }
   }
-  RasterSize drawn = ExactRasterSize(whole.dst.w, whole.dst.h);
+  if (!final) settled_ = false;
   exact = exact && picture->width == drawn.width && picture->height == drawn.height;
   DrawPicture(*picture, c, c.color, exact);
 }

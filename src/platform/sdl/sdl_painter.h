@@ -88,6 +88,10 @@ class Painter {
   bool warms() const { return pool_->backgroundThreads() > 0; }
   // Pictures asked for and not yet back from the workers.
   size_t picturesInFlight() const { return pictures_.inFlight(); }
+  // Whether the last Draw drew every picture as it will stay: each at the size it asks for, none
+  // left out while it is made, none standing in scaled for another size, none at a step of a size
+  // still animating. Until then the same list drawn again shows more.
+  bool Settled() const { return settled_; }
 
 
  private:
@@ -153,6 +157,7 @@ class Painter {
   Color clearColor_{};
   bool clearPending_ = false;
   bool clearSkipped_ = false;
+  bool settled_ = false;
   // Stopped first (in the destructor), so that no worker is still running when the rest goes.
   std::unique_ptr<WorkerPool> pool_;
   Fonts fonts_;

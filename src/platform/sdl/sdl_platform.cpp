@@ -11,8 +11,10 @@
 #endif
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 #include "engine/core/log.h"
 #include "platform/sdl/sdl_audio.h"
@@ -65,6 +67,26 @@ bool FellBackToOffscreen() {
 }
 
 bool AbsolutePath(const char* s) { return s && s[0] == '/'; }
+
+// The part of the first screen that windows may use (without the desktop's panels); empty when
+// SDL cannot say.
+SDL_Rect UsableArea() {
+  SDL_Rect r{0, 0, 0, 0};
+  if (SDL_GetDisplayUsableBounds(0, &r) != 0) return {0, 0, 0, 0};
+  return r;
+}
+
+// Shrinks width × height, keeping its shape, to fit inside `area`; true when it had to.
+bool FitInside(const SDL_Rect& area, int& width, int& height) {
+  if (area.w <= 0 || area.h <= 0 || (width <= area.w && height <= area.h)) return false;
+  const double scale = std::min(static_cast<double>(area.w) / width, static_cast<double>(area.h) / height);
+  const int fitW = std::max(1, static_cast<int>(width * scale)), fitH = std::max(1, static_cast<int>(height * scale));
+  Log::Info("Window: " + std::to_string(width) + "x" + std::to_string(height) + " does not fit the screen's usable " +
+            std::to_string(area.w) + "x" + std::to_string(area.h) + "; it opens at " + std::to_string(fitW) + "x" + std::to_string(fitH));
+  width = fitW;
+  height = fitH;
+  return true;
+}
 
 // The Wayland client library cannot find a compositor without WAYLAND_SOCKET, an absolute
 // WAYLAND_DISPLAY or a runtime folder, and says so on stderr itself before SDL moves on: a line
@@ -147,12 +169,15 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(const SdlOptions& options, std:
   }
   std::unique_ptr<SdlPlatform> p(new SdlPlatform());
   gWindowOpen = true;
+  int width = std::max(1, options.width), height = std::max(1, options.height);
+  if (options.fitToScreen) FitInside(UsableArea(), width, height);
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (options.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-  p->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, std::max(1, options.width),
-                                std::max(1, options.height), flags);
+  p->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
   if (!p->window_) return fail("cannot open a window (" + SdlError() + "); with no display, run with --headless");
-  SDL_SetWindowMinimumSize(p->window_, std::max(1, std::min(options.minWidth, options.width)),
-                           std::max(1, std::min(options.minHeight, options.height)));
+  SDL_SetWindowMinimumSize(p->window_, std::max(1, std::min(options.minWidth, width)), std::max(1, std::min(options.minHeight, height)));
+  p->windowedWidth_ = width;
+  p->windowedHeight_ = height;
+  if (options.fitToScreen) p->FitToScreen();
   // The icon is made after the first frame is shown, off this thread: it is not worth a delay.
   p->iconPath_ = options.iconPath;
   Uint32 vsync = options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
@@ -194,9 +219,28 @@ SdlPlatform::~SdlPlatform() {
   gWindowOpen = false;
 }
 
+// The window manager's frame counts against the usable area too; it is known once the window is.
+void SdlPlatform::FitToScreen() {
+  int top = 0, left = 0, bottom = 0, right = 0;
+  if (Fullscreen() || SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0) return;
+  SDL_Rect area = UsableArea();
+  area.w -= left + right;
+  area.h -= top + bottom;
+  int w = windowedWidth_, h = windowedHeight_;
+  if (!FitInside(area, w, h)) return;
+  SDL_SetWindowSize(window_, w, h);
+  SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+  windowedWidth_ = w;
+  windowedHeight_ = h;
+}
+
 void SdlPlatform::UpdateSizes() {
   int ww = 0, wh = 0, dw = 0, dh = 0;
   SDL_GetWindowSize(window_, &ww, &wh);
+  if (!Fullscreen() && (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) == 0 && ww > 0 && wh > 0) {
+    windowedWidth_ = ww;
+    windowedHeight_ = wh;
+  }
   if (SDL_GetRendererOutputSize(renderer_, &dw, &dh) != 0 || dw <= 0 || dh <= 0) {
     dw = ww;
     dh = wh;
@@ -214,6 +258,7 @@ void SdlPlatform::PollEvents(std::vector<PlatformEvent>& out) {
   while (SDL_PollEvent(&e)) {
     if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateSizes();
     if (e.type == SDL_RENDER_DEVICE_RESET || e.type == SDL_RENDER_TARGETS_RESET) painter_->DropTextures();
+    if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_EXPOSED) exposed_ = true;
     if (input_->Translate(e, out) == InputTranslator::Action::ToggleFullscreen) ToggleFullscreen();
   }
 }
@@ -241,9 +286,12 @@ void SdlPlatform::Present(const DrawList& list) {
   // Kept so that a screenshot shows exactly this frame, whatever the renderer does with its buffers.
   last_ = list;
   presented_ = true;
+  exposed_ = false;
   SetIconWhenMade();
   mixer_->StartOpening();
 }
+
+bool SdlPlatform::NeedsRedraw() const { return !presented_ || exposed_ || !painter_->Settled(); }
 
 void SdlPlatform::SetIconWhenMade() {
   if (!iconPath_.empty()) {
@@ -357,6 +405,32 @@ void SdlPlatform::WaitForEvents(int ms) {
   // Hidden before any frame was shown: the sound need not wait for one.
   mixer_->StartOpening();
   SDL_WaitEventTimeout(nullptr, std::max(0, ms));
+}
+
+void SdlPlatform::WaitForEventsUntil(double seconds) {
+  // Drivers without a display have no way to wait for an event: SDL would then look for one every
+  // millisecond. Nothing comes on them but a quit (a signal), which is looked for a few times a
+  // second.
+  const char* video = SDL_GetCurrentVideoDriver();
+  const bool canWait = !(video && (std::strcmp(video, "offscreen") == 0 || std::strcmp(video, "dummy") == 0));
+  constexpr double kLookSeconds = 0.25;
+  for (;;) {
+    const double left = seconds - NowSeconds();
+    if (left <= 0) return;
+    if (canWait) {
+      // Whole milliseconds, rounded up so that the wait never ends just before its time.
+      const int ms = left > 3600 ? 3600 * 1000 : static_cast<int>(std::ceil(left * 1000));
+      if (SDL_WaitEventTimeout(nullptr, ms) != 0) return;
+    } else {
+      std::this_thread::sleep_for(std::chrono::duration<double>(std::min(left, kLookSeconds)));
+      SDL_PumpEvents();
+      if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return;
+    }
+  }
+}
+
+void SdlPlatform::FinishOpeningSound() {
+  if (mixer_->waiting()) mixer_->OpenWhenReady(true);
 }
 
 double SdlPlatform::NowSeconds() const {

@@ -25,6 +25,9 @@ class MixerAudioOutput;
 struct SdlOptions {
   int width = 1280, height = 720;
   bool fullscreen = false;
+  // Shrinks the window, keeping its shape, to fit the screen's usable area (less the desktop's
+  // panels and the window's frame) when it would not; a size the player asked for is left as is.
+  bool fitToScreen = false;
   bool vsync = true;
   unsigned rasterThreads = WorkerPool::ThreadsForThisMachine();  // 0: pictures are made on the main thread
   std::string title = "Tidy Rooms";
@@ -54,6 +57,7 @@ class SdlPlatform : public Platform {
   float Density() const override { return density_; }
   void PollEvents(std::vector<PlatformEvent>& out) override;
   void Present(const DrawList& list) override;
+  bool NeedsRedraw() const override;
   // Before the first frame there is nothing to show meanwhile, so it waits (and helps) until the
   // pictures are ready; after that it only asks for them.
   bool PrepareFrame(const DrawList& list) override;
@@ -73,6 +77,11 @@ class SdlPlatform : public Platform {
   bool Hidden() const;
   // Waits for an event or the timeout, so that an idle hidden window never spins a core.
   void WaitForEvents(int ms);
+  // Waits for an event, or until NowSeconds() reaches `seconds` (infinity: until an event).
+  void WaitForEventsUntil(double seconds);
+  // Waits for the sound library that the first frame began to open, and opens the device: a
+  // scripted run, whose frames draw little, may otherwise end before it is there.
+  void FinishOpeningSound();
   // Seconds since the window opened, from a monotonic clock.
   double NowSeconds() const;
   void ToggleFullscreen();  // F11 does this itself inside PollEvents
@@ -81,6 +90,10 @@ class SdlPlatform : public Platform {
   double lastDrawSeconds() const { return lastDrawSeconds_; }
   double lastPresentSeconds() const { return lastPresentSeconds_; }
   bool Fullscreen() const;
+  // The window's size the last time it was not full screen, in screen units (what a new window
+  // is opened at), for the next start.
+  int windowedWidth() const { return windowedWidth_; }
+  int windowedHeight() const { return windowedHeight_; }
 
   std::string RendererName() const;
   const Painter& painter() const { return *painter_; }
@@ -91,6 +104,7 @@ class SdlPlatform : public Platform {
  private:
   SdlPlatform() = default;
   void UpdateSizes();
+  void FitToScreen();
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
@@ -100,10 +114,12 @@ class SdlPlatform : public Platform {
   std::unique_ptr<AudioOutput> audio_;
   MixerAudioOutput* mixer_ = nullptr;  // audio_, to open it after the first frame
   int drawableWidth_ = 0, drawableHeight_ = 0;
+  int windowedWidth_ = 0, windowedHeight_ = 0;
   float density_ = 1;
   uint64_t startCounter_ = 0;
   DrawList last_;
   bool presented_ = false;
+  bool exposed_ = false;  // the window's pixels were lost since the last present
   // The window icon: its file until the first frame is shown, then made on a thread of its own.
   struct IconLoad {
     SDL_Surface* surface = nullptr;

@@ -20,6 +20,7 @@ class WebHost : public HostActivity {
   // False (with `error` set) when the page has no such method or the method threw.
   bool Call(const std::string& method, std::string* error) override;
   void DrainAnswers(const std::function<void(const std::string& entryPoint)>& deliver) override { answers_.Drain(deliver); }
+  bool AnswersWaiting() const override { return answers_.pending() > 0; }
 
   // The live web host, which the exported grant functions answer through; nullptr when none.
   static WebHost* Current();

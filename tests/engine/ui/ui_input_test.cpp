@@ -176,3 +176,37 @@ TEST_F(UiFixture, CameraConvertsBetweenScreenAndWorld) {
   EXPECT_NEAR(s.x, 640, 1e-3);
   EXPECT_NEAR(s.y, 360, 1e-3);
 }
+
+// A thin collider takes presses a finger's width across (48 px here, at one pixel per CSS pixel),
+// turned with its object; where that area overlaps another collider, the one on top still wins.
+TEST_F(UiFixture, ThinCollidersTakePressesAFingerWideAndTheTopOneStillWins) {
+  e.renderer().minPressAcrossDp = 48;
+  const float worldPerPixel = 10.0f / 720;  // the camera's 10 world units over 720 pixels
+  SceneObject& brush = e.CreateObject("Brush");
+  auto sprite = std::make_shared<Sprite>();
+  sprite->size = {3, 0.05f};
+  auto& sr = brush.AddComponent<SpriteRenderer>();
+  sr.sprite = sprite;
+  sr.sortingOrder = 1;  // above the item
+  brush.AddComponent<BoxCollider2D>().size = {3, 0.05f};
+  brush.transform().SetPosition({3, 0, 0});
+  brush.transform().SetLocalRotation(90);  // upright: thin along x
+  h.Frames(1);
+  // Screen pixels (origin lower-left) this many pixels right of the brush's line, halfway up.
+  auto beside = [&](float px) { return Vec2{640 + 3 / worldPerPixel + px, 360 + 0.5f / worldPerPixel}; };
+  for (float px : {0.0f, 5.0f, 12.0f, -20.0f, 23.0f}) EXPECT_EQ(e.renderer().Pick(beside(px)), &brush) << px;
+  EXPECT_EQ(e.renderer().Pick(beside(27)), nullptr);
+  e.renderer().minPressAcrossDp = 0;
+  EXPECT_EQ(e.renderer().Pick(beside(5)), nullptr) << "without it, only the shape";
+  e.renderer().minPressAcrossDp = 48;
+
+  // Laid across the item's edge: on top, the brush takes the presses near it, also over the item;
+  // under the item, the item keeps its own.
+  brush.transform().SetPosition({1.1f, 0, 0});
+  h.Frames(1);
+  const Vec2 overItem{640 + 0.9f / worldPerPixel, 360};  // on the item, 14 px left of the brush's line
+  EXPECT_EQ(e.renderer().Pick(overItem), &brush);
+  sr.sortingOrder = -1;
+  EXPECT_EQ(e.renderer().Pick(overItem), &item);
+  EXPECT_EQ(e.renderer().Pick({640 + 1.3f / worldPerPixel, 360}), &brush) << "beside the item, the brush's area still counts";
+}

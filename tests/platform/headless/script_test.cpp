@@ -43,6 +43,29 @@ ScriptCommand Text(ScriptOp op, std::string text) {
   return c;
 }
 
+ScriptCommand Steps(std::vector<float> lengths) {
+  auto c = Cmd(ScriptOp::Step);
+  c.steps = std::move(lengths);
+  return c;
+}
+ScriptCommand Input(engine::PlatformEvent::Type type, ScriptTarget at = {}, int pointer = 0) {
+  auto c = Pointer(ScriptOp::Input, std::move(at));
+  c.input = type;
+  c.pointer = pointer;
+  return c;
+}
+ScriptCommand InputKey(engine::PlatformEvent::Type type) {
+  auto c = Input(type);
+  c.text = "escape";
+  return c;
+}
+ScriptCommand InputSize(int w, int h) {
+  auto c = Input(engine::PlatformEvent::Type::Resize);
+  c.width = w;
+  c.height = h;
+  return c;
+}
+
 struct GoodLine {
   const char* line;
   ScriptCommand expected;
@@ -75,6 +98,17 @@ TEST(ScriptTest, GoodLinesReadAsCommands) {
       {"expect-log <color=red>#3</color> # not a comment", Text(ScriptOp::ExpectLog, "<color=red>#3</color> # not a comment")},
       {"expect-log  leading space", Text(ScriptOp::ExpectLog, " leading space")},
       {"expect-log 看视频获得提示", Text(ScriptOp::ExpectLog, "看视频获得提示")},
+      // A recording's frames, each length read as the float it was, and its input.
+      {"step 0.016666668", Steps({1.0f / 60.0f})},
+      {"step 0 0.0171 0.000002354 0.1", Steps({0.0f, 0.0171f, 0.000002354f, 0.1f})},
+      {"input press 330.5,420.5", Input(engine::PlatformEvent::Type::PointerDown, At(330.5f, 420.5f))},
+      {"input move 1,2 3", Input(engine::PlatformEvent::Type::PointerMove, At(1, 2), 3)},
+      {"input release -4,2", Input(engine::PlatformEvent::Type::PointerUp, At(-4, 2))},
+      {"input key-down escape", InputKey(engine::PlatformEvent::Type::KeyDown)},
+      {"input key-up back", InputKey(engine::PlatformEvent::Type::KeyUp)},
+      {"input pause", Input(engine::PlatformEvent::Type::Pause)},
+      {"input resume", Input(engine::PlatformEvent::Type::Resume)},
+      {"input size 1600x900", InputSize(1600, 900)},
       // Spacing, comments and Windows line ends around a command.
       {"  \ttap\t 5,6   ", Pointer(ScriptOp::Tap, At(5, 6))},
       {"wait 2 # settle", Seconds(ScriptOp::Wait, 2)},
@@ -160,6 +194,17 @@ TEST(ScriptTest, BadLinesAreReportedWithTheirNumberAndText) {
       {"expect-log", "missing the log text"},
       {"expect-log ", "missing the log text"},
       {"expect-log#x", "missing the log text"},
+      {"step", "missing argument"},
+      {"step 0.1 -0.1", "negative number"},
+      {"step 0.1 x", "bad number \"x\""},
+      {"input", "missing argument"},
+      {"input jump", "unknown input \"jump\""},
+      {"input press", "takes a target"},
+      {"input press @Item", "an input's target is a point"},
+      {"input press 1,2 99", "bad pointer \"99\""},
+      {"input pause now", "takes nothing more"},
+      {"input key-down space", "unknown key \"space\""},
+      {"input size 10x10", "expected WIDTHxHEIGHT"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);

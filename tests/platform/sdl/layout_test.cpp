@@ -221,16 +221,18 @@ INSTANTIATE_TEST_SUITE_P(Screens, LayoutTest,
                          ::testing::Values(Shape{1024, 768, false}, Shape{1280, 720, false}, Shape{2520, 1080, false},
                                            Shape{915, 412, false}, Shape{844, 390, false}, Shape{1024, 768, true},
                                            Shape{1280, 720, true}, Shape{2520, 1080, true}, Shape{915, 412, true},
-                                           Shape{844, 390, true}),
+                                           Shape{844, 390, true}, Shape{640, 360, false}, Shape{640, 360, true}),
                          ShapeName);
 
 // Every other language at 4:3, 16:9 and 20:9 (a small 20:9 screen: the texts scale with the height),
+// and on a phone (844 x 390 CSS pixels, where the controls and texts grow),
 // with larger text off and on.
 std::vector<Shape> TranslatedShapes() {
   std::vector<Shape> shapes;
   for (const char* lang : {"es", "pt_BR", "fr", "de", "it", "nl", "pl", "tr", "ru", "ja", "zh_CN"})
     for (bool large : {false, true})
-      for (auto [w, h] : {std::pair{1024, 768}, std::pair{1280, 720}, std::pair{1600, 720}}) shapes.push_back(Shape{w, h, large, lang});
+      for (auto [w, h] : {std::pair{1024, 768}, std::pair{1280, 720}, std::pair{1600, 720}, std::pair{844, 390}})
+        shapes.push_back(Shape{w, h, large, lang});
   return shapes;
 }
 

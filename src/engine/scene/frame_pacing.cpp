@@ -1,0 +1,29 @@
+// When the next frame has something to do, for a loop that sleeps while nothing changes.
+#include <algorithm>
+#include <limits>
+
+#include "engine/core/platform.h"
+#include "engine/prefs/prefs_store.h"
+#include "engine/scene/engine.h"
+
+namespace engine {
+
+double Engine::NextFrameTime() const {
+  const double now = time.time;
+  // What is under way is carried on in the next frame.
+  if (activeFrame_ == time.frameCount || quitRequested_ || waitingForArt_ || sceneUnseen_ || !pendingScene_.empty() || pendingOp_ || life_.StartsQueued() ||
+      !injected_.empty() || scheduler_.WaitsForFrames() || (drawEnabled && platform_.NeedsRedraw()))
+    return now;
+  double next = std::max(now, scheduler_.NextWakeTime());
+  // A write the preferences file lacks is saved after a while of frame time.
+  next = std::min(next, now + Prefs::Store().SaveDueIn());
+  for (const InvokeEntry& i : invokes_) {
+    if (i.cancelled) continue;
+    // A call of an inactive object waits for it to wake, which only a frame that ran can do.
+    const Component* c = i.owner.get();
+    if (!c || c->gameObject().ActiveInHierarchy()) next = std::min(next, std::max(now, i.nextTime));
+  }
+  return life_.NextActiveTime(now, next);
+}
+
+}  // namespace engine

@@ -1,0 +1,153 @@
+// The game on a phone's screen, measured in CSS pixels: every control of every screen and pop-up is
+// a touch target at least 48 across, every text at least 14 high; and on a desktop-sized screen
+// the layout is the one it always was.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "engine/render/renderer.h"
+#include "engine/ui/ui.h"
+#include "frontend/daily_rewards.h"
+#include "frontend/menu_manager.h"
+#include "room/room_scene.h"
+#include "scenes/scenes.h"
+#include "state/game_data.h"
+#include "state/prefs_keys.h"
+#include "support/fresh_statics.h"
+#include "support/harness.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr float kLeastTargetCss = 48;
+constexpr float kLeastTextCss = 14;
+
+struct Phone {
+  int cssWidth, cssHeight;
+  float density;  // device pixels per CSS pixel
+};
+
+std::string PathOf(const SceneObject* o) {
+  std::string path;
+  for (; o; o = o->parent()) path = "/" + o->name + path;
+  return path;
+}
+
+// A room card the carousel shows small beside the one in front: a preview, reached by a swipe or
+// an arrow before it is played.
+bool OnASideCard(const SceneObject* o) {
+  for (; o; o = o->parent())
+    if (o->name.rfind("Card", 0) == 0 && o->transform().LocalScale().x < 0.99f) return true;
+  return false;
+}
+
+class PhoneLayoutTest : public ::testing::TestWithParam<Phone> {
+ protected:
+  PhoneLayoutTest()
+      : h(1, static_cast<int>(GetParam().cssWidth * GetParam().density), static_cast<int>(GetParam().cssHeight * GetParam().density)) {
+    h.platform.SetDensity(GetParam().density);
+    Prefs::SetInt(game::prefs_keys::kTutorial, 1);
+    scenes::GameOptions options;
+    options.room = 8;
+    scenes::RegisterAll(e, options);
+  }
+  void Open(const std::string& scene) {
+    scenes::CreateKeptObjects(e, scene, {});
+    e.LoadSceneNow(scene);
+    h.Seconds(1);
+  }
+
+  // Every control and text drawn now, in CSS pixels.
+  void Measure(const std::string& what) {
+    h.Frames(1);
+    const float css = GetParam().density;
+    int controls = 0;
+    for (const DrawCommand& c : e.renderer().last().commands) {
+      if (!c.source || OnASideCard(c.source) || c.color.a <= 0) continue;
+      const Vec2 size = c.SizeOnScreen() / css;
+      if (c.kind == DrawCommand::Kind::Text && !c.text.empty()) {
+        EXPECT_GE(c.fontSize / css, kLeastTextCss) << what << ": \"" << c.text << "\" at " << PathOf(c.source);
+        continue;
+      }
+      auto* button = c.source->GetComponent<Button>();
+      if (!button || !button->enabled()) continue;
+      ++controls;
+      EXPECT_GE(std::min(size.x, size.y), kLeastTargetCss - 0.5f) << what << ": " << PathOf(c.source) << " is " << size.x << " x " << size.y;
+    }
+    EXPECT_GT(controls, 0) << what;
+  }
+
+  // Each pop-up of the scene, opened as the game opens it.
+  void MeasurePopUps(const std::string& scene) {
+    SceneObject* popUps = e.Find("Canvas/PopUps");
+    ASSERT_TRUE(popUps);
+    auto* menu = e.Find("Canvas")->GetComponent<game::MenuManager>();
+    std::vector<SceneObject*> all(popUps->children().begin(), popUps->children().end());
+    for (SceneObject* p : all) {
+      if (p->name == "PopUpMessage") menu->ShowPopUpMessage("", "Video not available at the moment");
+      else menu->ShowPopUpMenu(p);
+      h.Seconds(0.75f);
+      Measure(scene + " " + p->name);
+      menu->ClosePopUpMenu(p);
+      h.Seconds(0.75f);
+    }
+  }
+
+  test::FreshStatics fresh;
+  test::Harness h;
+  Engine& e = h.engine();
+};
+
+TEST_P(PhoneLayoutTest, EveryTargetIsAFingerWideAndEveryTextReadable) {
+  Open("Home");
+  Measure("Home");
+  MeasurePopUps("Home");
+  if (SceneObject* rewards = e.Find(game::DailyRewards::kPanelName)) {
+    rewards->GetComponent<Animator>()->Play(game::DailyRewards::kArrivalState);
+    h.Seconds(0.75f);
+    Measure("Home daily reward");
+  }
+  Open("Map");
+  Measure("Map");
+  MeasurePopUps("Map");
+  game::RoomScene::selectedRoom = 8;
+  Open("Room");
+  h.Seconds(2);
+  Measure("Room");
+  e.FindComponent<game::RoomScene>()->btnMenuClick();  // the slide-out menu
+  h.Seconds(0.5f);
+  Measure("Room with its menu out");
+  // The tool slots are dragged from.
+  for (const char* slot : {"Tool01", "Tool02", "Tool03"}) {
+    const DrawCommand* c = e.renderer().last().FindBySource(e.Find(std::string(slot) + "/" + slot + "Mask"));
+    ASSERT_TRUE(c) << slot;
+    EXPECT_GE(c->SizeOnScreen().y / GetParam().density, kLeastTargetCss) << slot;
+  }
+  MeasurePopUps("Room");
+}
+
+INSTANTIATE_TEST_SUITE_P(Phones, PhoneLayoutTest,
+                         ::testing::Values(Phone{915, 412, 1}, Phone{844, 390, 1}, Phone{844, 390, 3}),
+                         [](const auto& info) {
+                           return std::to_string(info.param.cssWidth) + "x" + std::to_string(info.param.cssHeight) + "at" +
+                                  std::to_string(static_cast<int>(info.param.density));
+                         });
+
+// A screen of ordinary size keeps the designed layout: the canvases are 1080 units high.
+TEST(PhoneLayout, ADesktopScreenKeepsTheDesignedSize) {
+  test::FreshStatics fresh;
+  test::Harness h(1, 1280, 720);
+  scenes::RegisterAll(h.engine(), {});
+  scenes::CreateKeptObjects(h.engine(), "Home", {});
+  h.engine().LoadSceneNow("Home");
+  h.Frames(2);
+  for (const char* canvas : {"ContentCanvas", "Canvas"})
+    EXPECT_FLOAT_EQ(h.engine().Find(canvas)->transform().SizeDelta().y, Canvas::kReferenceHeight) << canvas;
+  const DrawCommand* help = h.engine().renderer().last().FindBySource(h.engine().Find("btnHelp"));
+  ASSERT_TRUE(help);
+  EXPECT_NEAR(help->SizeOnScreen().y, 130.0f * 720 / 1080, 0.5f);
+}
+
+}  // namespace
