@@ -13,6 +13,11 @@
 //                                  and on to Map by a tap (a script, on the fixed clock), at 1280x720
 //                                  and 1920x1080: the frames each new scene waited for its art and the
 //                                  milliseconds from the scene before's last frame to its first shown
+//   player_bench idle [SECONDS] [ROUNDS]
+//                                  CPU time per second of a game left alone (all its threads, and
+//                                  apart from the sound thread) on Home, the map, room 8 with its
+//                                  clock running and room 8 paused, against bare 60 fps loops that
+//                                  clear and present, and that also copy a window-sized picture
 //   player_bench size DIR          an installed tree's size by kind of file
 #include <fcntl.h>
 #include <spawn.h>
@@ -22,6 +27,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -100,6 +106,10 @@ struct Frame {
   double update = 0, draw = 0, present = 0, total = 0, endMs = 0;
   std::string scene;
   bool waiting = false;
+  // Whether it was presented, and the game time at its end; logs of builds that drew every frame
+  // have neither (every frame was presented; the game time is not known).
+  bool presented = true;
+  double gameSeconds = NAN;
 };
 
 std::vector<Frame> ReadFrameLog(const fs::path& path) {
@@ -114,6 +124,8 @@ std::vector<Frame> ReadFrameLog(const fs::path& path) {
     Frame f;
     if (fields >> n >> f.update >> f.draw >> f.present >> f.total >> f.endMs >> f.scene >> waiting) {
       f.waiting = waiting != 0;
+      int presented = 1;
+      if (fields >> presented >> f.gameSeconds) f.presented = presented != 0;
       frames.push_back(f);
     }
   }
@@ -186,12 +198,18 @@ struct Stats {
   size_t n;
 };
 
-Stats FrameStats(const std::vector<Frame>& frames, size_t skip) {
+// The frames that drew, leaving out the first `skip` shown (or, where the log has the game time,
+// those that end before `fromSeconds` of it, when that is given).
+Stats FrameStats(const std::vector<Frame>& frames, size_t skip, double fromSeconds = NAN) {
   std::vector<double> t;
   size_t shown = 0;
   for (const Frame& f : frames) {
     // A frame that waits for a new scene's pictures only answers the window: the next one counts.
-    if (f.waiting || shown++ < skip) continue;
+    if (f.waiting) continue;
+    const bool before = !std::isnan(fromSeconds) && !std::isnan(f.gameSeconds) ? f.gameSeconds < fromSeconds - 1e-6 : shown < skip;
+    ++shown;
+    // A frame that changed nothing drew nothing: it is not a frame's drawing time.
+    if (before || !f.presented) continue;
     t.push_back(f.total);
   }
   return {Median(t), Percentile(t, 0.99), t.empty() ? NAN : *std::max_element(t.begin(), t.end()), t.size()};
@@ -207,21 +225,22 @@ int Frames(double seconds) {
   std::string secs = std::to_string(seconds);
   std::string shot = (Scratch() / "shot.png").string();
   std::printf("%-34s %8s %8s %8s %7s %8s\n", "run", "median", "p99", "worst", "frames", "peak MB");
-  auto report = [](const char* name, const Run& r, size_t skip) {
-    Stats s = FrameStats(ReadFrameLog(Scratch() / "frames.txt"), skip);
+  auto report = [](const char* name, const Run& r, size_t skip, double fromSeconds = NAN) {
+    Stats s = FrameStats(ReadFrameLog(Scratch() / "frames.txt"), skip, fromSeconds);
     std::printf("%-34s %8.2f %8.2f %8.2f %7zu %8.1f\n", name, s.median, s.p99, s.worst, s.n, r.peakMb);
     return s;
   };
   // In play: the first second (the start and the room's opening) is left out.
   for (const char* size : {"1280x720", "1920x1080"}) {
     Run r = Spawn(Game({"--scene", "Room", "--room", "8", "--size", size, "--exit-after", secs}));
-    report((std::string("room 8 at ") + size).c_str(), r, 60);
+    report((std::string("room 8 at ") + size).c_str(), r, 60, 1.0);
   }
-  // The map, a room button, and the room's first seconds; every frame after the first counts.
+  // The map, a room button, and the room's first seconds: the frames from the tap on count (the
+  // map's own start, its first second of the fixed clock, does not).
   fs::path toRoom = WriteScript("to-room.txt", "wait 1\ntap @ButtonPlayRoom1\nwait 2\n");
   for (const char* size : {"1920x1080", "3840x2160"}) {
     Run r = Spawn(Game({"--scene", "Map", "--size", size, "--script", toRoom.string(), "--screenshot", shot}));
-    report((std::string("Map -> Room at ") + size).c_str(), r, 1);
+    report((std::string("Map -> Room at ") + size).c_str(), r, 60, 1.01);
   }
   // A hundred resizes to new sizes, three frames each, against the same frames without them.
   std::string resizes, still;
@@ -300,6 +319,114 @@ int Scenes(int runs) {
   return 0;
 }
 
+// A program started and left running; Stop() ends it (SIGTERM) and waits for it.
+struct Running {
+  pid_t pid = 0;
+  void Stop() {
+    if (pid <= 0) return;
+    kill(pid, SIGTERM);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    pid = 0;
+  }
+};
+
+Running SpawnAndLeave(const std::vector<std::string>& args) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  std::vector<char*> argv;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  Running r;
+  if (posix_spawn(&r.pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
+    std::perror(argv[0]);
+    std::exit(1);
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  return r;
+}
+
+// Nanoseconds a process's threads have run so far (the kernel's scheduler account), in all and
+// those of the sound thread (SDL's audio thread, which mixes the music whatever is drawn).
+struct CpuNs {
+  double all = 0, sound = 0;
+};
+CpuNs CpuOf(pid_t pid) {
+  CpuNs c;
+  std::error_code ec;
+  for (const auto& task : fs::directory_iterator(fs::path("/proc") / std::to_string(pid) / "task", ec)) {
+    double ns = 0;
+    std::string comm;
+    std::ifstream(task.path() / "schedstat") >> ns;
+    std::getline(std::ifstream(task.path() / "comm"), comm);
+    c.all += ns;
+    if (comm.rfind("SDLAudio", 0) == 0) c.sound += ns;
+  }
+  return c;
+}
+
+void SleepSeconds(double s) {
+  timespec t{static_cast<time_t>(s), static_cast<long>((s - std::floor(s)) * 1e9)};
+  while (nanosleep(&t, &t) != 0) {
+  }
+}
+
+int Idle(double seconds, int rounds) {
+  // Started, given time to reach the state and settle, then measured for `seconds`.
+  constexpr double kSettle = 4;
+  fs::path prefs = Scratch() / "seen.json";
+  const std::string shot = (Scratch() / "shot.png").string();
+  auto script = [&](const char* name, const std::string& steps) {
+    return WriteScript(name, steps + "idle " + std::to_string(seconds + kSettle + 30) + "\n").string();
+  };
+  struct Target {
+    const char* name;
+    std::vector<std::string> args;  // empty: a bare loop
+    std::vector<std::string> bare;
+  };
+  std::vector<Target> targets = {
+      {"bare loop: clear, present", {}, {"loop", std::to_string(seconds + kSettle + 30)}},
+      {"bare loop: and a window-sized copy", {}, {"loop", std::to_string(seconds + kSettle + 30), "copy"}},
+      {"Home", {"--scene", "Home", "--script", script("home.txt", "wait 1\n")}, {}},
+      {"Map", {"--scene", "Map", "--script", script("map.txt", "wait 1\n")}, {}},
+      {"room 8, clock running", {"--scene", "Room", "--room", "8", "--script", script("room.txt", "wait 3\n")}, {}},
+      {"room 8, paused", {"--scene", "Room", "--room", "8", "--script", script("paused.txt", "wait 3\ntap @btnPause\nwait 1\n")}, {}},
+  };
+  std::map<std::string, std::vector<double>> all, apart;
+  for (int round = 0; round < rounds; ++round) {
+    for (const Target& t : targets) {
+      std::ofstream(prefs) << "{\"TUTORIAL\": 1, \"SoundOn\": 1}\n";
+      std::vector<std::string> args;
+      if (t.args.empty()) {
+        args = {(Here() / "bare_sdl").string()};
+        args.insert(args.end(), t.bare.begin(), t.bare.end());
+      } else {
+        args = {(Here() / "tidyrooms").string(), "--prefs", prefs.string(), "--screenshot", shot};
+        args.insert(args.end(), t.args.begin(), t.args.end());
+      }
+      Running r = SpawnAndLeave(args);
+      SleepSeconds(kSettle);
+      CpuNs a = CpuOf(r.pid);
+      double from = MonotonicMs();
+      SleepSeconds(seconds);
+      CpuNs b = CpuOf(r.pid);
+      double secs = (MonotonicMs() - from) / 1e3;
+      r.Stop();
+      all[t.name].push_back((b.all - a.all) / 1e6 / secs);
+      apart[t.name].push_back((b.all - a.all - (b.sound - a.sound)) / 1e6 / secs);
+    }
+  }
+  std::printf("%-36s %14s %20s\n", "left alone", "CPU ms/s", "without the sound");
+  for (const Target& t : targets) {
+    const auto& v = all[t.name];
+    std::printf("%-36s %7.2f (%4.1f-%-4.1f) %7.2f\n", t.name, Median(v), *std::min_element(v.begin(), v.end()),
+                *std::max_element(v.begin(), v.end()), Median(apart[t.name]));
+  }
+  return 0;
+}
+
 int Size(const fs::path& dir) {
   std::map<std::string, uintmax_t> kinds;
   uintmax_t total = 0;
@@ -327,8 +454,9 @@ int main(int argc, char** argv) {
   if (mode == "start") status = Start(argc > 2 ? std::atoi(argv[2]) : 9);
   else if (mode == "frames") status = Frames(argc > 2 ? std::atof(argv[2]) : 10);
   else if (mode == "scenes") status = Scenes(argc > 2 ? std::max(1, std::atoi(argv[2])) : 5);
+  else if (mode == "idle") status = Idle(argc > 2 ? std::atof(argv[2]) : 20, argc > 3 ? std::max(1, std::atoi(argv[3])) : 3);
   else if (mode == "size" && argc > 2) status = Size(argv[2]);
-  else std::fprintf(stderr, "usage: player_bench start [RUNS] | frames [SECONDS] | scenes [RUNS] | size DIR\n");
+  else std::fprintf(stderr, "usage: player_bench start [RUNS] | frames [SECONDS] | scenes [RUNS] | idle [SECONDS] [ROUNDS] | size DIR\n");
   std::error_code ec;
   fs::remove_all(Scratch(), ec);
   return status;

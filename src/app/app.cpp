@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <limits>
 #include <sstream>
 #include <string_view>
 #include <thread>
@@ -212,8 +213,9 @@ int RunHeadless(const Options& o, const std::vector<engine::ScriptCommand>& scri
 
 #if TR_HAVE_SDL
 int RunWindow(const Options& o, const engine::AdSimulation& ads, const std::vector<engine::ScriptCommand>& script) {
-  // A scripted run is not a player's session: it neither opens at nor keeps the player's window.
-  const bool keepWindow = o.scriptPath.empty();
+  // A scripted or timed run (a test, a benchmark) is not a player's session: it neither opens at
+  // nor keeps the player's window.
+  const bool keepWindow = o.scriptPath.empty() && o.exitAfter < 0;
   const std::filesystem::path windowFile = DefaultWindowStatePath(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"));
   const WindowChoice choice = ChooseWindow(keepWindow ? ReadWindowState(windowFile) : std::nullopt, o.sizeGiven || !keepWindow,
                                            o.width, o.height, o.fullscreen);
@@ -266,28 +268,14 @@ int RunWindow(const Options& o, const engine::AdSimulation& ads, const std::vect
     return status;
   };
   if (!StartGame(engine, o, ads)) return UnknownScene(engine, o);
-  if (!o.scriptPath.empty()) {
-    // On the fixed clock, as headless, so that a script gives the same game in the window.
-    engine::ScriptRunner runner(engine, 1.0f / static_cast<float>(o.fps), std::cout, std::cerr);
-    runner.resize = [&](int w, int h) { platform->SetWindowSize(w, h); };
-    runner.beforeFrame = [&] { QuitOnStopSignal(engine); };
-    int status = runner.Run(script, ScriptTimeLimit(o));
-    platform->FinishOpeningSound();
-    if (!engine.failure().empty() && status == 0) status = 1;
-    return finish(status);
-  }
   constexpr double kMaxFrame = 0.1;  // a long stall never becomes a jump in game time
   // Shorter waits for a frame with something to do are the frame pacing's.
   constexpr double kMinIdle = 1.0 / 30;
   double last = platform->NowSeconds();
   double minFrame = o.fps > 0 ? 1.0 / o.fps : 0;
-  // --exit-after 0: quit once a frame has been shown (a new scene's first frame waits for its art).
-  auto done = [&] {
-    if (QuitOnStopSignal(engine)) return true;
-    if (o.exitAfter == 0) return engine.time.frameCount > 0 && !engine.WaitingForArt();
-    return o.exitAfter > 0 && engine.time.time >= o.exitAfter;
-  };
-  while (!done()) {
+  // One turn of the real-time loop: a frame, paced, or after a sleep while nothing is due (which
+  // ends by `until` on the window's clock at the latest).
+  auto turn = [&](double until) {
     if (platform->Hidden()) {
       // Hidden or minimised: sleep on the event queue instead of spinning, handle events, draw
       // nothing. No game time passes, but the preferences store's clock goes on.
@@ -298,20 +286,21 @@ int RunWindow(const Options& o, const engine::AdSimulation& ads, const std::vect
       engine.drawEnabled = false;
       engine.Frame(0);
       engine.drawEnabled = true;
-      continue;
+      return;
     }
     double now = platform->NowSeconds();
     // Until a routine or a timed call is due, or input comes, a frame would change nothing: the
     // loop sleeps meanwhile, and the frame that ends the sleep covers all of the time it slept.
     double idle = engine.NextFrameTime() - engine.time.time;
     if (o.exitAfter > 0) idle = std::min(idle, o.exitAfter - engine.time.time);
-    if (idle > std::max(minFrame, kMinIdle) && engine.time.frameCount > 0) {
-      platform->WaitForEventsUntil(last + idle);
+    const double wake = std::min(last + idle, until);
+    if (wake - last > std::max(minFrame, kMinIdle) && engine.time.frameCount > 0) {
+      platform->WaitForEventsUntil(wake);
       now = platform->NowSeconds();
-      last = now - std::min(now - last, idle + kMaxFrame);
-      engine.Frame(static_cast<float>(now - last));
+      const double dt = std::min(now - last, wake - last + kMaxFrame);
       last = now;
-      continue;
+      engine.Frame(static_cast<float>(dt));
+      return;
     }
     double dt = std::min(kMaxFrame, now - last);
     // The first frame is not paced: nothing has been shown yet, so there is nothing to keep even.
@@ -322,7 +311,32 @@ int RunWindow(const Options& o, const engine::AdSimulation& ads, const std::vect
     }
     last = now;
     engine.Frame(static_cast<float>(dt));
+  };
+  constexpr double kForever = std::numeric_limits<double>::infinity();
+  if (!o.scriptPath.empty()) {
+    // On the fixed clock, as headless, so that a script gives the same game in the window.
+    engine::ScriptRunner runner(engine, 1.0f / static_cast<float>(o.fps), std::cout, std::cerr);
+    runner.resize = [&](int w, int h) { platform->SetWindowSize(w, h); };
+    runner.beforeFrame = [&] { QuitOnStopSignal(engine); };
+    runner.whileWaitingForArt = [&] { platform->WaitForArt(); };
+    runner.idle = [&](double seconds) {
+      last = platform->NowSeconds();
+      const double end = last + seconds;
+      while (platform->NowSeconds() < end && !QuitOnStopSignal(engine)) turn(end);
+      return !engine.QuitRequested();
+    };
+    int status = runner.Run(script, ScriptTimeLimit(o));
+    platform->FinishOpeningSound();
+    if (!engine.failure().empty() && status == 0) status = 1;
+    return finish(status);
   }
+  // --exit-after 0: quit once a frame has been shown (a new scene's first frame waits for its art).
+  auto done = [&] {
+    if (QuitOnStopSignal(engine)) return true;
+    if (o.exitAfter == 0) return engine.time.frameCount > 0 && !engine.WaitingForArt();
+    return o.exitAfter > 0 && engine.time.time >= o.exitAfter;
+  };
+  while (!done()) turn(kForever);
   if (keepWindow) WriteWindowState(windowFile, {platform->windowedWidth(), platform->windowedHeight(), platform->Fullscreen()});
   return finish(0);
 }

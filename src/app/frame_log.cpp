@@ -9,7 +9,7 @@ namespace app {
 
 FrameLog::FrameLog(const std::string& path, engine::Engine& engine, PresentSeconds presentSeconds)
     : out_(path, "the frame log"), engine_(engine), presentSeconds_(std::move(presentSeconds)) {
-  if (out_.Open()) out_.Write("# frame update_ms draw_ms present_ms total_ms end_ms scene waiting\n");
+  if (out_.Open()) out_.Write("# frame update_ms draw_ms present_ms total_ms end_ms scene waiting presented game_s\n");
   engine_.framePhaseHook = [this](engine::Engine::FramePhase p) { OnPhase(p); };
 }
 
@@ -32,7 +32,7 @@ void FrameLog::OnPhase(engine::Engine::FramePhase phase) {
     case P::End: {
       double total = seconds(Clock::now() - begin_);
       double draw = drew_ ? drawPhase_ : 0, present = 0;
-      if (drew_ && presentSeconds_) {
+      if (drew_ && presentSeconds_ && engine_.Presented()) {
         // The draw phase holds building the draw list, the platform's drawing and its present.
         present = presentSeconds_();
         draw = std::max(0.0, drawPhase_ - present);
@@ -46,7 +46,9 @@ void FrameLog::OnPhase(engine::Engine::FramePhase phase) {
       char line[200];
       std::snprintf(line, sizeof line, "%llu %.3f %.3f %.3f %.3f %.3f ", static_cast<unsigned long long>(++frame_), update * 1e3, draw * 1e3,
                     present * 1e3, total * 1e3, endMs);
-      out_.Write(std::string(line) + engine_.ActiveSceneName() + ' ' + (held_ || engine_.WaitingForArt() ? '1' : '0') + '\n');
+      char tail[64];
+      std::snprintf(tail, sizeof tail, " %d %.4f\n", engine_.Presented() ? 1 : 0, engine_.time.time);
+      out_.Write(std::string(line) + engine_.ActiveSceneName() + ' ' + (held_ || engine_.WaitingForArt() ? '1' : '0') + tail);
       break;
     }
   }

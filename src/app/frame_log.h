@@ -1,5 +1,6 @@
 // The frame-time log (--frame-log FILE): one line a frame with the milliseconds spent on the
-// game's update, on drawing and on presenting, for the frame-time benchmark to read.
+// game's update, on drawing and on presenting, whether it was presented (a frame that changes
+// nothing is not) and the game time at its end, for the frame-time benchmark to read.
 #pragma once
 #include <chrono>
 #include <functional>

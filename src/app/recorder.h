@@ -5,6 +5,7 @@
 // the same state, clock included; the recording ends with that state, written down as the live game
 // had it, and a dump that prints it again on replay.
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 

@@ -96,10 +96,15 @@ void Frame(void* arg) {
     g.last = now;
     return;
   }
-  double dt = std::clamp(now - g.last, 0.0, kMaxFrame);
+  // Until a routine or a timed call is due, or input comes, a frame would change nothing: the
+  // browser's call returns at once, and the frame that comes next covers the time it skipped.
+  const double idle = g.engine->NextFrameTime() - g.engine->time.time;
+  if (g.firstFrameShown && now - g.last < idle && !g.platform->EventsWaiting()) return;
+  double dt = std::clamp(now - g.last, 0.0, idle > kMaxFrame ? idle + kMaxFrame : kMaxFrame);
   g.last = now;
   g.engine->Frame(static_cast<float>(dt));
-  if (!g.firstFrameShown) {
+  // The page's first-frame time is that of the first frame that shows the scene's pictures.
+  if (!g.firstFrameShown && g.engine->FramesPresented() > 0 && !g.engine->WaitingForArt()) {
     g.firstFrameShown = true;
     engine::web::FirstFrameDrawn();
   }

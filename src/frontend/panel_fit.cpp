@@ -32,6 +32,17 @@ void CanvasShape::Check() {
   if (arrange) arrange(size);
 }
 
+double CanvasShape::NextActiveTime(double now) const {
+  const engine::Vec2 size = CanvasSizeOf(gameObject());
+  return size.x <= 0 || size.y <= 0 || size == applied_ ? kIdle : now;
+}
+
+double PanelFit::NextActiveTime(double now) const {
+  const engine::Vec2 available = CanvasSizeOf(gameObject());
+  if (available.x <= 0 || available.y <= 0) return kIdle;
+  return FittedSize(available) == applied_ ? kIdle : now;
+}
+
 void PanelFit::Fit() {
   const engine::Vec2 available = CanvasSizeOf(gameObject());
   if (available.x <= 0 || available.y <= 0) return;

@@ -28,6 +28,8 @@ class PanelFit : public engine::Component {
   engine::Vec2 FittedSize(engine::Vec2 available) const;
   void Start() override { Fit(); }
   void Update() override { Fit(); }
+  // Its canvas's size changes only with the screen's, in a frame that runs.
+  double NextActiveTime(double now) const override;
   void Fit();
 
  private:
@@ -44,6 +46,7 @@ class CanvasShape : public engine::Component {
   std::function<void(engine::Vec2)> arrange;
   void Start() override { Check(); }
   void Update() override { Check(); }
+  double NextActiveTime(double now) const override;
 
  private:
   void Check();

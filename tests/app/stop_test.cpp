@@ -78,7 +78,7 @@ TEST_F(StopTest, AStopSignalSavesAndExitsZero) {
     EXPECT_EQ(RunUntilStateThenSignal(kAutoplay, 60, signal), 0);
     nlohmann::json prefs = OnDisk();
     EXPECT_EQ(prefs.value("TUTORIAL", 0), 1) << prefs;
-    EXPECT_EQ(prefs.value("LastLevel", 1), 2) << prefs;
+    EXPECT_GE(prefs.value("LastLevel", 1), 2) << prefs;  // the game plays on until the signal lands
   }
 }
 
@@ -86,7 +86,7 @@ TEST_F(StopTest, KillNineAfterARoomWasWonFindsItOnDisk) {
   EXPECT_EQ(RunUntilStateThenSignal(kAutoplay, 60, SIGKILL), -SIGKILL);
   nlohmann::json prefs = OnDisk();
   EXPECT_EQ(prefs.value("TUTORIAL", 0), 1) << prefs;
-  EXPECT_EQ(prefs.value("LastLevel", 1), 2) << prefs;
+  EXPECT_GE(prefs.value("LastLevel", 1), 2) << prefs;  // the game plays on until the signal lands
   // The file is whole, and nothing was set aside.
   for (const auto& e : fs::directory_iterator(dir)) EXPECT_EQ(e.path().filename().string().find("corrupt"), std::string::npos);
 }

@@ -32,11 +32,23 @@ done
 export DISPLAY=":$(cat "$tmp/display")"
 unset SDL_VIDEODRIVER WAYLAND_DISPLAY
 export SDL_AUDIODRIVER=dummy XDG_STATE_HOME="$tmp/state"
+# Under the sanitisers: the X server's GL drivers, loaded and dropped at run time, keep memory that
+# the leak checker cannot name. The game's own memory is checked by the rest of the suite.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 kept="$XDG_STATE_HOME/tidyrooms/window.json"
 
 fail() { echo "window_x11: $*"; exit 1; }
-# The size the window opened at, from its log line.
-opened() { "$exe" --trace --scene Home --prefs "$tmp/prefs.json" --exit-after 0.2 "$@" | sed -n 's/^log: Window: \([0-9]*x[0-9]*\) pixels.*/\1/p'; }
+# The size the window opened at, from its log line. The game is closed as a player closes it (the
+# system asks it to end), once its window shows.
+opened() {
+  "$exe" --trace --scene Home --prefs "$tmp/prefs.json" "$@" >"$tmp/opened.log" 2>&1 &
+  pid=$!
+  xdotool search --sync --onlyvisible --name 'Tidy Rooms' >/dev/null
+  sleep 0.3
+  kill -TERM "$pid"
+  wait "$pid" || fail "the game did not end well when asked: $(cat "$tmp/opened.log")"
+  sed -n 's/^log: Window: \([0-9]*x[0-9]*\) pixels.*/\1/p' "$tmp/opened.log"
+}
 
 size=$(opened)
 [ "$size" = 1024x576 ] || fail "1280x720 does not fit a 1024x600 screen: expected 1024x576, opened at '$size'"
@@ -54,6 +66,10 @@ grep -q '"fullscreen":true' "$kept" && grep -q '"width":800' "$kept" || fail "fu
 
 size=$(opened --size 640x360)
 [ "$size" = 640x360 ] || fail "--size 640x360 did not win: opened at '$size'"
+grep -q '"width":640' "$kept" || fail "the size asked for was not kept: $(cat "$kept")"
+echo '{"width": 800, "height": 450, "fullscreen": false}' >"$kept"
+"$exe" --scene Home --prefs "$tmp/prefs.json" --exit-after 0.2 >/dev/null 2>&1 || fail "a timed run failed"
+grep -q '"width": 800' "$kept" || fail "a timed run (a test, a benchmark) kept its window: $(cat "$kept")"
 size=$(opened --size 640x360 --fullscreen)
 [ "$size" = 1024x600 ] || fail "--fullscreen did not win: opened at '$size'"
 echo "window_x11: fitted, kept and overridden as expected"

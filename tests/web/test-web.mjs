@@ -282,6 +282,77 @@ async function refusedStorage() {
   }
 }
 
+// Damaged records in the game's IndexedDB store (a file record with no contents, a record marked as
+// a folder where the preferences file is) are set aside like a corrupt file, with one warning, and
+// the game saves again; the page does not blame the browser, which let the game store everything.
+async function putRecord(page, key, record) {
+  await page.evaluate((k, rec) => new Promise((resolve, reject) => {
+    const req = indexedDB.open('/save', 21);
+    req.onerror = () => reject(req.error);
+    req.onsuccess = () => {
+      const db = req.result;
+      const tx = db.transaction(['FILE_DATA'], 'readwrite');
+      tx.objectStore('FILE_DATA').put(Object.assign({ timestamp: new Date() }, rec), k);
+      tx.oncomplete = () => { db.close(); resolve(); };
+      tx.onerror = () => reject(tx.error);
+    };
+  }), key, record);
+}
+
+// Every key of the store, and the preferences file's text ("" when it holds none).
+async function storedRecords(page) {
+  return page.evaluate(() => new Promise((resolve, reject) => {
+    const req = indexedDB.open('/save', 21);
+    req.onerror = () => reject(req.error);
+    req.onsuccess = () => {
+      const db = req.result;
+      const store = db.transaction(['FILE_DATA'], 'readonly').objectStore('FILE_DATA');
+      const keys = store.getAllKeys();
+      const prefs = store.get('/save/prefs.json');
+      prefs.onsuccess = () => {
+        const c = prefs.result && prefs.result.contents;
+        db.close();
+        resolve({ keys: keys.result.map(String), prefs: c && ArrayBuffer.isView(c) ? new TextDecoder().decode(c) : '' });
+      };
+    };
+  }));
+}
+
+async function damagedStorage() {
+  console.log('== damaged IndexedDB records');
+  const browser = await launch();
+  try {
+    const page = await newPage(browser, { width: 1280, height: 720 });
+    await open(page);
+    await waitFor(page, 'the home screen', (s) => s.scene === 'Home');
+    const cases = [['a file record with no contents', { mode: 0o100666 }], ['a record marked as a folder', { mode: 0o40777 }]];
+    for (const [what, record] of cases) {
+      await putRecord(page, '/save/prefs.json', record);
+      page.warnings.length = 0;
+      page.errors.length = 0;
+      await page.reload({ waitUntil: 'domcontentloaded' });
+      await page.waitForFunction(() => window.tidyRoomsPage && (window.tidyRoomsPage.firstFrameMs !== null || window.tidyRoomsPage.failed),
+                                 { timeout: 60000 });
+      await waitFor(page, 'the home screen', (s) => s.scene === 'Home');
+      const notice = await page.evaluate(() => document.getElementById('notices').textContent);
+      check(!/nothing will be saved/.test(notice), `${what}: the browser is not blamed ("${notice.slice(0, 60)}")`);
+      const aside = page.warnings.filter((t) => /set it aside/.test(t));
+      check(aside.length === 1 && !page.warnings.some((t) => /does not let/.test(t)), `${what}: one warning (${aside[0] || page.warnings.join(' | ')})`);
+      let stored = { keys: [], prefs: '' };
+      for (let i = 0; i < 100 && !/"SoundOn": 1/.test(stored.prefs); ++i) {
+        await pause(50);
+        stored = await storedRecords(page);
+      }
+      check(/"SoundOn": 1/.test(stored.prefs), `${what}: the game saves again ("${stored.prefs.replace(/\s+/g, ' ')}")`);
+      check(stored.keys.filter((k) => /^\/save\/prefs\.json\.corrupt-\d+$/.test(k)).length === cases.indexOf(cases.find((c) => c[0] === what)) + 1,
+            `${what}: the damaged record is kept aside (${stored.keys.join(', ')})`);
+      check(page.errors.length === 0, `${what}: no console error (${page.errors.slice(0, 3).join(' | ')})`);
+    }
+  } finally {
+    await browser.close();
+  }
+}
+
 // The browser's languages choose the game's and the page's; lang= in the address picks one the game
 // has, and an unknown one is passed over.
 async function languages() {
@@ -340,6 +411,7 @@ try {
   await phone();
   await pageButtonClear();
   await refusedStorage();
+  await damagedStorage();
   await languages();
   await failedDownload('tidyrooms.data', 'connection lost');
   await failedDownload('tidyrooms.wasm', 'not found');

@@ -159,7 +159,8 @@ class Engine {
   // frame to finish), the next timed routine or repeating call, or infinity when only input can
   // change anything. A loop with a real clock sleeps until then or until input comes; running
   // frames meanwhile would change nothing.
-  double NextFrameTime() const;
+  // `busy`, when given, is set to the component whose hooks have work now, if that is why.
+  double NextFrameTime(const Component** busy = nullptr) const;
   // Told when each frame's drawing begins and ends (the frame-time log measures the parts).
   enum class FramePhase { Begin, DrawBegin, DrawEnd, End };
   std::function<void(FramePhase)> framePhaseHook;

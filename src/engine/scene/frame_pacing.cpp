@@ -8,7 +8,7 @@
 
 namespace engine {
 
-double Engine::NextFrameTime() const {
+double Engine::NextFrameTime(const Component** busy) const {
   const double now = time.time;
   // What is under way is carried on in the next frame.
   if (activeFrame_ == time.frameCount || quitRequested_ || waitingForArt_ || sceneUnseen_ || !pendingScene_.empty() || pendingOp_ || life_.StartsQueued() ||
@@ -23,7 +23,7 @@ double Engine::NextFrameTime() const {
     const Component* c = i.owner.get();
     if (!c || c->gameObject().ActiveInHierarchy()) next = std::min(next, std::max(now, i.nextTime));
   }
-  return life_.NextActiveTime(now, next);
+  return life_.NextActiveTime(now, next, busy);
 }
 
 }  // namespace engine

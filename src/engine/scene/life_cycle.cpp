@@ -423,12 +423,13 @@ void LifeCycle::RunTicks(float dt) {
   });
 }
 
-double LifeCycle::NextActiveTime(double now, double next) const {
+double LifeCycle::NextActiveTime(double now, double next, const Component** busy) const {
   auto ask = [&](const std::vector<Component*>& list, bool needsStart) {
     for (const Component* c : list) {
       if (next <= now) return;
       if ((needsStart && !c->started_) || !c->enabled_ || c->destroyed_ || !c->ownerActive_) continue;
       next = std::min(next, std::max(now, c->NextActiveTime(now)));
+      if (busy && next <= now) *busy = c;
     }
   };
   ask(updaters_.list, true);

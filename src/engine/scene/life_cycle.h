@@ -81,8 +81,8 @@ class LifeCycle {
   bool StartsQueued() const { return !startQueue_.empty(); }
   bool DestroysQueued() const { return !destroyQueue_.empty() || !componentDestroyQueue_.empty(); }
   // The sooner of `next` and the first time (no earlier than `now`) one of the components with
-  // frame hooks has something to do.
-  double NextActiveTime(double now, double next) const;
+  // frame hooks has something to do; `busy`, when given, is set to one that has something now.
+  double NextActiveTime(double now, double next, const Component** busy = nullptr) const;
 
   // Marked for the end-of-frame destroy.
   void Destroy(SceneObject* object) {

@@ -29,7 +29,7 @@ struct CommandSyntax {
   std::string_view usage;
 };
 
-constexpr std::array<CommandSyntax, 14> kCommands = {{
+constexpr std::array<CommandSyntax, 15> kCommands = {{
     {"wait", ScriptOp::Wait, 1, 1, "wait SECONDS"},
     {"frames", ScriptOp::Frames, 1, 1, "frames COUNT"},
     {"tap", ScriptOp::Tap, 1, 1, "tap TARGET"},
@@ -44,6 +44,7 @@ constexpr std::array<CommandSyntax, 14> kCommands = {{
     {"size", ScriptOp::Size, 1, 1, "size WIDTHxHEIGHT"},
     {"step", ScriptOp::Step, 1, 1, "step SECONDS [SECONDS ...]"},
     {"input", ScriptOp::Input, 1, 3, "input press|move|release TARGET [POINTER], input key-down|key-up escape, input pause|resume, input size WIDTHxHEIGHT"},
+    {"idle", ScriptOp::Idle, 1, 1, "idle SECONDS"},
 }};
 
 // The kinds of input command, by the word that follows "input".
@@ -256,6 +257,7 @@ bool ParseLine(std::string_view line, int number, ScriptParseResult& result) {
   bool ok = true;
   switch (syntax->op) {
     case ScriptOp::Wait:
+    case ScriptOp::Idle:
       ok = ParseSeconds(args[0], command.seconds, error);
       break;
     case ScriptOp::Frames:
@@ -387,6 +389,7 @@ std::string FormatScriptCommand(const ScriptCommand& command) {
   std::string out(SyntaxOf(command.op).name);
   switch (command.op) {
     case ScriptOp::Wait:
+    case ScriptOp::Idle:
       return out + " " + FormatReal(command.seconds);
     case ScriptOp::Frames:
       return out + " " + std::to_string(command.frames);

@@ -41,12 +41,12 @@ struct ScriptTarget {
   bool operator==(const ScriptTarget&) const = default;
 };
 
-enum class ScriptOp { Wait, Frames, Tap, Drag, Press, Move, Release, Key, Dump, ExpectLog, Quit, Size, Step, Input };
+enum class ScriptOp { Wait, Frames, Tap, Drag, Press, Move, Release, Key, Dump, ExpectLog, Quit, Size, Step, Input, Idle };
 
 struct ScriptCommand {
   ScriptOp op = ScriptOp::Wait;
   int line = 0;         // 1-based line of the script it came from
-  double seconds = 0;   // Wait, Drag
+  double seconds = 0;   // Wait, Drag, Idle
   int frames = 0;       // Frames
   int width = 0, height = 0;  // Size
   ScriptTarget a, b;    // the target; Drag: from a to b

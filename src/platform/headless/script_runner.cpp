@@ -74,6 +74,7 @@ bool ScriptRunner::RunFrames(int n, float dt) {
     nextHeight_ = 0;
     // A frame spent waiting for a new scene's pictures runs no game time: it is not one of the n.
     while (engine_.WaitingForArt() && !engine_.QuitRequested()) {
+      if (whileWaitingForArt) whileWaitingForArt();
       if (beforeFrame) beforeFrame();
       engine_.Frame(dt);
     }
@@ -126,6 +127,9 @@ int ScriptRunner::Run(const std::vector<ScriptCommand>& commands, double exitAft
     switch (c.op) {
       case ScriptOp::Wait:
         if (!RunFrames(framesFor(c.seconds))) return 0;
+        break;
+      case ScriptOp::Idle:
+        if (idle ? !idle(c.seconds) : !RunFrames(framesFor(c.seconds))) return 0;
         break;
       case ScriptOp::Frames:
         if (!RunFrames(c.frames)) return 0;

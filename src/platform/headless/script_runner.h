@@ -25,6 +25,12 @@ class ScriptRunner {
   ScriptRunner(Engine& engine, float dt, std::ostream& out, std::ostream& err);
   // Called before each frame the script runs (the window uses it to handle its own events).
   std::function<void()> beforeFrame;
+  // Called before each frame that waits for a new scene's pictures (the window sleeps meanwhile).
+  std::function<void()> whileWaitingForArt;
+  // "idle SECONDS": the game left alone for that long in real time, as a player who puts it
+  // down meets it (the window plays on its own clock meanwhile); false when the game ended.
+  // Unset (headless), it is a wait on the fixed clock.
+  std::function<bool(double seconds)> idle;
   // Changes the screen size ("size WxH"); the runner's owner knows the platform.
   std::function<void(int width, int height)> resize;
   ~ScriptRunner();

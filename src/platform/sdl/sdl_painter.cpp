@@ -133,6 +133,14 @@ void Painter::Draw(const DrawList& list) {
   EndPass();
 }
 
+void Painter::WaitForPictures(int ms) {
+  if (pool_->threads() == 0) {
+    pool_->RunHere(options_.mainThreadBudgetSeconds, [this] { return Now(); });
+    return;
+  }
+  if (pictures_.inFlight() > 0) pictures_.WaitForFinished(ms);
+}
+
 void Painter::ClearUnlessCovered(const SDL_FRect* cover) {
   if (!clearPending_) return;
   clearPending_ = false;

@@ -53,6 +53,10 @@ class Painter {
   bool Prepare(const DrawList& list);
   // Prepare, helping the workers and waiting for them until everything is ready.
   void PrepareAndWait(const DrawList& list);
+  // Sleeps until a picture the workers make is done, for at most `ms` milliseconds (without
+  // workers, makes what is asked for instead): what a frame waiting for its pictures does
+  // meanwhile, rather than ask again and again.
+  void WaitForPictures(int ms);
   // Pictures a scene shown later will draw (the lists it would first draw, the most wanted
   // first): made by the workers when they have nothing else to do, and kept until drawn, until a
   // later call asks for other ones, or until the cache's bound needs their room. Only as many

@@ -11,6 +11,7 @@
 #endif
 
 #include <algorithm>
+#include <cstdio>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -24,6 +25,9 @@
 namespace engine {
 
 namespace {
+
+// A frame waiting for its pictures looks again at least this often.
+constexpr int kArtWaitMs = 5;
 
 // SDL keeps one video state per process, so the backend allows one window at a time.
 bool gWindowOpen = false;
@@ -201,8 +205,11 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(const SdlOptions& options, std:
   p->audio_ = std::move(mixer);
   p->startCounter_ = SDL_GetPerformanceCounter();
   p->UpdateSizes();
-  Log::Info("Window: " + std::to_string(p->drawableWidth_) + "x" + std::to_string(p->drawableHeight_) + " pixels, " +
-            p->RendererName() + " renderer on the " + std::string(SDL_GetCurrentVideoDriver()) + " video driver");
+  char density[32];
+  std::snprintf(density, sizeof density, "%.2f", p->density_);
+  Log::Info("Window: " + std::to_string(p->drawableWidth_) + "x" + std::to_string(p->drawableHeight_) + " pixels (" + density +
+            " per density-independent pixel), " + p->RendererName() + " renderer on the " + std::string(SDL_GetCurrentVideoDriver()) +
+            " video driver");
   return p;
 }
 
@@ -407,6 +414,11 @@ void SdlPlatform::WaitForEvents(int ms) {
   SDL_WaitEventTimeout(nullptr, std::max(0, ms));
 }
 
+bool SdlPlatform::EventsWaiting() {
+  SDL_PumpEvents();
+  return SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE;
+}
+
 void SdlPlatform::WaitForEventsUntil(double seconds) {
   // Drivers without a display have no way to wait for an event: SDL would then look for one every
   // millisecond. Nothing comes on them but a quit (a signal), which is looked for a few times a
@@ -428,6 +440,8 @@ void SdlPlatform::WaitForEventsUntil(double seconds) {
     }
   }
 }
+
+void SdlPlatform::WaitForArt() { painter_->WaitForPictures(kArtWaitMs); }
 
 void SdlPlatform::FinishOpeningSound() {
   if (mixer_->waiting()) mixer_->OpenWhenReady(true);

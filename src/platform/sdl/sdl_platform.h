@@ -77,6 +77,11 @@ class SdlPlatform : public Platform {
   bool Hidden() const;
   // Waits for an event or the timeout, so that an idle hidden window never spins a core.
   void WaitForEvents(int ms);
+  // While a new scene's first frame waits for its pictures: sleeps until one is done (a little
+  // while at most), so that a loop which runs frames as fast as it can does not spin meanwhile.
+  void WaitForArt();
+  // Whether an event waits to be handled (input, a resize).
+  bool EventsWaiting();
   // Waits for an event, or until NowSeconds() reaches `seconds` (infinity: until an event).
   void WaitForEventsUntil(double seconds);
   // Waits for the sound library that the first frame began to open, and opens the device: a

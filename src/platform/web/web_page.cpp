@@ -6,6 +6,7 @@
 #include <emscripten/html5.h>
 
 #include <cstdlib>
+#include <string>
 
 // web/library_tidyrooms.js: brings in the JavaScript helpers SDL needs.
 extern "C" void tr_js_bring_in_sdl_helpers();
@@ -38,7 +39,99 @@ EM_JS(void, tr_js_mount_storage, (const char* dir), {
   }
   // A browser that never answers is treated as one that refused.
   setTimeout(function() { finish(false, 'IndexedDB did not answer'); }, 8000);
-  FS.syncfs(true, function(err) { finish(!err, err ? String(err && err.message || err) : ""); });
+
+  // What is wrong with one record of the folder's store (nothing when nothing is). The folder is flat and
+  // holds files, each with its time and its bytes, as the folder's copy to IndexedDB writes them.
+  function damage(key, v) {
+    if (typeof key !== 'string') return 'has a key that is not a file name';
+    if (key === path) return "";  // the folder itself
+    var name = key.slice(path.length + 1);
+    if (key.indexOf(path + '/') !== 0 || !name || name === '.' || name === '..' || name.indexOf('/') >= 0)
+      return 'is not a file of the save folder';
+    if (!v || typeof v !== 'object') return 'is not a record';
+    if (Object.prototype.toString.call(v.timestamp) !== '[object Date]' || isNaN(v.timestamp.getTime())) return 'has no valid time';
+    if (typeof v.mode !== 'number') return 'says not what it is';
+    if (FS.isDir(v.mode)) return 'is marked as a folder';
+    if (!FS.isFile(v.mode)) return 'is neither a file nor a folder';
+    if (!ArrayBuffer.isView(v.contents) && typeof v.contents !== 'string') return 'holds no contents';
+    return "";
+  }
+  function bytesOf(v) {
+    var c = v && typeof v === 'object' ? v.contents : undefined;
+    if (ArrayBuffer.isView(c)) return new Uint8Array(c.buffer, c.byteOffset, c.byteLength).slice();
+    if (c instanceof ArrayBuffer) return new Uint8Array(c.slice(0));
+    if (typeof c === 'string') return new TextEncoder().encode(c);
+    return new Uint8Array(0);
+  }
+  // Damaged records are set aside first, as a corrupt file is ("<name>.corrupt-N", a plain file of
+  // whatever bytes they held): a folder that cannot be read back would otherwise turn saving off for
+  // good. Only a browser that refuses the database fails here.
+  function setAsideDamaged(then) {
+    var answered = false;
+    function answer(err) {
+      if (!answered) {
+        answered = true;
+        then(err);
+      }
+    }
+    IDBFS.getDB(path, function(err, db) {
+      if (err) return answer(err);
+      var tx, store;
+      try {
+        tx = db.transaction([IDBFS.DB_STORE_NAME], 'readwrite');
+        store = tx.objectStore(IDBFS.DB_STORE_NAME);
+      } catch (e) {
+        return answer(e);
+      }
+      tx.oncomplete = function() { answer(null); };
+      tx.onerror = function(e) {
+        e.preventDefault();
+        answer(tx.error || 'the browser refused to change its storage');
+      };
+      tx.onabort = function() { answer(tx.error || 'the browser refused to change its storage'); };
+      var records = [], taken = {};
+      store.openCursor().onsuccess = function(ev) {
+        var cursor = ev.target.result;
+        if (cursor) {
+          records.push([cursor.primaryKey, cursor.value]);
+          taken[String(cursor.primaryKey)] = true;
+          cursor.continue();
+          return;
+        }
+        records.forEach(function(r) {
+          var why = damage(r[0], r[1]);
+          if (!why) return;
+          var base = typeof r[0] === 'string' ? r[0].split('/').pop() : "";
+          if (!base || base === '.' || base === '..') base = 'record';
+          var to, n = 1;
+          do to = path + '/' + base + '.corrupt-' + n++; while (taken[to]);
+          taken[to] = true;
+          store.delete(r[0]);
+          store.put({ timestamp: new Date(), mode: 33206, contents: bytesOf(r[1]) }, to);
+          Module.trStorageNotes.push('Preferences: the record ' + JSON.stringify(String(r[0])) + " in the browser's storage " + why +
+                                     '; set it aside as ' + JSON.stringify(to));
+        });
+      };
+    });
+  }
+  Module.trStorageNotes = [];
+  setAsideDamaged(function(err) {
+    if (err) {
+      finish(false, String(err && err.message || err));
+      return;
+    }
+    FS.syncfs(true, function(err) { finish(!err, err ? String(err && err.message || err) : ""); });
+  });
+});
+
+// The lines the storage's check left for the log, one a line.
+EM_JS(char*, tr_js_storage_notes, (), {
+  var s = (Module.trStorageNotes || []).join('\n');
+  Module.trStorageNotes = [];
+  var n = lengthBytesUTF8(s) + 1;
+  var p = _malloc(n);
+  stringToUTF8(s, p, n);
+  return p;
 });
 
 EM_JS(char*, tr_js_storage_error, (), {
@@ -81,6 +174,18 @@ void StartLoadingStorage() {
 }
 
 StorageState Storage() { return gStorage; }
+
+void LogStorageNotes() {
+  char* s = tr_js_storage_notes();
+  std::string notes = s ? s : "";
+  std::free(s);
+  for (size_t at = 0; at < notes.size();) {
+    size_t end = notes.find('\n', at);
+    if (end == std::string::npos) end = notes.size();
+    if (end > at) Log::Warning(notes.substr(at, end - at));
+    at = end + 1;
+  }
+}
 
 std::string StorageRefusal() {
   char* s = tr_js_storage_error();
@@ -130,6 +235,7 @@ void ConsoleLogSink::Write(const LogLine& line) {
 extern "C" {
 EMSCRIPTEN_KEEPALIVE void tr_storage_ready(int ok) {
   engine::web::gStorage = ok ? engine::web::StorageState::Ready : engine::web::StorageState::Refused;
+  engine::web::LogStorageNotes();
 }
 
 EMSCRIPTEN_KEEPALIVE void tr_storage_persisted(int ok) {

@@ -20,6 +20,8 @@ void StartLoadingStorage();
 StorageState Storage();
 // Why IndexedDB was refused, once Storage() says so.
 std::string StorageRefusal();
+// Logs, as warnings, each damaged record that loading the save folder set aside.
+void LogStorageNotes();
 
 // Starts writing the save folder to IndexedDB; Persisting() is true until the browser has it.
 void Persist();
