@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <tuple>
 #include <utility>
 
@@ -17,11 +18,13 @@
 #include "engine/ui/ui.h"
 #include "frontend/menu_manager.h"
 #include "room/cleaning_tool.h"
+#include "room/hand.h"
 #include "room/item.h"
 #include "room/messages.h"
 #include "room/room_scene.h"
 #include "room/tutorial.h"
 #include "state/game_data.h"
+#include "state/player_options.h"
 
 namespace game {
 
@@ -48,6 +51,10 @@ constexpr float kProbeShares[] = {0.5f, 0.35f, 0.65f, 0.2f, 0.8f};
 
 constexpr uint32_t kTapHooks = engine::hook::kPointerDown | engine::hook::kPointerClick;
 constexpr uint32_t kDragHooks = engine::hook::kDragAny;
+// Around a goal, the second tap of a place tries these distances (world units) when the goal itself
+// lies under a button.
+constexpr float kPlaceNudges[] = {0, 0.25f, 0.5f};
+constexpr int kPlaceDirections = 8;
 
 void Say(const std::string& text) { engine::Log::Info(kLogPrefix + text); }
 
@@ -380,8 +387,9 @@ bool AutoPlayer::PlanTap(Item& item, Action& out, const std::string& what) {
 bool AutoPlayer::PlanItemDrag(Item& item, Vec3 goal, const std::string& where, Action& out) {
   SceneObject& o = item.gameObject();
   Vec2 at;
-  if (!ReachablePoint(o, kDragHooks, at)) return false;
-  out = Pressing(Kind::drag, "drag " + o.name + " to " + where, o, at);
+  if (!ReachablePoint(o, PlayerOptions::TapToPlace() ? kTapHooks : kDragHooks, at)) return false;
+  const bool taps = PlayerOptions::TapToPlace();
+  out = Pressing(taps ? Kind::place : Kind::drag, (taps ? "lift " : "drag ") + o.name + " to " + where, o, at);
   out.carried = &o;
   out.item = &item;
   out.goal = {goal.x, goal.y, 0};
@@ -391,11 +399,13 @@ bool AutoPlayer::PlanItemDrag(Item& item, Vec3 goal, const std::string& where, A
 
 bool AutoPlayer::PlanToolDrop(CleaningTool& tool, Item& dirt, Action& out) {
   SceneObject& t = tool.gameObject();
+  const bool taps = PlayerOptions::TapToPlace();
   Vec2 at;
-  if (!ReachablePoint(t, kDragHooks, at)) return false;
+  if (!ReachablePoint(t, taps ? kTapHooks : kDragHooks, at)) return false;
   const auto* collider = dirt.gameObject().GetComponent<engine::Collider2D>();
   const Vec2 spot = collider ? collider->WorldCenter() : dirt.transform().Position().xy();
-  out = Pressing(Kind::drag, "drag " + t.name + " onto " + dirt.gameObject().name, dirt.gameObject(), at);
+  out = Pressing(taps ? Kind::place : Kind::drag, (taps ? "lift " : "drag ") + t.name + " onto " + dirt.gameObject().name,
+                 dirt.gameObject(), at);
   out.carried = &t;
   out.item = &dirt;
   out.tool = &tool;
@@ -419,6 +429,7 @@ void AutoPlayer::Begin(Action next) {
   phase_ = Phase::gesture;
   pressed_ = false;
   finalMoveSent_ = false;
+  lifted_ = false;
   action_.tutorialPhaseBefore = Tutorial::TutorialPhase;
   path_ = {action_.press};
   if (action_.kind == Kind::drag) {
@@ -465,6 +476,10 @@ Vec2 AutoPlayer::AlongPath(float share, Vec2 aim) const {
 void AutoPlayer::StepGesture() {
   using Type = engine::PlatformEvent::Type;
   const double now = engine().time.time;
+  if (action_.kind == Kind::place && lifted_) {
+    StepPlace();
+    return;
+  }
   if (!pressed_) {
     pointer_ = action_.press;
     Inject(Type::PointerDown, pointer_);
@@ -473,6 +488,10 @@ void AutoPlayer::StepGesture() {
     return;
   }
   const float held = static_cast<float>(now - gestureStart_);
+  if (action_.kind == Kind::place) {
+    StepPlace();
+    return;
+  }
   if (action_.kind == Kind::tap) {
     if (held >= tapSeconds) EndGesture();
     return;
@@ -493,8 +512,64 @@ void AutoPlayer::StepGesture() {
   EndGesture();
 }
 
-void AutoPlayer::EndGesture() {
+void AutoPlayer::StepPlace() {
+  using Type = engine::PlatformEvent::Type;
+  const double now = engine().time.time;
+  if (pressed_) {
+    if (now - gestureStart_ < tapSeconds) return;
+    if (lifted_) {
+      EndGesture();
+      return;
+    }
+    Release();
+    lifted_ = true;
+    liftedAt_ = now;
+    return;
+  }
+  // The lift is taken in the frame after its release; a second tap without it would be a tap of
+  // its own on whatever lies at the goal.
+  if (now - liftedAt_ < tapSeconds) return;
+  Hand* hand = Hand::Of(engine());
+  Vec2 at;
+  if (!hand || hand->HeldObject() != action_.carried.get() || !PlaceTapPoint(at)) {
+    if (hand && hand->Holding()) hand->PutBack();
+    EndGesture();
+    return;
+  }
+  pointer_ = at;
+  Inject(Type::PointerDown, pointer_);
+  pressed_ = true;
+  gestureStart_ = now;
+}
+
+bool AutoPlayer::PlaceTapPoint(Vec2& out) const {
+  const Hand* hand = Hand::Of(engine());
+  if (!hand) return false;
+  const float w = static_cast<float>(engine().screen.width), h = static_cast<float>(engine().screen.height);
+  for (float nudge : kPlaceNudges) {
+    for (int k = 0; k < (nudge > 0 ? kPlaceDirections : 1); ++k) {
+      const float angle = 6.2831853f * static_cast<float>(k) / kPlaceDirections;
+      const Vec3 world = action_.goal + Vec3{nudge * std::cos(angle), nudge * std::sin(angle), 0};
+      const Vec2 p = ToScreen(world);
+      if (!(p.x >= 0 && p.x < w && p.y >= 0 && p.y < h) || !hand->WouldPlaceAt(world)) continue;
+      // The tap must reach the room (an item, a tool or the floor), which hands it to the hand.
+      SceneObject* handler = engine::FindHandler(engine().renderer().Pick(p), kTapHooks);
+      if (handler && (handler->GetComponent<Item>() || handler->GetComponent<CleaningTool>() || handler->GetComponent<Hand>())) {
+        out = p;
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+void AutoPlayer::Release() {
   Inject(engine::PlatformEvent::Type::PointerUp, pointer_);
+  pressed_ = false;
+}
+
+void AutoPlayer::EndGesture() {
+  if (pressed_) Release();
   pressed_ = false;
   releasedFrame_ = engine().time.frameCount;
   releasedAt_ = engine().time.time;

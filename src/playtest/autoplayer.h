@@ -1,5 +1,7 @@
 // The game playing itself: it reads the room as a player sees it, picks one action at a time and
 // performs it with pointer events fed through the engine's input path, at a pace one can watch.
+// With Tap to place on it plays as a player with that option: what it would drag, it lifts with a
+// tap and places with a second tap.
 #pragma once
 #include <string>
 #include <vector>
@@ -53,7 +55,8 @@ class AutoPlayer : public engine::Component {
   bool Acting() const { return phase_ == Phase::gesture; }
 
  private:
-  enum class Kind { tap, drag };
+  // place: Tap to place's two taps, one on what is carried and one where it goes.
+  enum class Kind { tap, drag, place };
   enum class Phase { idle, gesture, settling, done };
 
   // One player action: the pointer path and the thing acted on.
@@ -99,6 +102,11 @@ class AutoPlayer : public engine::Component {
   void StepGesture();
   engine::Vec2 Aim() const;
   engine::Vec2 AlongPath(float share, engine::Vec2 aim) const;
+  void StepPlace();
+  // Where the second tap of a place goes: on the goal, or near it where a tap reaches the room
+  // (not a button over it) and the game would still place there; false when there is none.
+  bool PlaceTapPoint(engine::Vec2& out) const;
+  void Release();
   void EndGesture();
   void Settle();
   bool Succeeded() const;
@@ -125,6 +133,8 @@ class AutoPlayer : public engine::Component {
   double gestureStart_ = 0;
   bool pressed_ = false;
   bool finalMoveSent_ = false;
+  bool lifted_ = false;     // a place's first tap is done
+  double liftedAt_ = 0;
   engine::Vec2 pointer_;
   std::vector<engine::Vec2> path_;  // press, any detour, then the aim is appended each frame
   double releasedAt_ = 0;

@@ -16,11 +16,13 @@
 #include "engine/scene/engine.h"
 #include "engine/ui/ui.h"
 #include "room/goal_outlines.h"
+#include "room/hand.h"
 #include "room/messages.h"
 #include "room/room_scene.h"
 #include "room/room_sounds.h"
 #include "room/tutorial.h"
 #include "state/game_data.h"
+#include "state/player_options.h"
 
 namespace game {
 
@@ -128,25 +130,43 @@ void CleaningTool::Update() {
 // The update acts only when time runs out during a drag.
 double CleaningTool::NextActiveTime(double now) const { return GameData::bOutOfTime && bDrag ? now : kIdle; }
 
-void CleaningTool::OnBeginDrag(const engine::PointerEvent& e) {
-  if (GameData::bOutOfTime) return;
+void CleaningTool::OnPointerClick(const engine::PointerEvent& e) {
+  Hand* hand = Hand::Of(engine());
+  if (!hand) return;
+  if (hand->Holding()) hand->Tap(e.position, &gameObject());
+  else if (PlayerOptions::TapToPlace()) hand->Lift(*this);
+}
+
+bool CleaningTool::Lift(Vec3 grip) {
+  if (GameData::bOutOfTime) return false;
   bCleaning = false;
-  if (Tutorial::InProgress() && !(Tutorial::TutorialPhase == TutorialStep::WaitTool && ToolNo == 1)) return;
+  if (Tutorial::InProgress() && !(Tutorial::TutorialPhase == TutorialStep::WaitTool && ToolNo == 1)) return false;
   // A tool still gliding home (the tutorial sends its demonstration tool back while the slots are
   // already open) is not picked up: the glide would end by releasing the tool while it is held.
-  if (bIskoriscen || bDrag || activeToolNo != 0 || bMovingBack) return;
-  // Held where the finger went down (see Item::OnBeginDrag).
-  Vec3 pointer;
-  if (!PointerToWorld(e.pressPosition, pointer)) return;
+  if (bIskoriscen || bDrag || activeToolNo != 0 || bMovingBack) return false;
+  if (Hand::HoldsOtherThan(engine(), &gameObject())) return false;
 
   PlayToolClick();
   bDrag = true;
-  diffPos = transform().Position() - pointer;
+  diffPos = transform().Position() - grip;
   diffPos.z = 0;
   // Out of the slot, the tool is no longer clipped by its mask.
   if (ActiveToolParent) gameObject().SetParent(ActiveToolParent.get(), true);
   activeToolNo = ToolNo;
   GoalOutlines::ShowFor(*this);
+  return true;
+}
+
+void CleaningTool::HoldAt(Vec3 grip) {
+  if (bIskoriscen || !bDrag || activeToolNo != ToolNo) return;
+  transform().SetPosition(grip + diffPos);
+}
+
+void CleaningTool::OnBeginDrag(const engine::PointerEvent& e) {
+  // Held where the finger went down (see Item::OnBeginDrag).
+  Vec3 pointer;
+  if (GameData::bOutOfTime || !PointerToWorld(e.pressPosition, pointer)) return;
+  Lift(pointer);
 }
 
 void CleaningTool::OnDrag(const engine::PointerEvent& e) {
@@ -154,20 +174,39 @@ void CleaningTool::OnDrag(const engine::PointerEvent& e) {
   x = e.position.x;
   y = e.position.y;
   Vec3 pointer;
-  if (PointerToWorld({x, y}, pointer)) transform().SetPosition(pointer + diffPos);
+  if (PointerToWorld({x, y}, pointer)) HoldAt(pointer);
 }
 
 void CleaningTool::OnEndDrag(const engine::PointerEvent& e) {
+  if (!GameData::bOutOfTime && !bIskoriscen && bDrag && activeToolNo == ToolNo) {
+    x = e.position.x;
+    y = e.position.y;
+    Vec3 pointer;
+    if (PointerToWorld({x, y}, pointer)) HoldAt(pointer);
+  }
+  Drop();
+}
+
+void CleaningTool::PutBack() {
+  if (!bDrag) return;
+  bDrag = false;
+  StartMoveBack();
+}
+
+bool CleaningTool::IsDirtSpot(engine::Engine& e, Vec3 where) {
+  engine::Physics2D& physics = e.physics();
+  uint32_t mask = 0;
+  for (int k = 1; k <= static_cast<int>(RoomScene::ToolActionsLeft.size()); ++k) mask |= physics.GetMask("Tool" + std::to_string(k) + "Interact");
+  return mask != 0 && !physics.OverlapCircleAll(where.xy(), kCleanRadius, mask).empty();
+}
+
+void CleaningTool::Drop() {
   if (GameData::bOutOfTime) {
     StartMoveBack();
     return;
   }
   if (bIskoriscen || !bDrag || activeToolNo != ToolNo) return;
 
-  x = e.position.x;
-  y = e.position.y;
-  Vec3 pointer;
-  if (PointerToWorld({x, y}, pointer)) transform().SetPosition(pointer + diffPos);
   transform().SetLocalScale(Vec3::One());
   bDrag = false;
 

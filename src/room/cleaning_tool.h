@@ -42,9 +42,21 @@ class CleaningTool : public engine::Component {
   void Start() override;
   void Update() override;
   double NextActiveTime(double now) const override;
+  void OnPointerClick(const engine::PointerEvent& e) override;
   void OnBeginDrag(const engine::PointerEvent& e) override;
   void OnDrag(const engine::PointerEvent& e) override;
   void OnEndDrag(const engine::PointerEvent& e) override;
+
+  // Holding, the same steps whether a finger drags the tool or a tap lifted it (see Hand).
+  // Lift: the gates of a drag beginning; true when the tool is now held by `grip` (a world point).
+  bool Lift(engine::Vec3 grip);
+  void HoldAt(engine::Vec3 grip);
+  // Lets go where it is now, by the drop's rules: cleans the dirt under it, or is refused.
+  void Drop();
+  // Lets go without a drop: back to its slot, with no sound.
+  void PutBack();
+  // Whether dirt of any tool lies under a tool at `where` (a drop there is judged at dirt).
+  static bool IsDirtSpot(engine::Engine& e, engine::Vec3 where);
 
   void StartMoveBack();
   engine::Routine MoveBack();

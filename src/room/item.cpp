@@ -12,11 +12,13 @@
 #include "room/cleaning_tool.h"
 #include "room/glow.h"
 #include "room/goal_outlines.h"
+#include "room/hand.h"
 #include "room/messages.h"
 #include "room/room_scene.h"
 #include "room/room_sounds.h"
 #include "room/tutorial.h"
 #include "state/game_data.h"
+#include "state/player_options.h"
 
 namespace game {
 
@@ -123,7 +125,17 @@ std::optional<Vec3> Item::PointerWorld() const {
 
 // ---- taps ----
 
-void Item::OnPointerClick(const engine::PointerEvent&) {
+void Item::OnPointerClick(const engine::PointerEvent& e) {
+  // While something is held, a tap is where it goes: it never also means what it means here.
+  if (Hand* hand = Hand::Of(engine()); hand && hand->Holding()) {
+    hand->Tap(e.position, &gameObject());
+    return;
+  }
+  // With Tap to place, a tap lifts what a drag would carry; every other tap keeps its meaning.
+  if (PlayerOptions::TapToPlace() && IsDraggable()) {
+    if (Hand* hand = Hand::Of(engine())) hand->Lift(*this);
+    return;
+  }
   if (InputRefused(true)) return;
   if (Tutorial::InProgress()) {
     if (Tutorial::TutorialPhase == TutorialStep::WaitTap && itemActionType == ItemActionType::changeSprite &&
@@ -298,24 +310,16 @@ engine::Routine Item::FadeOutSprite(float waitTime, float fadeTime) {
 
 // ---- drags ----
 
-void Item::OnBeginDrag(const engine::PointerEvent& e) {
-  if (InputRefused(false) || bMovingBack) return;
-  if (Tutorial::InProgress() && !(Tutorial::TutorialPhase == TutorialStep::WaitMove && IsTutorialDragItem())) return;
-  PlayToolClick();
-  if (!IsDraggable()) return;
+bool Item::MayLift() const {
+  if (InputRefused(false) || bMovingBack || Hand::HoldsOtherThan(engine(), &gameObject())) return false;
+  return !Tutorial::InProgress() || (Tutorial::TutorialPhase == TutorialStep::WaitMove && IsTutorialDragItem());
+}
 
+void Item::Hold(std::optional<Vec3> grip) {
   bCleaning = false;
   bDrag = true;
-  const engine::Vec2 pointer = engine().input.pointerPosition;
-  // The hold is taken where the finger went down, not where the drag was recognised: a quick first
-  // move would otherwise leave the item trailing the finger by that much for the whole drag.
-  x = e.pressPosition.x;
-  y = e.pressPosition.y;
-  const std::optional<Vec3> world = PointerWorld();
-  diffPos = world ? transform().Position() - *world : Vec3{};
+  diffPos = grip ? transform().Position() - *grip : Vec3{};
   diffPos.z = 0;
-  x = pointer.x;
-  y = pointer.y;
   if (auto* sr = Sprite()) {
     sr->sortingOrder = kDragSortingOrder;
     sr->sortingLayerName = kDragSortingLayer;
@@ -324,20 +328,50 @@ void Item::OnBeginDrag(const engine::PointerEvent& e) {
   GoalOutlines::ShowFor(*this);
 }
 
+bool Item::Lift(Vec3 grip) {
+  if (!MayLift() || !IsDraggable()) return false;
+  PlayToolClick();
+  Hold(grip);
+  return true;
+}
+
+Vec3 Item::WithinBorders(Vec3 p) {
+  if (!(p.x > LeftBorder)) p.x = LeftBorder;
+  if (!(p.y < TopBorder)) p.y = TopBorder;
+  return {p.x, p.y, 0};
+}
+
+void Item::HoldAt(Vec3 grip) {
+  if (bTaskCompleted || GameData::bOutOfTime || !bDrag) return;
+  transform().SetPosition(WithinBorders(grip + diffPos));
+}
+
+void Item::OnBeginDrag(const engine::PointerEvent& e) {
+  if (!MayLift()) return;
+  PlayToolClick();
+  if (!IsDraggable()) return;
+
+  const engine::Vec2 pointer = engine().input.pointerPosition;
+  // The hold is taken where the finger went down, not where the drag was recognised: a quick first
+  // move would otherwise leave the item trailing the finger by that much for the whole drag.
+  x = e.pressPosition.x;
+  y = e.pressPosition.y;
+  Hold(PointerWorld());
+  x = pointer.x;
+  y = pointer.y;
+}
+
 void Item::OnDrag(const engine::PointerEvent&) {
   if (bTaskCompleted || GameData::bOutOfTime || !bDrag) return;
   const engine::Vec2 pointer = engine().input.pointerPosition;
   x = pointer.x;
   y = pointer.y;
-  const std::optional<Vec3> world = PointerWorld();
-  if (!world) return;
-  Vec3 p = *world + diffPos;
-  if (!(p.x > LeftBorder)) p.x = LeftBorder;
-  if (!(p.y < TopBorder)) p.y = TopBorder;
-  transform().SetPosition({p.x, p.y, 0});
+  if (const std::optional<Vec3> world = PointerWorld()) HoldAt(*world);
 }
 
-void Item::OnEndDrag(const engine::PointerEvent&) {
+void Item::OnEndDrag(const engine::PointerEvent&) { Drop(); }
+
+void Item::Drop() {
   if (bTaskCompleted || GameData::bOutOfTime || !bDrag) return;
   bDrag = false;
   switch (itemActionType) {
@@ -346,6 +380,27 @@ void Item::OnEndDrag(const engine::PointerEvent&) {
     case ItemActionType::moveAndChangeSprite: DropOnGoal(); break;
     default: break;
   }
+}
+
+void Item::PutBack() {
+  if (!bDrag) return;
+  bDrag = false;
+  StartRoutine("MoveBack", MoveBack());
+}
+
+bool Item::IsGoalSpot(Vec3 where) const {
+  const Vec3 at = WithinBorders(where);
+  if (itemActionType == ItemActionType::dispose) {
+    engine::Physics2D& physics = engine().physics();
+    return !physics.OverlapCircleAll(at.xy(), kTrashRadius, physics.GetMask(kTrashLayer)).empty();
+  }
+  auto near = [&](const SceneObject* anchor) {
+    return anchor && engine::Distance(at, anchor->transform().Position()) < SnapItemOffset;
+  };
+  if (near(EndPosition.get())) return true;
+  for (const auto& alternative : alternativeEndPositions)
+    if (near(alternative.get())) return true;
+  return false;
 }
 
 void Item::RefuseDrop() {

@@ -93,10 +93,28 @@ class Item : public engine::Component {
   // False while the holder the item goes into is named but not in the scene: a drop is refused.
   bool HolderPresent() const;
 
+  // Holding, the same steps whether a finger drags the item or a tap lifted it (see Hand).
+  // Lift: the gates of a drag beginning; true when the item is now held, `grip` being the world
+  // point that holds it (the item keeps its offset from it).
+  bool Lift(engine::Vec3 grip);
+  // The held item follows its grip, within the drag's left and top borders.
+  void HoldAt(engine::Vec3 grip);
+  // Lets go where it is now, by the drop's rules (a goal, the bin, or refused and sent back).
+  void Drop();
+  // Lets go without a drop: it glides back to its start, with no sound.
+  void PutBack();
+  // Whether a drop with the item at `where` would be judged at one of its places: near one of its
+  // goals (free or taken) or, for rubbish, over a bin.
+  bool IsGoalSpot(engine::Vec3 where) const;
+  // A point kept inside the drag's left and top borders, at z 0.
+  static engine::Vec3 WithinBorders(engine::Vec3 p);
+
  private:
   engine::SpriteRenderer* Sprite() const;
   engine::Collider2D* Collider() const;
   bool InputRefused(bool forTap) const;
+  bool MayLift() const;
+  void Hold(std::optional<engine::Vec3> grip);
   bool IsTutorialTapItem() const;
   bool IsTutorialDragItem() const;
   bool IsDraggable() const;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <limits>
 #include <string>
 #include <utility>
@@ -305,14 +306,14 @@ void BuildHome(Engine& e, bool showFps) {
   // Each switch carries the "off" mark the settings panel finds by name ("SoundOnOff", "MusicOnOff")
   // and shows while that switch is off.
   auto soundSwitch = [&](const char* mark, const Message& label, float x, void (game::SoundSettings::*fn)(), const char* icon) {
-    Label(e, *settings.holder, std::string(mark) + "Label", At(kTop, {x - 110, -235}, {260, 100}), label, 48, kInk, TextAlign::MiddleRight);
-    Button& b = MakeButton(e, *settings.holder, std::string("btn") + mark, At(kTop, {x + 100, -235}, kRoundButton), ArtSprite(icon),
+    Label(e, *settings.holder, std::string(mark) + "Label", At(kTop, {x - 110, -230}, {260, 100}), label, 48, kInk, TextAlign::MiddleRight);
+    Button& b = MakeButton(e, *settings.holder, std::string("btn") + mark, At(kTop, {x + 100, -230}, kRoundButton), ArtSprite(icon),
                            Call(soundSettings, fn));
     ImageNode(e, b.gameObject(), mark, Fill(), ArtSprite("art/ui/OffMark.svg")).GetComponent<Image>()->SetEnabled(false);
   };
   soundSwitch("SoundOnOff", Tr("Sound"), -260, &game::SoundSettings::SoundOnOff, "art/ui/SoundOn.svg");
   soundSwitch("MusicOnOff", Tr("Music"), 260, &game::SoundSettings::MusicOnOff, "art/ui/MusicOn.svg");
-  Label(e, *settings.holder, "OptionsTitle", At(kTop, {0, -355}, {900, 70}), Tr("Options"), 50, kInk);
+  Label(e, *settings.holder, "OptionsTitle", At(kTop, {0, -335}, {900, 70}), Tr("Options"), 50, kInk);
   struct OptionRow {
     game::PlayerOption option;
     Message label;
@@ -320,11 +321,14 @@ void BuildHome(Engine& e, bool showFps) {
   const OptionRow rows[] = {{game::PlayerOption::RelaxedMode, Tr("Relaxed: no clock")},
                             {game::PlayerOption::ShowGoals, Tr("Show where things go")},
                             {game::PlayerOption::KeepUnlocked, Tr("Keep unlocked rooms")},
-                            {game::PlayerOption::LargeText, Tr("Larger text")}};
-  // Five rows of 100 under the title: the four options and the language (each a whole row high, a
-  // finger's height on a phone).
-  constexpr float kRowPitch = 100, kRowHeight = 100;
-  float y = -445;
+                            {game::PlayerOption::LargeText, Tr("Larger text")},
+                            {game::PlayerOption::TapToPlace, Tr("Tap to place")},
+                            {game::PlayerOption::ReducedMotion, Tr("Calmer motion")}};
+  // Seven rows under the title: the six options and the language (on a phone, where the canvas
+  // grows the controls, each is nearly a finger's height).
+  static constexpr int kRows = 7;
+  static constexpr float kFirstRow = -413, kRowPitch = 76, kRowHeight = 76;
+  float y = kFirstRow;
   for (const OptionRow& row : rows) {
     const std::string key = game::PlayerOptions::Key(row.option);
     BodyLabel(e, *settings.holder, key + "Label", At(kTop, {-120, y}, {760, kRowHeight}), row.label, 44, kInk, TextAlign::MiddleLeft);
@@ -343,40 +347,57 @@ void BuildHome(Engine& e, bool showFps) {
                if (auto* sm = game::SoundManager::Instance()) sm->Play_ButtonClick();
                if (root && menu) menu->ClosePopUpMenu(root.get());
              });
-  // Too short for one column (a phone): the switches on the left, the options on the right.
+  // Too short for one column (a phone): the sound switches and the two newest options on the left,
+  // the other options and the language on the right, every row a finger's height.
   auto& fit = settings.holder->AddComponent<game::PanelFit>();
   fit.designSize = kSettingsSize;
   fit.shortWidth = 1720;
   fit.leastShortWidth = 1500;  // two columns
-  fit.arrange = [holder = Ref<SceneObject>(settings.holder), tallPlaces = std::vector<std::pair<Ref<SceneObject>, Vec2>>()](
-                   Vec2 size) mutable {
+  struct TallPlace {
+    Ref<SceneObject> object;
+    Vec2 at, size;
+  };
+  fit.arrange = [holder = Ref<SceneObject>(settings.holder), tallPlaces = std::vector<TallPlace>()](Vec2 size) mutable {
     if (!holder) return;
     if (tallPlaces.empty())
-      for (SceneObject* o : holder->children()) tallPlaces.emplace_back(o, o->transform().AnchoredPosition());
+      for (SceneObject* o : holder->children()) tallPlaces.push_back({o, o->transform().AnchoredPosition(), o->transform().SizeDelta()});
     const bool columns = size.y < kSettingsSize.y;
-    constexpr float kFirstRow = -445;  // the options' rows (and the language's), 100 apart
+    constexpr float kColumnTop = -200, kColumnPitch = 100;
+    constexpr int kRightRows = 4;  // the first four options; the language goes under them
+    constexpr float kLeftLabelWidth = 330, kLeftFirstRow = -495;
     const float frame = 0.055f * size.x + 40;  // the frame's side and a margin
     const float left = -size.x / 2 + frame + 240, right = size.x / 2 - frame - 500;
-    for (auto& [ref, tall] : tallPlaces) {
-      SceneObject* o = ref.get();
+    for (const TallPlace& place : tallPlaces) {
+      SceneObject* o = place.object.get();
+      const Vec2 tall = place.at;
       if (!o || o->name == "btnClose") continue;
       // The options' heading has no room over the right column; the rows say what they are.
       if (o->name == "OptionsTitle") o->SetActive(!columns);
       Vec2 at = tall;
+      const bool row = tall.y <= kFirstRow + 1;
+      const bool label = o->name.size() > 5 && o->name.compare(o->name.size() - 5, 5, "Label") == 0;
+      const int index = row ? static_cast<int>(std::lround((kFirstRow - tall.y) / kRowPitch)) : -1;
+      const bool onLeft = index >= kRightRows && index < kRows - 1;
+      if (row) o->transform().SetSizeDelta({label && columns && onLeft ? kLeftLabelWidth : place.size.x, columns ? kColumnPitch : place.size.y});
       if (!columns) {
       } else if (o->name == "Title") {
         at = {0, -100};
-      } else if (tall.y <= kFirstRow + 1) {
+      } else if (onLeft) {
+        // Under the sound switches: the labels start where theirs do, the switches just right of theirs.
+        const float y = kLeftFirstRow - static_cast<float>(index - kRightRows) * kColumnPitch;
+        at = {label ? left - 240 + kLeftLabelWidth / 2 : left + 190, y};
+      } else if (row) {
         // The labels keep their common left edge, a little in from the switches' column.
-        const bool label = o->name.size() > 5 && o->name.compare(o->name.size() - 5, 5, "Label") == 0;
-        at = {tall.x + right + (label ? 170.0f : 30.0f), -200 + (tall.y - kFirstRow)};
+        const int slot = std::min(index, kRightRows);
+        at = {tall.x + right + (label ? 170.0f : 30.0f), kColumnTop - static_cast<float>(slot) * kColumnPitch};
       } else {  // the sound and music switches, one above the other on the left
-        const bool label = tall.x < -265 || (tall.x > 0 && tall.x < 255);
-        at = {left + (label ? -110.0f : 100.0f), tall.x < 0 ? -300.0f : -460.0f};
+        const bool soundLabel = tall.x < -265 || (tall.x > 0 && tall.x < 255);
+        at = {left + (soundLabel ? -110.0f : 100.0f), tall.x < 0 ? -235.0f : -375.0f};
       }
       o->transform().SetAnchoredPosition(at);
     }
   };
+
   c.content->Find("btnSettings")->GetComponent<Button>()->AddListener(
       [root = Ref<SceneObject>(settings.root), menu = Ref<game::MenuManager>(c.menu)] {
         if (auto* sm = game::SoundManager::Instance()) sm->Play_ButtonClick();

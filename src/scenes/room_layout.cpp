@@ -20,6 +20,7 @@
 #include "frontend/menu_manager.h"
 #include "room/glow.h"
 #include "room/game_timer.h"
+#include "room/hand.h"
 #include "room/particles_controller.h"
 #include "room/room_scene.h"
 #include "room/tutorial.h"
@@ -197,7 +198,10 @@ SceneObject& ItemAnchor(engine::Engine& e, SceneObject& container, const std::st
 void BuildRoomLayer(engine::Engine& e, Built& b) {
   SceneObject& canvas = MakeCanvas(e, "RoomCanvas", "BG");
   SceneObject& layer = Node(e, canvas, "ImageBG", At(kCenter, {0, 0}, room_layout::kPictureSize));
-  SceneObject& bg = ImageNode(e, layer, "BG", At(kCenter, {0, 0}, room_layout::kPictureBleedSize), nullptr);
+  // The picture takes taps on the floor for the hand, which holds what a tap lifted; taps on the
+  // bins, the anchors and finished items reach it too, through their parents.
+  layer.AddComponent<game::Hand>();
+  SceneObject& bg = ImageNode(e, layer, "BG", At(kCenter, {0, 0}, room_layout::kPictureBleedSize), nullptr, kWhite, true);
   b.room->LevelBg = bg.GetComponent<engine::Image>();
   const int trashLayer = e.physics().NameToLayer("Trash");
   for (int n = 1; n <= kRoomCount; ++n) {

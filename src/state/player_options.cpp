@@ -17,11 +17,21 @@ const char* PlayerOptions::Key(PlayerOption option) {
     case PlayerOption::ShowGoals: return prefs_keys::kShowGoals;
     case PlayerOption::KeepUnlocked: return prefs_keys::kKeepUnlocked;
     case PlayerOption::LargeText: return prefs_keys::kLargeText;
+    case PlayerOption::TapToPlace: return prefs_keys::kTapToPlace;
+    case PlayerOption::ReducedMotion: return prefs_keys::kReducedMotion;
   }
   return "";
 }
 
-bool PlayerOptions::IsOn(PlayerOption option) { return engine::Prefs::GetInt(Key(option), 0) == 1; }
+bool PlayerOptions::IsOn(PlayerOption option) {
+  const bool systemDefault = option == PlayerOption::ReducedMotion && statics.bSystemReducedMotion;
+  if (!engine::Prefs::HasKey(Key(option))) return systemDefault;
+  return engine::Prefs::GetInt(Key(option), 0) == 1;
+}
+
+void PlayerOptions::SetSystemDefault(PlayerOption option, bool on) {
+  if (option == PlayerOption::ReducedMotion) statics.bSystemReducedMotion = on;
+}
 
 void PlayerOptions::Set(PlayerOption option, bool on) {
   engine::Prefs::SetInt(Key(option), on ? 1 : 0);

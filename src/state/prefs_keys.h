@@ -17,11 +17,14 @@ inline constexpr const char* kRelaxedMode = "RelaxedMode";
 inline constexpr const char* kShowGoals = "ShowGoals";
 inline constexpr const char* kKeepUnlocked = "KeepUnlocked";
 inline constexpr const char* kLargeText = "LargeText";
+inline constexpr const char* kTapToPlace = "TapToPlace";
+inline constexpr const char* kReducedMotion = "ReducedMotion";
 // The player's language (text): a catalogue's code, or "" to follow the system.
 inline constexpr const char* kLanguage = "Language";
 
 inline constexpr const char* kAll[] = {kLastLevel, kTutorial, kSoundOn, kMusicOn, kAppStartedNumber,
                                        kAlreadyRated, kLevelReward, kSixDayCount, kVremeQuit,
-                                       kRelaxedMode, kShowGoals, kKeepUnlocked, kLargeText, kLanguage};
+                                       kRelaxedMode, kShowGoals, kKeepUnlocked, kLargeText, kTapToPlace,
+                                       kReducedMotion, kLanguage};
 
 }  // namespace game::prefs_keys

@@ -44,7 +44,7 @@ size_t IndexOf(const std::vector<std::string>& lines, const std::string& prefix,
   return lines.size();
 }
 
-// A holder is tapped only after every item it holds has been dragged to its place.
+// A holder is tapped only after every item it holds has been dragged (or lifted) to its place.
 void ExpectHoldersClosedLast(const std::vector<std::string>& lines, int room) {
   for (const auto& holder : game::ItemsData::Room(room)) {
     if (holder.value.ITEMS_LIST.empty()) continue;
@@ -53,8 +53,9 @@ void ExpectHoldersClosedLast(const std::vector<std::string>& lines, int room) {
     ASSERT_LT(tap, lines.size()) << holderName << " was never tapped";
     for (const auto& member : game::ItemsData::Room(room)) {
       if (member.value.ITEM_HOLDER != holderName) continue;
-      EXPECT_LT(IndexOf(lines, "drag " + game::TemplateName(member.key) + " to "), tap)
-          << game::TemplateName(member.key) << " before " << holderName;
+      const std::string name = game::TemplateName(member.key);
+      EXPECT_LT(std::min(IndexOf(lines, "drag " + name + " to "), IndexOf(lines, "lift " + name + " to ")), tap)
+          << name << " before " << holderName;
     }
   }
 }
@@ -76,6 +77,29 @@ TEST_P(AutoPlayRooms, WinsFromEveryStartLayoutAndClosesHoldersOnlyWhenFull) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryRoom, AutoPlayRooms, ::testing::Range(1, game::RoomScene::kFinalRoom + 1),
+                         [](const auto& info) { return "Room" + std::to_string(info.param); });
+
+// With Tap to place every carry is two taps, each placed by the drop's rules; no drag is made.
+class TapToPlaceRooms : public ::testing::TestWithParam<int> {};
+
+TEST_P(TapToPlaceRooms, WinsByTapsAloneFromSeveralStartLayouts) {
+  const int room = GetParam();
+  PlayWorld p({.room = room, .seed = 1, .draw = false, .taps = true});
+  for (uint64_t seed = 1; seed <= 4; ++seed) {
+    SCOPED_TRACE("room " + std::to_string(room) + ", seed " + std::to_string(seed));
+    if (seed > 1) p.Replay(seed);
+    const size_t firstLine = p.PlayerLines().size();
+    p.Play(kRoomLimit);
+    ExpectWon(p, room);
+    const std::vector<std::string> all = p.PlayerLines();
+    const std::vector<std::string> lines(all.begin() + static_cast<std::ptrdiff_t>(firstLine), all.end());
+    ExpectHoldersClosedLast(lines, room);
+    EXPECT_TRUE(std::none_of(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("drag ", 0) == 0; }));
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("lift ", 0) == 0; }));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryRoom, TapToPlaceRooms, ::testing::Range(1, game::RoomScene::kFinalRoom + 1),
                          [](const auto& info) { return "Room" + std::to_string(info.param); });
 
 TEST(AutoPlay, FollowsTheTutorialStepByStepAndThenWinsTheRoom) {

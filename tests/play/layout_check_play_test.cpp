@@ -38,10 +38,14 @@ std::vector<Mutation> Mutations(const Json& good) {
     change(j);
     out.push_back({std::move(what), std::move(j)});
   };
-  for (const auto& [name, t] : good["templates"].items())
+  for (const auto& t : good["templates"].items()) {
+    const std::string name = t.key();
     add("without template " + name, [&](Json& j) { j["templates"].erase(name); });
+  }
   const float left = good["dragBorder"]["left"], top = good["dragBorder"]["top"];
-  for (const auto& [name, at] : good["anchors"].items()) {
+  for (const auto& a : good["anchors"].items()) {
+    const std::string name = a.key();
+    const Json at = a.value();
     add("without anchor " + name, [&](Json& j) { j["anchors"].erase(name); });
     add("anchor " + name + " left of the border", [&](Json& j) { j["anchors"][name] = {left - 40, at[1]}; });
     add("anchor " + name + " above the border", [&](Json& j) { j["anchors"][name] = {at[0], top + 40}; });

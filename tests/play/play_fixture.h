@@ -40,6 +40,7 @@ struct PlayOptions {
   bool videos = true;     // the ad network has rewarded videos to give (the offer of time)
   bool draw = true;       // build the frame's picture; the play does not depend on it
   bool relaxed = false;   // the RelaxedMode option is on: no clock
+  bool taps = false;      // the TapToPlace option is on: the autoplayer lifts and places by taps
   int width = 1280;       // screen size in pixels
   int height = 720;
 };
@@ -57,6 +58,7 @@ class PlayWorld {
     game::AdsManager::sdks = {network, network};
     if (!o.tutorial) engine::Prefs::SetInt(game::prefs_keys::kTutorial, 1);
     if (o.relaxed) engine::Prefs::SetInt(game::prefs_keys::kRelaxedMode, 1);
+    if (o.taps) engine::Prefs::SetInt(game::prefs_keys::kTapToPlace, 1);
     scenes::GameOptions game;
     game.room = o.room;
     scenes::RegisterAll(e, game);

@@ -57,10 +57,10 @@ struct Quiet : Component {
   bool wants = false;
   void Update() override {}
   double NextActiveTime(double now) const override { return wants ? now : kIdle; }
+  // Members, as clang's coverage instrumentation cannot place a free coroutine's pieces.
+  Routine WaitAFrame() { co_await NextFrame(); }
+  Routine WaitTwoSeconds() { co_await Seconds(2); }
 };
-
-Routine WaitAFrame() { co_await NextFrame(); }
-Routine WaitTwoSeconds() { co_await Seconds(2); }
 
 struct Pacing : ::testing::Test {
   test::Harness h;
@@ -123,12 +123,12 @@ TEST_F(Pacing, EachKindOfComingWorkIsNamed) {
   EXPECT_EQ(In(), 0);
   quiet.wants = false;
 
-  quiet.StartRoutine(WaitAFrame());
+  quiet.StartRoutine(quiet.WaitAFrame());
   EXPECT_EQ(In(), 0) << "a routine waiting for the next frame";
   h.Frames(2);
   EXPECT_EQ(In(), kIdle);
 
-  quiet.StartRoutine(WaitTwoSeconds());
+  quiet.StartRoutine(quiet.WaitTwoSeconds());
   h.Frames(1);
   EXPECT_NEAR(In(), 2 - test::Harness::kDt, 1e-4) << "a timed routine";
   h.Seconds(2.1f);

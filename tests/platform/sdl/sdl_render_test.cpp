@@ -187,6 +187,51 @@ TEST_F(SdlWindowTest, TextsOfEverySizeAndWeightShareOneFaceEachAndLookTheSameInA
   EXPECT_EQ(LinesNaming("font"), 0);
 }
 
+TEST_F(SdlWindowTest, LinesTooBigForTheirBoxAreDrawnSmallerUntilTheyFitAndJapaneseWraps) {
+  auto text = [](const std::string& s, Vec2 size, float pixels) {
+    DrawCommand t = Placed(Kind::Text, {160, 120}, size);
+    t.text = s;
+    t.fontSize = pixels;
+    t.color = {1, 1, 1, 1};
+    return t;
+  };
+  // A word wider than its box, and lines taller than theirs: each drawn smaller, inside the box.
+  for (const DrawCommand& c : {text("Freigeschaltete", {200, 60}, 40), text("Freigeschaltete Zimmer behalten", {300, 60}, 40),
+                               text("部屋をクリアすると次の部屋が開きます。", {300, 100}, 40)}) {
+    SCOPED_TRACE(c.text);
+    const Vec2 drawn = platform->painter().TextExtent(c);
+    EXPECT_GT(drawn.x, 0);
+    EXPECT_LE(drawn.x, c.SizeOnScreen().x + 1);
+    EXPECT_LE(drawn.y, c.SizeOnScreen().y + 1);
+  }
+  // Text that fits is drawn at its size: the same extent as in a roomier box.
+  EXPECT_EQ(platform->painter().TextExtent(text("Ja", {200, 60}, 40)).y, platform->painter().TextExtent(text("Ja", {300, 200}, 40)).y);
+  // No smaller than half its size: what cannot fit even so runs over rather than turning unreadable.
+  const Vec2 tiny = platform->painter().TextExtent(text("Freigeschaltete Zimmer behalten", {40, 10}, 40));
+  EXPECT_GT(tiny.y, 10);
+  // Japanese is drawn with the bundled face: its glyphs have ink (the system font would draw boxes
+  // or nothing), and a line without spaces breaks between characters.
+  const DrawCommand ja = text("時間切れになる前に、部屋を片づけましょう。", {200, 200}, 24);
+  const Vec2 jaDrawn = platform->painter().TextExtent(ja);
+  EXPECT_GT(jaDrawn.y, 40) << "wrapped onto more than one line";
+  EXPECT_LE(jaDrawn.x, 201);
+  DrawList list = Black();
+  list.commands = {ja};
+  FrameImage f = Show(list);
+  int ink = 0;
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) ink += f.At(x, y).r > 0.5f ? 1 : 0;
+  EXPECT_GT(ink, 500);
+  EXPECT_EQ(LinesNaming("font"), 0) << "the bundled face opened";
+  // Without the bundled fonts the text is still drawn (in the system's face), after one warning.
+  SetBundledFontDir(dir.string());
+  Painter without(platform->renderer(), PainterOptions{});
+  without.Draw(list);
+  without.Draw(list);
+  SetBundledFontDir((scenes::DataDir() / "fonts").string());
+  EXPECT_EQ(LinesNaming("NotoSansCJK-JP-Regular.otf"), 1);
+}
+
 TEST_F(SdlWindowTest, PictureThatCannotBeLoadedIsMagentaAndReportedOnce) {
   struct Case {
     const char* name;
