@@ -22,6 +22,7 @@
 #include "platform/web/web_page.h"
 #include "scenes/asset_paths.h"
 #include "state/language_choice.h"
+#include "state/player_options.h"
 
 namespace app {
 
@@ -71,6 +72,8 @@ void UsePrefs(const Options& o) {
 
 void Start(WebGame& g) {
   UsePrefs(g.options);
+  // Calmer motion where the browser asks for less motion, unless the player has chosen.
+  game::PlayerOptions::SetSystemDefault(game::PlayerOption::ReducedMotion, engine::web::PrefersReducedMotion());
   g.host = std::make_shared<engine::WebHost>();
   game::myAdController::host = g.host;
   g.engine = std::make_unique<engine::Engine>(*g.platform);

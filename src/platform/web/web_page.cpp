@@ -172,6 +172,11 @@ EM_JS(void, tr_js_page_event, (const char* name), {
   if (page && typeof page[n] === 'function') page[n]();
 });
 
+EM_JS(int, tr_js_prefers_reduced_motion, (), {
+  if (typeof window === 'undefined' || typeof window.matchMedia !== 'function') return 0;
+  return window.matchMedia('(prefers-reduced-motion: reduce)').matches ? 1 : 0;
+});
+
 EM_JS(void, tr_js_console, (int level, const char* text), {
   var s = UTF8ToString(text);
   if (level == 2) console.error(s);
@@ -228,6 +233,8 @@ void RunFrames(void (*frame)(void*), void* arg) {
 }
 
 void StopFrames() { emscripten_cancel_main_loop(); }
+
+bool PrefersReducedMotion() { return tr_js_prefers_reduced_motion() != 0; }
 
 double CanvasCssWidth() {
   double w = 0, h = 0;
