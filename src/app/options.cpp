@@ -35,7 +35,7 @@ void AddOptions(CLI::App& cli, Options& o) {
                "without it only warnings and errors are shown, on stderr");
   cli.add_option("--script", o.scriptPath, "Run this input script headless");
   cli.add_option("--exit-after", o.exitAfterText, "Quit after this many seconds of game time (0: right after the first frame is drawn)");
-  cli.add_option("--frame-log", o.frameLogPath, "Write the update, draw and present milliseconds of every frame to this file");
+  cli.add_option("--frame-log", o.frameLogPath, "Write the update, draw and present milliseconds of every frame (and whether it was presented) to this file");
   cli.add_option("--record", o.recordPath, "Write what the player does in the window as an input script");
   cli.add_option("--screenshot", o.screenshotPath, "Save the last frame as PNG when the game exits");
   cli.add_flag("--fullscreen", o.fullscreen, "Start in fullscreen (F11 or Alt+Enter toggles)");

@@ -17,10 +17,12 @@
 #include "platform/ads/simulated_ad_network.h"
 #include "platform/headless/script_runner.h"
 #include "platform/sdl/sdl_platform.h"
+#include "platform/web/drawing_scale.h"
 #include "platform/web/web_host.h"
 #include "platform/web/web_page.h"
 #include "scenes/asset_paths.h"
 #include "state/language_choice.h"
+#include "state/player_options.h"
 
 namespace app {
 
@@ -40,6 +42,7 @@ struct WebGame {
   bool firstFrameShown = false;
   double last = 0;
   std::string dump;  // the last state dump handed to the page
+  std::unique_ptr<engine::web::DrawingScale> scale;
 };
 
 WebGame* gGame = nullptr;
@@ -69,6 +72,8 @@ void UsePrefs(const Options& o) {
 
 void Start(WebGame& g) {
   UsePrefs(g.options);
+  // Calmer motion where the browser asks for less motion, unless the player has chosen.
+  game::PlayerOptions::SetSystemDefault(game::PlayerOption::ReducedMotion, engine::web::PrefersReducedMotion());
   g.host = std::make_shared<engine::WebHost>();
   game::myAdController::host = g.host;
   g.engine = std::make_unique<engine::Engine>(*g.platform);
@@ -103,6 +108,11 @@ void Frame(void* arg) {
   double dt = std::clamp(now - g.last, 0.0, idle > kMaxFrame ? idle + kMaxFrame : kMaxFrame);
   g.last = now;
   g.engine->Frame(static_cast<float>(dt));
+  if (g.scale->FrameEnded(g.platform->NowSeconds() * 1000, g.engine->Presented())) {
+    engine::web::DrawAtPixelRatio(g.scale->ratio());
+    engine::Log::Info("Drawing at " + std::to_string(g.scale->ratio()).substr(0, 3) + " device pixels per CSS pixel (the device has " +
+                      std::to_string(g.scale->device()).substr(0, 4) + "): the frames did not keep up");
+  }
   // The page's first-frame time is that of the first frame that shows the scene's pictures.
   if (!g.firstFrameShown && g.engine->FramesPresented() > 0 && !g.engine->WaitingForArt()) {
     g.firstFrameShown = true;
@@ -134,6 +144,7 @@ int RunWeb(const Options& o, const engine::AdSimulation& ads) {
     delete g;
     return 1;
   }
+  g->scale = std::make_unique<engine::web::DrawingScale>(engine::web::DevicePixelRatio());
   gGame = g;
   engine::web::StartLoadingStorage();
   engine::web::RunFrames(Frame, g);  // does not return

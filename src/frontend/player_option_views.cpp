@@ -4,6 +4,7 @@
 #include "audio/sound_manager.h"
 #include "engine/scene/engine.h"
 #include "frontend/menu_manager.h"
+#include "frontend/popup_animations.h"
 #include "state/language_choice.h"
 
 namespace game {
@@ -23,6 +24,7 @@ void OptionSwitch::Toggle() {
   PlayerOptions::Set(option, !PlayerOptions::IsOn(option));
   if (auto* sm = SoundManager::Instance()) sm->Play_ButtonClick();
   if (option == PlayerOption::LargeText) ScaledText::ApplyAll(engine());
+  if (option == PlayerOption::ReducedMotion) ApplyPopUpMotion(engine());
   Show();
 }
 

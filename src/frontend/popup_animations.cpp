@@ -4,6 +4,9 @@
 
 #include <memory>
 
+#include "engine/scene/engine.h"
+#include "state/player_options.h"
+
 namespace game {
 
 namespace {
@@ -47,18 +50,19 @@ AnimTransition OnBool(const char* from, const char* to, const char* flag, bool v
   return AnimTransition{from, to, "", flag, value};
 }
 
-std::shared_ptr<const engine::AnimatorController> BuildPopUp() {
+// Calm: the same states and times, the panel only fading in and out at its full size.
+std::shared_ptr<const engine::AnimatorController> BuildPopUp(bool calm) {
   using namespace popup_anim;
   auto c = std::make_shared<engine::AnimatorController>();
-  c->name = "PopUp";
+  c->name = calm ? "PopUpCalm" : "PopUp";
   c->defaultState = "Closed";
+  const float hidden = calm ? 1.0f : kHiddenScale;
   c->states = {
-      State("Closed", kPoseSeconds, {Alpha(0, 0, kPoseSeconds), Scale(kHolder, kHiddenScale, kHiddenScale, kPoseSeconds, Ease::Linear)},
-            {}, ""),
-      State("Open", kOpenSeconds, {Alpha(0, 1, kOpenSeconds), Scale(kHolder, kHiddenScale, 1, kOpenSeconds, Ease::Back)},
+      State("Closed", kPoseSeconds, {Alpha(0, 0, kPoseSeconds), Scale(kHolder, hidden, hidden, kPoseSeconds, Ease::Linear)}, {}, ""),
+      State("Open", kOpenSeconds, {Alpha(0, 1, kOpenSeconds), Scale(kHolder, hidden, 1, kOpenSeconds, calm ? Ease::Linear : Ease::Back)},
             {AnimEvent{-1, "MenuOpened", {}}}, "Shown"),
       State("Shown", kPoseSeconds, {Alpha(1, 1, kPoseSeconds), Scale(kHolder, 1, 1, kPoseSeconds, Ease::Linear)}, {}, ""),
-      State("Close", kCloseSeconds, {Alpha(1, 0, kCloseSeconds), Scale(kHolder, 1, kHiddenScale, kCloseSeconds, Ease::In)},
+      State("Close", kCloseSeconds, {Alpha(1, 0, kCloseSeconds), Scale(kHolder, 1, hidden, kCloseSeconds, Ease::In)},
             {AnimEvent{-1, "MenuClosed", {}}}, "Closed"),
   };
   // From any state: asking again while a pop-up animates restarts the animation asked for, so its
@@ -87,9 +91,20 @@ std::shared_ptr<const engine::AnimatorController> BuildButtonPress() {
 
 }  // namespace
 
-engine::AnimatorControllerPtr PopUpController() {
-  static const engine::AnimatorControllerPtr controller = BuildPopUp();
-  return controller;
+engine::AnimatorControllerPtr PopUpController(bool calm) {
+  static const engine::AnimatorControllerPtr lively = BuildPopUp(false), quiet = BuildPopUp(true);
+  return calm ? quiet : lively;
+}
+
+engine::AnimatorControllerPtr PopUpController() { return PopUpController(PlayerOptions::ReducedMotion()); }
+
+void ApplyPopUpMotion(engine::Engine& e) {
+  const engine::AnimatorControllerPtr wanted = PopUpController();
+  // The states are named alike, so a panel that is open stays open with the other controller.
+  e.ForEachObject([&](engine::SceneObject& o) {
+    for (engine::Animator* a : o.GetComponents<engine::Animator>())
+      if (a->controller == PopUpController(false) || a->controller == PopUpController(true)) a->controller = wanted;
+  });
 }
 
 engine::AnimatorControllerPtr ButtonPressController() {

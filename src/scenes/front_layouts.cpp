@@ -193,7 +193,9 @@ AnimatorControllerPtr IntroController() {
   auto c = std::make_shared<AnimatorController>();
   c->defaultState = "Intro";
   AnimState intro{"Intro", 1.6f, false, {}, {{-1, "LoadSpashScreen", {}}}, "Done"};
-  intro.tracks.push_back({"Logo", AnimProperty::LocalScale, {AnimKey(0, 0.6f, 0.6f, 1), AnimKey(0.6f, 1, 1, 1)}, Ease::Back});
+  // The logo grows in with a bounce, or with Calmer motion only fades in at its size.
+  if (!game::PlayerOptions::ReducedMotion())
+    intro.tracks.push_back({"Logo", AnimProperty::LocalScale, {AnimKey(0, 0.6f, 0.6f, 1), AnimKey(0.6f, 1, 1, 1)}, Ease::Back});
   intro.tracks.push_back({"", AnimProperty::CanvasGroupAlpha, {AnimKey(0, 0), AnimKey(0.4f, 1), AnimKey(1.3f, 1), AnimKey(1.6f, 0)}});
   c->states = {intro, AnimState{"Done", 1, true, {}, {}, ""}};
   return c;
@@ -217,7 +219,9 @@ AnimatorControllerPtr DayCellController() {
   c->defaultState = "Idle";
   AnimState idle{"Idle", 1, true, {}, {}, ""};
   AnimState today{game::DailyRewards::kDayState, 0.8f, true, {}, {}, ""};
-  today.tracks.push_back({"", AnimProperty::LocalScale, {AnimKey(0, 1, 1, 1), AnimKey(0.4f, 1.08f, 1.08f, 1), AnimKey(0.8f, 1, 1, 1)}, Ease::InOut});
+  // Today's cell pulses, but not with Calmer motion.
+  if (!game::PlayerOptions::ReducedMotion())
+    today.tracks.push_back({"", AnimProperty::LocalScale, {AnimKey(0, 1, 1, 1), AnimKey(0.4f, 1.08f, 1.08f, 1), AnimKey(0.8f, 1, 1, 1)}, Ease::InOut});
   c->states = {idle, today};
   return c;
 }

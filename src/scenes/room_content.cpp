@@ -31,6 +31,7 @@
 #include "scenes/asset_paths.h"
 #include "scenes/room_layout.h"
 #include "scenes/ui_kit.h"
+#include "state/player_options.h"
 
 namespace scenes {
 
@@ -332,37 +333,39 @@ engine::AnimTrack Track(engine::AnimProperty property, std::vector<engine::AnimK
 
 // The cleaning animations the tool's first child plays at the dirt: a wipe for the duster, side to
 // side for the brush, up and down for the sponge; each returns to rest.
-engine::AnimatorControllerPtr ToolController() {
-  static const engine::AnimatorControllerPtr controller = [] {
+// With Calmer motion the same strokes, as long, a third as wide.
+engine::AnimatorControllerPtr ToolController(bool calm) {
+  auto build = [](bool gentle) {
     using engine::AnimKey;
     using engine::AnimProperty;
     constexpr float kClean = 0.6f;
-    constexpr float kSwing = 30;  // reference units, and degrees for the wipe
+    const float swing = gentle ? 10.0f : 30.0f;  // reference units, and degrees for the wipe
     auto c = std::make_shared<engine::AnimatorController>();
     c->name = "CleaningTool";
     c->defaultState = "Idle";
     engine::AnimState idle{"Idle", 1, true, {}, {}, ""};
     engine::AnimState duster{"DusterClean", kClean, false,
-                             {Track(AnimProperty::LocalRotation, {AnimKey(0, 0), AnimKey(0.12f, -kSwing), AnimKey(0.27f, kSwing),
-                                                                  AnimKey(0.42f, -kSwing), AnimKey(0.52f, kSwing / 2), AnimKey(kClean, 0)})},
+                             {Track(AnimProperty::LocalRotation, {AnimKey(0, 0), AnimKey(0.12f, -swing), AnimKey(0.27f, swing),
+                                                                  AnimKey(0.42f, -swing), AnimKey(0.52f, swing / 2), AnimKey(kClean, 0)})},
                              {}, "Idle"};
     engine::AnimState leftRight{"LeftRightClean", kClean, false,
                                 {Track(AnimProperty::AnchoredPosition,
-                                       {AnimKey(0, 0, 0), AnimKey(0.12f, -kSwing, 0), AnimKey(0.27f, kSwing, 0), AnimKey(0.42f, -kSwing, 0),
-                                        AnimKey(0.52f, kSwing, 0), AnimKey(kClean, 0, 0)})},
+                                       {AnimKey(0, 0, 0), AnimKey(0.12f, -swing, 0), AnimKey(0.27f, swing, 0), AnimKey(0.42f, -swing, 0),
+                                        AnimKey(0.52f, swing, 0), AnimKey(kClean, 0, 0)})},
                                 {}, "Idle"};
     engine::AnimState upDown{"UpDownClean", kClean, false,
                              {Track(AnimProperty::AnchoredPosition,
-                                    {AnimKey(0, 0, 0), AnimKey(0.12f, 0, kSwing), AnimKey(0.27f, 0, -kSwing), AnimKey(0.42f, 0, kSwing),
-                                     AnimKey(0.52f, 0, -kSwing), AnimKey(kClean, 0, 0)})},
+                                    {AnimKey(0, 0, 0), AnimKey(0.12f, 0, swing), AnimKey(0.27f, 0, -swing), AnimKey(0.42f, 0, swing),
+                                     AnimKey(0.52f, 0, -swing), AnimKey(kClean, 0, 0)})},
                              {}, "Idle"};
     c->states = {idle, duster, leftRight, upDown};
     c->transitions = {{"", "DusterClean", "tDusterClean", "", true},
                       {"", "LeftRightClean", "tLeftRightClean", "", true},
                       {"", "UpDownClean", "tUpDownClean", "", true}};
-    return c;
-  }();
-  return controller;
+    return engine::AnimatorControllerPtr(c);
+  };
+  static const engine::AnimatorControllerPtr lively = build(false), quiet = build(true);
+  return calm ? quiet : lively;
 }
 
 struct ToolTemplate {
@@ -394,7 +397,7 @@ void RegisterTool(engine::Resources& resources, const ToolTemplate& desc) {
     auto& picture = art.AddComponent<engine::Image>();
     picture.sprite = sprite;
     picture.raycastTarget = false;
-    art.AddComponent<engine::Animator>().controller = ToolController();
+    art.AddComponent<engine::Animator>().controller = ToolController(game::PlayerOptions::ReducedMotion());
     tool.AddComponent<game::CleaningTool>().toolType = desc.type;
     return &tool;
   });

@@ -63,6 +63,7 @@ constexpr float kGlowSize = 220;
 constexpr int kGlowCanvasOrder = 20;
 constexpr int kHintBadges = 4;
 constexpr int kTrashSortingOrder = 1;  // above the room picture, under every item
+constexpr float kCalmParticles = 0.4f;  // share of the sparks, and of their speed, with Calmer motion
 
 // ---- animation controllers the layout owns ----
 
@@ -77,36 +78,49 @@ engine::AnimTrack Keys(const char* path, AnimProperty p, std::vector<AnimKey> ke
 
 engine::AnimTransition OnTrigger(const char* to, const char* trigger) { return {"", to, trigger, "", true}; }
 
+// The star pulses with each task; with Calmer motion it stays still (the count says it all).
+engine::AnimatorControllerPtr BuildTasksController(bool calm) {
+  auto c = std::make_shared<engine::AnimatorController>();
+  c->name = "Tasks";
+  c->defaultState = "Idle";
+  const float pulse = calm ? 1.0f : 1.3f, finale = calm ? 1.0f : 1.5f, settled = calm ? 1.0f : 1.2f;
+  c->states = {Pose("Idle", {Keys("", AnimProperty::LocalScale, {AnimKey(0, 1, 1, 1)})}),
+               Pose("TaskCompleted", {Keys("", AnimProperty::LocalScale, {AnimKey(0, 1, 1, 1), AnimKey(0.12f, pulse, pulse, 1), AnimKey(0.3f, 1, 1, 1)})},
+                    0.3f, false, "Idle"),
+               Pose("AllTasksCompleted",
+                    {Keys("", AnimProperty::LocalScale, {AnimKey(0, 1, 1, 1), AnimKey(0.2f, finale, finale, 1), AnimKey(0.6f, settled, settled, 1)})}, 0.6f)};
+  c->transitions = {OnTrigger("TaskCompleted", "tTaskCompleted"), OnTrigger("AllTasksCompleted", "tAllTasksCompleted")};
+  return c;
+}
+
 engine::AnimatorControllerPtr TasksController() {
-  static const engine::AnimatorControllerPtr c = [] {
-    auto c = std::make_shared<engine::AnimatorController>();
-    c->name = "Tasks";
-    c->defaultState = "Idle";
-    c->states = {Pose("Idle", {Keys("", AnimProperty::LocalScale, {AnimKey(0, 1, 1, 1)})}),
-                 Pose("TaskCompleted", {Keys("", AnimProperty::LocalScale, {AnimKey(0, 1, 1, 1), AnimKey(0.12f, 1.3f, 1.3f, 1), AnimKey(0.3f, 1, 1, 1)})},
-                      0.3f, false, "Idle"),
-                 Pose("AllTasksCompleted",
-                      {Keys("", AnimProperty::LocalScale, {AnimKey(0, 1, 1, 1), AnimKey(0.2f, 1.5f, 1.5f, 1), AnimKey(0.6f, 1.2f, 1.2f, 1)})}, 0.6f)};
-    c->transitions = {OnTrigger("TaskCompleted", "tTaskCompleted"), OnTrigger("AllTasksCompleted", "tAllTasksCompleted")};
-    return c;
-  }();
+  static const engine::AnimatorControllerPtr lively = BuildTasksController(false), calm = BuildTasksController(true);
+  return game::PlayerOptions::ReducedMotion() ? calm : lively;
+}
+
+// The last seconds: the clock flashes and swells; with Calmer motion it only stands larger, still.
+engine::AnimatorControllerPtr BuildClockController(bool calm) {
+  auto c = std::make_shared<engine::AnimatorController>();
+  c->name = "Clock";
+  c->defaultState = "Idle";
+  constexpr float kWarningScale = 1.15f;
+  engine::AnimState blink =
+      calm ? Pose("Blink", {Keys("", AnimProperty::TextAlpha, {AnimKey(0, 1)}),
+                            Keys("", AnimProperty::LocalScale, {AnimKey(0, kWarningScale, kWarningScale, 1)})},
+                  0.5f, true)
+           : Pose("Blink",
+                  {Keys("", AnimProperty::TextAlpha, {AnimKey(0, 1), AnimKey(0.25f, 0.25f), AnimKey(0.5f, 1)}),
+                   Keys("", AnimProperty::LocalScale, {AnimKey(0, 1, 1, 1), AnimKey(0.25f, kWarningScale, kWarningScale, 1), AnimKey(0.5f, 1, 1, 1)})},
+                  0.5f, true);
+  c->states = {Pose("Idle", {Keys("", AnimProperty::TextAlpha, {AnimKey(0, 1)}), Keys("", AnimProperty::LocalScale, {AnimKey(0, 1, 1, 1)})}),
+               blink};
+  c->transitions = {{"", "Blink", "", "bTimerBlink", true}, {"", "Idle", "", "bTimerBlink", false}};
   return c;
 }
 
 engine::AnimatorControllerPtr ClockController() {
-  static const engine::AnimatorControllerPtr c = [] {
-    auto c = std::make_shared<engine::AnimatorController>();
-    c->name = "Clock";
-    c->defaultState = "Idle";
-    c->states = {Pose("Idle", {Keys("", AnimProperty::TextAlpha, {AnimKey(0, 1)}), Keys("", AnimProperty::LocalScale, {AnimKey(0, 1, 1, 1)})}),
-                 Pose("Blink",
-                      {Keys("", AnimProperty::TextAlpha, {AnimKey(0, 1), AnimKey(0.25f, 0.25f), AnimKey(0.5f, 1)}),
-                       Keys("", AnimProperty::LocalScale, {AnimKey(0, 1, 1, 1), AnimKey(0.25f, 1.15f, 1.15f, 1), AnimKey(0.5f, 1, 1, 1)})},
-                      0.5f, true)};
-    c->transitions = {{"", "Blink", "", "bTimerBlink", true}, {"", "Idle", "", "bTimerBlink", false}};
-    return c;
-  }();
-  return c;
+  static const engine::AnimatorControllerPtr lively = BuildClockController(false), calm = BuildClockController(true);
+  return game::PlayerOptions::ReducedMotion() ? calm : lively;
 }
 
 // The slide-out menu: waits off screen to the right and slides in under the menu button.
@@ -525,12 +539,14 @@ void BuildParticles(engine::Engine& e, Built& b) {
     ps.sprite = spark;
     ps.startColor = Color::Rgba8(255, 236, 140);
     ps.endColor = {1, 0.85f, 0.4f, 0};
+    // With Calmer motion the trail is sparser and its sparks drift more slowly.
+    const float calm = game::PlayerOptions::ReducedMotion() ? kCalmParticles : 1.0f;
     ps.startLifetime = 0.45f;
-    ps.startSpeed = 0.4f;
+    ps.startSpeed = 0.4f * calm;
     ps.startSize = 0.3f;
     ps.endSize = 0.05f;
-    ps.rateOverDistance = 14;
-    ps.emissionRate = 20;
+    ps.rateOverDistance = 14 * calm;
+    ps.emissionRate = 20 * calm;
     ps.sortingLayerName = "TOOL";
     // The head of the trail.
     SceneObject& head = e.CreateObject("Spark", &emitter);

@@ -206,7 +206,10 @@ async function phone() {
     check(!first.failed && first.firstFrameMs <= kFirstFrameLimitMs, `phone: first frame within 5 s (${report.phoneFirstFrameMs} ms)`);
     const size = () => page.evaluate(() => [document.getElementById('canvas').width, document.getElementById('canvas').height]);
     let [w, h] = await size();
-    check(w === 844 * 3 && h === 390 * 3, `the canvas fills the page in device pixels (${w}x${h})`);
+    // Drawn at the device's 3 device pixels per CSS pixel, or lower (to no fewer than 2) where the
+    // frames did not keep up.
+    const fills = (cw, ch) => cw >= 844 * 2 && cw <= 844 * 3 && Math.abs(ch * 844 - cw * 390) <= 2 * 844;
+    check(fills(w, h), `the canvas fills the page at 2 to 3 device pixels per CSS pixel (${w}x${h})`);
     await homeToRoomOne(page, true, 'phone');
     await playTutorial(page, true, 'phone', { toTheEnd: false });
     report.phoneFps = Math.round(await framesPerSecond(page, 3000) * 10) / 10;
@@ -218,10 +221,10 @@ async function phone() {
     check(rotateShown, 'a portrait phone is asked to turn');
     await shot(page, 'phone-portrait');
     await page.setViewport({ width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true, isLandscape: true });
-    await page.waitForFunction(() => document.getElementById('canvas').width === 844 * 3 && document.getElementById('canvas').height === 390 * 3, { timeout: 5000 }).catch(() => {});
+    await page.waitForFunction(() => document.getElementById('canvas').height < document.getElementById('canvas').width, { timeout: 5000 }).catch(() => {});
     [w, h] = await size();
     const rotateGone = await page.evaluate(() => getComputedStyle(document.getElementById('rotate')).display === 'none');
-    check(rotateGone && w === 844 * 3 && h === 390 * 3, `turned back: no overlay, the canvas follows (${w}x${h})`);
+    check(rotateGone && fills(w, h), `turned back: no overlay, the canvas follows (${w}x${h})`);
     check(page.errors.length === 0, `no console error on the phone (${page.errors.slice(0, 3).join(' | ')})`);
   } finally {
     await browser.close();

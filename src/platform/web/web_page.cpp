@@ -146,6 +146,21 @@ EM_JS(void, tr_js_persist, (), {
   FS.syncfs(false, function(err) { Module._tr_storage_persisted(err ? 0 : 1); });
 });
 
+// The device's ratio as the browser has it, kept apart from the one the canvas is drawn at, which
+// SDL reads (through window.devicePixelRatio) whenever it sizes the canvas.
+EM_JS(double, tr_js_device_pixel_ratio, (), {
+  if (!Module.trDeviceRatio) {
+    var own = Object.getOwnPropertyDescriptor(window, 'devicePixelRatio') || Object.getOwnPropertyDescriptor(Window.prototype, 'devicePixelRatio');
+    Module.trDeviceRatio = own && own.get ? function() { return own.get.call(window) || 1; } : function() { return 1; };
+  }
+  return Module.trDeviceRatio();
+});
+EM_JS(void, tr_js_draw_at_pixel_ratio, (double ratio), {
+  var device = Module.trDeviceRatio;
+  Object.defineProperty(window, 'devicePixelRatio', { configurable: true, get: function() { return Math.min(device(), ratio); } });
+  window.dispatchEvent(new Event('resize'));
+});
+
 EM_JS(void, tr_js_notice, (const char* kind, const char* text), {
   var page = typeof window !== 'undefined' ? window.tidyRoomsPage : undefined;
   if (page && page.notice) page.notice(UTF8ToString(kind), UTF8ToString(text));
@@ -155,6 +170,11 @@ EM_JS(void, tr_js_page_event, (const char* name), {
   var page = typeof window !== 'undefined' ? window.tidyRoomsPage : undefined;
   var n = UTF8ToString(name);
   if (page && typeof page[n] === 'function') page[n]();
+});
+
+EM_JS(int, tr_js_prefers_reduced_motion, (), {
+  if (typeof window === 'undefined' || typeof window.matchMedia !== 'function') return 0;
+  return window.matchMedia('(prefers-reduced-motion: reduce)').matches ? 1 : 0;
 });
 
 EM_JS(void, tr_js_console, (int level, const char* text), {
@@ -214,10 +234,18 @@ void RunFrames(void (*frame)(void*), void* arg) {
 
 void StopFrames() { emscripten_cancel_main_loop(); }
 
+bool PrefersReducedMotion() { return tr_js_prefers_reduced_motion() != 0; }
+
 double CanvasCssWidth() {
   double w = 0, h = 0;
   if (emscripten_get_element_css_size("#canvas", &w, &h) != EMSCRIPTEN_RESULT_SUCCESS) return 0;
   return w;
+}
+
+double DevicePixelRatio() { return tr_js_device_pixel_ratio(); }
+void DrawAtPixelRatio(double ratio) {
+  tr_js_device_pixel_ratio();
+  tr_js_draw_at_pixel_ratio(ratio);
 }
 
 void Notice(const std::string& kind, const std::string& text) { tr_js_notice(kind.c_str(), text.c_str()); }

@@ -40,8 +40,14 @@ void GameEnded();
 // does not return to the caller. StopFrames() ends the calls.
 void RunFrames(void (*frame)(void*), void* arg);
 void StopFrames();
+// Whether the browser's `prefers-reduced-motion` media query asks for less motion.
+bool PrefersReducedMotion();
 // The canvas's width in CSS pixels (the page's unit), 0 when there is no canvas.
 double CanvasCssWidth();
+// The device's own pixels per CSS pixel, and the ratio the canvas is drawn at from now on (at
+// most the device's): the canvas is sized again at once.
+double DevicePixelRatio();
+void DrawAtPixelRatio(double ratio);
 
 // Engine log lines on the browser console: info as log, warnings as warn, errors as error.
 class ConsoleLogSink : public LogSink {
