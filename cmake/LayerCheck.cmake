@@ -5,7 +5,9 @@
 #   inside the engine, each folder includes only the folders on the levels below its own
 #     (core < calls, prefs, ports < scene, routine < physics, audio < render < ui, input, resources
 #     < anim), the frame (engine/scene/engine.cpp) only the parts it drives;
-#   SDL only in platform/sdl, JNI only in platform/jni, Emscripten only in platform/web.
+#   SDL only in platform/sdl, JNI only in platform/jni, Emscripten only in platform/web;
+#   the browser's parts (platform/web) may include platform/sdl, whose window they complete;
+#   a header of ours only as "its/path/from/src.h": neither <room/item.h> nor "../room/item.h".
 # Usage: cmake -DSRC_DIR=<src> -P LayerCheck.cmake        checks the tree, fails on any breach
 #        cmake -DSELF_TEST=<scratch dir> -P LayerCheck.cmake  proves the check finds breaches
 cmake_minimum_required(VERSION 3.25)
@@ -77,7 +79,16 @@ function(check_file root file outvar)
         set(why "JNI is used only in platform/jni")
       elseif(lower MATCHES "^emscripten" AND NOT from STREQUAL "platform/web")
         set(why "Emscripten is used only in platform/web")
+      else()
+        # Ours in angle brackets would pass every rule below unseen.
+        layer_of("${name}" to)
+        if(NOT to STREQUAL "unknown")
+          set(why "a header of ours is included in quotes by its path from src/")
+        endif()
       endif()
+    elseif(name MATCHES "(^|/)\\.\\.?/")
+      # A path relative to the including file names no layer the rules can see.
+      set(why "a header of ours is included by its path from src/, not relative to the file")
     else()
       layer_of("${name}" to)
       string(REGEX MATCH "^engine/([^/]+)/" from_engine "${rel}")
@@ -162,8 +173,10 @@ if(SELF_TEST)
   file(WRITE "${t}/engine/anim/a.cpp" "#include \"engine/ui/u.h\"\n#include \"engine/render/r.h\"\n#include \"engine/scene/s.h\"\n")
   file(WRITE "${t}/engine/gadgets/g.h" "#include \"engine/core/m.h\"\n")
   file(WRITE "${t}/platform/host/h.cpp" "#include \"engine/core/a.h\"\n#include \"platform/ads/n.h\"\n#include \"ads/x.h\"\n#include \"platform/sdl/s.h\"\n")
-  file(WRITE "${t}/platform/sdl/s.cpp" "#include <SDL.h>\n#include \"engine/core/a.h\"\n")
-  file(WRITE "${t}/platform/web/w.cpp" "#include <emscripten/html5.h>\n")
+  file(WRITE "${t}/platform/sdl/s.cpp" "#include <SDL.h>\n#include \"engine/core/a.h\"\n#include \"platform/web/w.h\"\n")
+  file(WRITE "${t}/platform/web/w.cpp" "#include <emscripten/html5.h>\n#include \"platform/sdl/s.h\"\n")
+  file(WRITE "${t}/room/forms.cpp"
+       "#include <room/item.h>\n#include <playtest/autoplayer.h>\n#include \"../playtest/autoplayer.h\"\n#include \"./item.h\"\n#include <vector>\n#include \"room/item.h\"\n")
   file(WRITE "${t}/state/g.cpp" "#include \"content/c.h\"\n#include \"room/tutorial.h\"\n")
   file(WRITE "${t}/room/r.cpp" "#include \"frontend/m.h\"\n#include \"ads/x.h\"\n#include <SDL2/SDL.h>\n")
   file(WRITE "${t}/frontend/f.cpp" "# include \"room/room_scene.h\"\n")
@@ -185,6 +198,11 @@ if(SELF_TEST)
     "platform/host/h.cpp: ads/x.h: a platform backend includes only the engine"
     "platform/host/h.cpp: platform/sdl/s.h: platform/sdl is included only by itself and the app"
     "room/r.cpp: SDL2/SDL.h: SDL is used only in platform/sdl"
+    "platform/sdl/s.cpp: platform/web/w.h: platform/web is included only by itself and the app"
+    "room/forms.cpp: room/item.h: a header of ours is included in quotes by its path from src/"
+    "room/forms.cpp: playtest/autoplayer.h: a header of ours is included in quotes by its path from src/"
+    "room/forms.cpp: ../playtest/autoplayer.h: a header of ours is included by its path from src/, not relative to the file"
+    "room/forms.cpp: ./item.h: a header of ours is included by its path from src/, not relative to the file"
     "scenes/s.cpp: platform/host/h.h: the scenes include only the engine and the game"
     "state/g.cpp: room/tutorial.h: game folder state may include only the engine and: content")
   list(SORT got)

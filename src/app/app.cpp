@@ -22,6 +22,7 @@
 #include "app/start.h"
 #include "app/window_state.h"
 #include "app/stop_signals.h"
+#include "content/room_names.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/text_checks.h"
@@ -407,7 +408,7 @@ int Main(int argc, char** argv) {
   // Meanwhile the window opens and the scenes are registered. The room layouts are wanted as soon
   // as a room scene is built, the first frame of a start in a room.
   scenes::ReadSoundHeadersAhead();
-  if (o.scene == "Room") scenes::ReadRoomLayoutsAhead();
+  if (o.scene == game::names::kRoomScene) scenes::ReadRoomLayoutsAhead();
   SetUpPrefs(o);
   CatchStopSignals();
   if (!ChooseHost(o, ads)) return 1;

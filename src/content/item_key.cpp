@@ -14,6 +14,12 @@ std::string TemplateName(std::string_view key) {
   return std::string(key.substr(0, key.find(kInstanceMark)));
 }
 
+std::string ItemTemplatePath(int room, std::string_view name) {
+  return "Items/Room" + std::to_string(room) + "/" + std::string(name);
+}
+
+std::string RoomPicturePath(int room) { return "BGCompressed/Room" + std::to_string(room); }
+
 std::string ChangedName(std::string_view name) {
   std::string out;
   out.reserve(name.size());

@@ -2,6 +2,7 @@
 // scene's base entry, and each handled press sends the top entry by name and locks the key for 2 s.
 #include "frontend/escape_button_manager.h"
 
+#include "content/room_names.h"
 #include "engine/core/log.h"
 #include "engine/scene/engine.h"
 
@@ -21,7 +22,7 @@ struct BaseEntry {
   const char* scene;
   const char* entry;
 };
-constexpr BaseEntry kBaseEntries[] = {{"Home", "ExitGame"}, {"Map", "btnBackClick"}, {"Room", kPauseEntry}};
+constexpr BaseEntry kBaseEntries[] = {{names::kHomeScene, "ExitGame"}, {names::kMapScene, "btnBackClick"}, {names::kRoomScene, kPauseEntry}};
 
 std::vector<std::string> SplitAtEverySeparator(const std::string& entry) {
   std::vector<std::string> parts(1);

@@ -4,6 +4,7 @@
 #include "frontend/menu_manager.h"
 
 #include "audio/sound_manager.h"
+#include "content/room_names.h"
 #include "engine/core/log.h"
 #include "engine/scene/engine.h"
 #include "frontend/escape_button_manager.h"
@@ -14,7 +15,6 @@ namespace game {
 namespace {
 constexpr const char* kBlockAllPath = "Canvas/BlockAll";
 constexpr const char* kBlockAllName = "BlockAll";
-constexpr const char* kRoomScene = "Room";
 constexpr const char* kCloseEntry = "ClosePopUpMenuEsc";
 constexpr const char* kTriggerOpen = "tOpen";
 constexpr const char* kTriggerClose = "tClose";
@@ -128,7 +128,7 @@ void MenuManager::Start() {
   }
 }
 
-bool MenuManager::RegistersBackKey() const { return engine().ActiveSceneName() != kRoomScene; }
+bool MenuManager::RegistersBackKey() const { return engine().ActiveSceneName() != names::kRoomScene; }
 
 void MenuManager::ShowPopUpMenu(engine::SceneObject* menu) {
   if (!menu) {

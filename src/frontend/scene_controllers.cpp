@@ -4,12 +4,14 @@
 #include <limits>
 
 #include "audio/sound_manager.h"
+#include "content/room_names.h"
 #include "engine/prefs/prefs_store.h"
 #include "engine/scene/engine.h"
 #include "frontend/menu_manager.h"
 #include "state/game_data.h"
 #include "state/player_options.h"
 #include "state/prefs_keys.h"
+#include "state/room_choice.h"
 
 namespace game {
 
@@ -32,10 +34,10 @@ void ArtWarmUp::Tick(engine::Engine& e) {
 
 const engine::CallTable<IntroLoading> IntroLoading::calls = {{"LoadSpashScreen", &IntroLoading::LoadSpashScreen}};
 
-void IntroLoading::LoadSpashScreen() { engine().LoadScene("Splash"); }
+void IntroLoading::LoadSpashScreen() { engine().LoadScene(names::kSplashScene); }
 
 void SplashScene::Start() {
-  sceneToLoad = "Home";
+  sceneToLoad = names::kHomeScene;
   if (engine::SceneObject* bar = engine().Find("ProgressBar")) progressBar = bar->GetComponent<engine::Image>();
   if (engine::Prefs::HasKey(prefs_keys::kAppStartedNumber)) {
     // The count comes from a file a player can edit: at the largest value it stops counting.
@@ -110,7 +112,7 @@ void HomeScene::btnPlayClick() {
 
 engine::Routine HomeScene::LoadMap() {
   co_await engine::Seconds(kLoadDelay);
-  engine().LoadScene("Map");
+  engine().LoadScene(names::kMapScene);
 }
 
 void HomeScene::btnHelpClick() {
@@ -156,8 +158,8 @@ void MapScene::Start() {
 void MapScene::btnPlayClick(int roomNo) {
   Click();
   GameData::CurrentLevel = roomNo;
-  if (selectRoom) selectRoom(roomNo);
-  else engine::Log::Error("The map is not wired to the room scene; the room keeps its last choice");
+  // The room scene builds the room chosen here (kept with the game state: the map knows no room code).
+  RoomChoice::statics.selectedRoom = roomNo;
   StartRoutine("PlayRoom", PlayRoom());
   if (BlockAll) BlockAll->blocksRaycasts = true;
 }
@@ -183,12 +185,12 @@ engine::Routine MapScene::HideLockedNote() {
 
 engine::Routine MapScene::PlayRoom() {
   co_await engine::Seconds(kLoadDelay);
-  engine().LoadScene("Room");
+  engine().LoadScene(names::kRoomScene);
 }
 
 void MapScene::btnBackClick() {
   Click();
-  engine().LoadScene("Home");
+  engine().LoadScene(names::kHomeScene);
 }
 
 void MapScene::btnHeartClick() {
@@ -213,7 +215,7 @@ void MapScene::btnBackYes() {
 
 engine::Routine MapScene::Back() {
   co_await engine::Seconds(kBackDelay);
-  engine().LoadScene("Home");
+  engine().LoadScene(names::kHomeScene);
 }
 
 }  // namespace game

@@ -103,8 +103,6 @@ class MapScene : public FrontSceneBase {
   engine::Ref<engine::SceneObject> LockedRoomNote;
   engine::Ref<engine::Text> txtLockedRoom;
   static constexpr float kLockedNoteSeconds = 2.0f;
-  // Tells the room scene which room to build; the layout wires it (the map knows no room code).
-  std::function<void(int roomNo)> selectRoom;
 
   void Start() override;
   void btnPlayClick(int roomNo);

@@ -9,14 +9,13 @@
 #include <utility>
 
 #include "content/item_key.h"
+#include "content/room_names.h"
 #include "engine/core/log.h"
 #include "engine/input/event_system.h"
 #include "engine/physics/physics2d.h"
 #include "engine/render/renderer.h"
-#include "engine/render/sprite_renderer.h"
 #include "engine/scene/engine.h"
 #include "engine/ui/ui.h"
-#include "frontend/menu_manager.h"
 #include "room/cleaning_tool.h"
 #include "room/hand.h"
 #include "room/item.h"
@@ -36,7 +35,6 @@ using engine::Vec3;
 namespace {
 
 constexpr const char* kLogPrefix = "autoplay: ";
-constexpr const char* kTrashLayer = "Trash";
 
 // The tutorial's longest stretch without anything for the player to do is its move
 // demonstration (about 7 s); well past that, the player reports itself stuck.
@@ -66,12 +64,7 @@ std::string Lower(std::string s) {
 }
 
 // The tool slot (1 to 3) whose dirt lies on this object's collision layer, or 0.
-int DirtSlot(const SceneObject& o, const engine::Physics2D& physics) {
-  const std::string layer = physics.LayerToName(o.layer);
-  for (int k = 1; k <= 3; ++k)
-    if (layer == "Tool" + std::to_string(k) + "Interact") return k;
-  return 0;
-}
+int DirtSlot(const SceneObject& o, const engine::Physics2D& physics) { return names::ToolSlotOfLayer(physics.LayerToName(o.layer)); }
 
 engine::Button* FindButtonNamed(SceneObject& root, const std::string& part) {
   if (Lower(root.name).find(part) != std::string::npos)
@@ -107,7 +100,7 @@ void AutoPlayer::Update() {
   if (phase_ != Phase::idle) return;
 
   const double now = engine().time.time;
-  if (!InputOpen(*scene) || Busy()) {
+  if (!scene->AwaitsMove() || Busy()) {
     idleSince_ = -1;
     return;
   }
@@ -193,11 +186,6 @@ void AutoPlayer::PressButtonIn(SceneObject& popUp, const std::string& part, cons
   Begin(std::move(press));
 }
 
-bool AutoPlayer::InputOpen(const RoomScene& scene) const {
-  return !RoomScene::bPause && MenuManager::activeMenu.empty() && CleaningTool::activeToolNo == 0 &&
-         !GameData::bOutOfTime && !scene.bHintActivated;
-}
-
 bool AutoPlayer::Busy() {
   if (Item* it = action_.item.get(); it && (it->bDrag || it->bMovingBack)) return true;
   if (CleaningTool* t = action_.tool.get(); t && (t->bDrag || t->bMovingBack)) return true;
@@ -215,12 +203,10 @@ bool AutoPlayer::Busy() {
 
 bool AutoPlayer::Live(const Item& item) {
   const SceneObject& o = item.gameObject();
-  if (!item.enabled() || item.bTaskCompleted || o.destroyPending()) return false;
-  // A cleaned item loses its collider and a trashed one fades; both are on their way out.
+  if (!item.enabled() || item.IsFinished() || o.destroyPending()) return false;
+  // An item without a collider cannot be reached by the pointer.
   const auto* collider = o.GetComponent<engine::Collider2D>();
-  if (!collider || !collider->enabled()) return false;
-  const auto* sprite = o.GetComponent<engine::SpriteRenderer>();
-  return !sprite || sprite->color.a >= 1.0f;
+  return collider && collider->enabled();
 }
 
 bool AutoPlayer::Resting(const CleaningTool& tool) {
@@ -236,7 +222,7 @@ CleaningTool* AutoPlayer::ToolForSlot(int slot) const {
 
 engine::Collider2D* AutoPlayer::TrashBin(Vec3 near) const {
   engine::Physics2D& physics = engine().physics();
-  const int layer = physics.NameToLayer(kTrashLayer);
+  const int layer = physics.NameToLayer(names::kTrashLayer);
   if (layer < 0) return nullptr;
   engine::Collider2D* best = nullptr;
   float bestDistance = 0;
@@ -266,16 +252,14 @@ bool AutoPlayer::ChooseTutorialAction(Action& out) {
       return false;
     }
     case TutorialStep::WaitTap: {
-      SceneObject* marker = tutorial->F2Start.get();
-      SceneObject* o = marker && marker->ChildCount() > 0 ? marker->Child(0) : nullptr;
+      SceneObject* o = tutorial->TapTarget();
       Item* it = o ? o->GetComponent<Item>() : nullptr;
-      return it && Live(*it) && !GivenUp(o) && PlanTap(*it, out, "tap " + o->name);
+      return it && Live(*it) && it->TakesTap() && !GivenUp(o) && PlanTap(*it, out, "tap " + o->name);
     }
     case TutorialStep::WaitMove: {
-      SceneObject* marker = tutorial->F3Start.get();
-      SceneObject* o = marker && marker->ChildCount() == 1 ? marker->Child(0) : nullptr;
+      SceneObject* o = tutorial->DragTarget();
       Item* it = o ? o->GetComponent<Item>() : nullptr;
-      if (!it || !Live(*it) || GivenUp(o)) return false;
+      if (!it || !Live(*it) || !it->TakesDrag() || GivenUp(o)) return false;
       SceneObject* goal = it->EndPosition ? it->EndPosition.get() : tutorial->F3End.get();
       return goal && PlanItemDrag(*it, goal->transform().Position(), goal->name, out);
     }
@@ -314,16 +298,19 @@ bool AutoPlayer::ChooseAction(Action& out) {
         if (tool && Resting(*tool)) rank = kClean;
         break;
       }
-      case ItemActionType::rotate: rank = kRotate; break;
+      case ItemActionType::rotate:
+        if (it.TakesTap()) rank = kRotate;
+        break;
       case ItemActionType::dispose:
-        if (TrashBin(it.transform().Position())) rank = kDispose;
+        if (it.TakesDrag() && TrashBin(it.transform().Position())) rank = kDispose;
         break;
       case ItemActionType::move:
       case ItemActionType::moveAndChangeSprite:
-        if (it.HolderPresent() && it.FreeGoal()) rank = kMove;
+        if (it.TakesDrag() && it.HolderPresent() && it.FreeGoal()) rank = kMove;
         break;
       case ItemActionType::changeSprite:
       case ItemActionType::eraseSprite:
+        if (!it.TakesTap()) break;
         if (it.DepnedentItemsList.empty()) rank = kTap;
         else if (it.HolderMayClose()) rank = kHolder;
         break;

@@ -87,8 +87,7 @@ class AutoPlayer : public engine::Component {
   // Presses the button of an open pop-up whose name holds `part` (any case), once it can be reached.
   void PressButtonIn(engine::SceneObject& popUp, const std::string& part, const std::string& what);
 
-  // Whether the room takes input now and nothing the last action started is still moving.
-  bool InputOpen(const RoomScene& scene) const;
+  // Whether something the last action started is still moving (or a shared busy flag is up).
   bool Busy();
 
   bool ChooseTutorialAction(Action& out);

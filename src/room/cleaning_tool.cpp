@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "content/room_names.h"
 #include "content/tool_set.h"
 #include "engine/core/bit_cast.h"
 #include "engine/core/log.h"
@@ -211,7 +212,7 @@ void CleaningTool::Drop() {
   bDrag = false;
 
   engine::Physics2D& physics = engine().physics();
-  uint32_t layerMask = physics.GetMask("Tool" + std::to_string(ToolNo) + "Interact");
+  uint32_t layerMask = physics.GetMask(names::ToolLayer(ToolNo));
   Vec3 here = transform().Position();
   std::vector<Ref<SceneObject>> dirt;
   if (layerMask != 0)

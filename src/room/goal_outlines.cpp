@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "content/room_names.h"
 #include "engine/physics/physics2d.h"
 #include "engine/resources/resources.h"
 #include "engine/scene/engine.h"
@@ -59,7 +60,7 @@ void GoalOutlines::ShowFor(Item& held) {
   set.item = &held;
   const Vec2 size = WorldSizeOf(held.gameObject(), {1, 1});
   if (held.itemActionType == ItemActionType::dispose) {
-    for (engine::Collider2D* bin : OnLayer(e, "Trash")) set.Add(bin->gameObject().transform().Position(), WorldSizeOf(bin->gameObject(), {kBinSize, kBinSize}));
+    for (engine::Collider2D* bin : OnLayer(e, names::kTrashLayer)) set.Add(bin->gameObject().transform().Position(), WorldSizeOf(bin->gameObject(), {kBinSize, kBinSize}));
     return;
   }
   auto addIfFree = [&](const SceneObject* anchor) {
@@ -74,7 +75,7 @@ void GoalOutlines::ShowFor(CleaningTool& held) {
   engine::Engine& e = held.engine();
   GoalOutlines& set = Begin(e);
   set.tool = &held;
-  for (engine::Collider2D* dirt : OnLayer(e, "Tool" + std::to_string(held.ToolNo) + "Interact"))
+  for (engine::Collider2D* dirt : OnLayer(e, names::ToolLayer(held.ToolNo)))
     set.Add(dirt->gameObject().transform().Position(), WorldSizeOf(dirt->gameObject(), {1, 1}));
 }
 

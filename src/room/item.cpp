@@ -3,6 +3,7 @@
 #include "room/item.h"
 
 #include "content/item_key.h"
+#include "content/room_names.h"
 #include "engine/core/bit_cast.h"
 #include "engine/physics/physics2d.h"
 #include "engine/render/renderer.h"
@@ -44,14 +45,11 @@ constexpr float kCleanFadeTime = 1.0f;
 constexpr int kDragSortingOrder = 10;
 constexpr const char* kDragSortingLayer = "MOVE";
 constexpr const char* kRestSortingLayer = "Default";
-constexpr const char* kTrashLayer = "Trash";
 constexpr const char* kGlowObject = "GLOW";
 
 bool IsLastTask() { return GameData::CompletedTasks + 1 == GameData::TotalTasks; }
 
-std::string TemplatePath(const std::string& name) {
-  return "Items/Room" + std::to_string(RoomScene::selectedRoom) + "/" + name;
-}
+std::string TemplatePath(const std::string& name) { return ItemTemplatePath(RoomScene::selectedRoom, name); }
 
 void ReportTask(Vec3 position) { SendRequired(MainCameraObject(), "TaskCompleted", position); }
 
@@ -77,6 +75,43 @@ const engine::CallTable<Item> Item::calls = {
 engine::SpriteRenderer* Item::Sprite() const { return gameObject().GetComponent<engine::SpriteRenderer>(); }
 engine::Collider2D* Item::Collider() const { return gameObject().GetComponent<engine::Collider2D>(); }
 
+void Item::SetUp(const std::string& name, const ItemData& data, SceneObject& anchor, SceneObject* goal,
+                 const std::function<SceneObject*(const std::string&)>& anchorNamed) {
+  SceneObject& object = gameObject();
+  anchor.transform().SetLocalScale({1, 1, 1});
+  object.transform().SetLocalPosition({0, 0, 0});
+  object.transform().SetLocalScale({data.SCALE.x, data.SCALE.y, 1});
+  object.transform().Rotate(static_cast<float>(data.START_ROT));
+
+  itemActionType = data.ACTION;
+  startRotation = static_cast<float>(data.START_ROT);
+  endRotation = data.ResolvedEndRotation();
+  endScaleFactor = data.END_SCALE_FACTOR;
+  object.name = name;
+  itemHolder = data.ITEM_HOLDER;
+  destroyWithItemHolder = data.DESTROY_WITH_I_H;
+  DepnedentItemsList = data.ITEMS_LIST;
+  StartPosition = object.transform().Position();
+
+  if (HasGoal(data.ACTION)) {
+    EndPosition = goal;
+    if (!data.END_POS_ANCHOR2.empty()) {
+      alternativeEndPositions.clear();
+      for (const std::string& alt : SplitList(data.END_POS_ANCHOR2, true)) {
+        // A missing alternative is dropped; the item keeps its main goal and the others.
+        if (SceneObject* altAnchor = anchorNamed(alt)) alternativeEndPositions.emplace_back(altAnchor);
+      }
+    }
+    alternativePrefabsName = data.PREFAB2;
+  }
+
+  if (data.ACTION == ItemActionType::clean) {
+    Vec3 p = anchor.transform().Position();
+    p.z += kCleanAnchorZStep;
+    anchor.transform().SetPosition(p);
+  }
+}
+
 void Item::Start() {
   bCleaning = false;
   if (auto* sr = Sprite()) sortingOrder = sr->sortingOrder;
@@ -93,24 +128,28 @@ void Item::Update() {
 double Item::NextActiveTime(double now) const { return GameData::bOutOfTime && bDrag ? now : kIdle; }
 
 bool Item::InputRefused(bool forTap) const {
-  if (bTaskCompleted || fadingOut || RoomScene::bPause || CleaningTool::activeToolNo > 0 ||
-      !MenuManager::activeMenu.empty())
-    return true;
+  if (IsFinished() || !RoomScene::InputOpen()) return true;
   // During the tutorial a tap is let through even after time is up.
   return GameData::bOutOfTime && !(forTap && Tutorial::InProgress());
 }
 
-bool Item::IsTutorialTapItem() const {
-  if (!Tutorial::Instance) return false;
-  SceneObject* marker = Tutorial::Instance->F2Start.get();
-  return marker && marker->ChildCount() > 0 && marker->Child(0)->name == gameObject().name;
+bool Item::IsTutorialTapTarget() const {
+  const SceneObject* target = Tutorial::Instance ? Tutorial::Instance->TapTarget() : nullptr;
+  return target && target->name == gameObject().name;
 }
 
-bool Item::IsTutorialDragItem() const {
-  if (!Tutorial::Instance) return false;
-  SceneObject* marker = Tutorial::Instance->F3Start.get();
-  return marker && marker->ChildCount() == 1 && marker->Child(0)->name == gameObject().name;
+bool Item::IsTutorialDragTarget() const {
+  const SceneObject* target = Tutorial::Instance ? Tutorial::Instance->DragTarget() : nullptr;
+  return target && target->name == gameObject().name;
 }
+
+bool Item::TakesTap() const {
+  if (InputRefused(true)) return false;
+  return !Tutorial::InProgress() ||
+         (Tutorial::TutorialPhase == TutorialStep::WaitTap && itemActionType == ItemActionType::changeSprite && IsTutorialTapTarget());
+}
+
+bool Item::TakesDrag() const { return MayLift() && IsDraggable(); }
 
 bool Item::IsDraggable() const {
   return itemActionType == ItemActionType::move || itemActionType == ItemActionType::moveAndChangeSprite ||
@@ -136,14 +175,11 @@ void Item::OnPointerClick(const engine::PointerEvent& e) {
     if (Hand* hand = Hand::Of(engine())) hand->Lift(*this);
     return;
   }
-  if (InputRefused(true)) return;
+  if (!TakesTap()) return;
   if (Tutorial::InProgress()) {
-    if (Tutorial::TutorialPhase == TutorialStep::WaitTap && itemActionType == ItemActionType::changeSprite &&
-        IsTutorialTapItem()) {
-      Tutorial::TutorialPhase = TutorialStep::Tapped;
-      ChangeSprite();
-      PlayToolClick();
-    }
+    Tutorial::TutorialPhase = TutorialStep::Tapped;
+    ChangeSprite();
+    PlayToolClick();
     return;
   }
   switch (itemActionType) {
@@ -312,7 +348,7 @@ engine::Routine Item::FadeOutSprite(float waitTime, float fadeTime) {
 
 bool Item::MayLift() const {
   if (InputRefused(false) || bMovingBack || Hand::HoldsOtherThan(engine(), &gameObject())) return false;
-  return !Tutorial::InProgress() || (Tutorial::TutorialPhase == TutorialStep::WaitMove && IsTutorialDragItem());
+  return !Tutorial::InProgress() || (Tutorial::TutorialPhase == TutorialStep::WaitMove && IsTutorialDragTarget());
 }
 
 void Item::Hold(std::optional<Vec3> grip) {
@@ -392,7 +428,7 @@ bool Item::IsGoalSpot(Vec3 where) const {
   const Vec3 at = WithinBorders(where);
   if (itemActionType == ItemActionType::dispose) {
     engine::Physics2D& physics = engine().physics();
-    return !physics.OverlapCircleAll(at.xy(), kTrashRadius, physics.GetMask(kTrashLayer)).empty();
+    return !physics.OverlapCircleAll(at.xy(), kTrashRadius, physics.GetMask(names::kTrashLayer)).empty();
   }
   auto near = [&](const SceneObject* anchor) {
     return anchor && engine::Distance(at, anchor->transform().Position()) < SnapItemOffset;
@@ -410,7 +446,7 @@ void Item::RefuseDrop() {
 
 void Item::DropInTrash() {
   engine::Physics2D& physics = engine().physics();
-  const auto bins = physics.OverlapCircleAll(transform().Position().xy(), kTrashRadius, physics.GetMask(kTrashLayer));
+  const auto bins = physics.OverlapCircleAll(transform().Position().xy(), kTrashRadius, physics.GetMask(names::kTrashLayer));
   if (bins.empty()) {
     RefuseDrop();
     return;

@@ -1,6 +1,7 @@
 // One interactive thing in a room: tapped to turn, swap or erase, dragged to its goal or the trash,
 // or cleaned by a tool; it reports its finished task to the room controller by message.
 #pragma once
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -59,6 +60,20 @@ class Item : public engine::Component {
   bool bMovingBack = false;
   bool bRotated = false;
 
+  // The actions whose record names a goal anchor (END_POS_ANCHOR).
+  static bool HasGoal(ItemActionType a) {
+    return a == ItemActionType::move || a == ItemActionType::moveAndChangeSprite || a == ItemActionType::changeSprite;
+  }
+  // A dirt's start anchor steps this much nearer the camera, so that it lies over what it dirties.
+  static constexpr float kCleanAnchorZStep = 0.1f;
+  // Fills a new copy of the item's template from its record, as the room places it: under
+  // `anchor` (at its centre, at the record's scale and start turn), named `name`, with the record's
+  // rules, its goal (`goal`, for the actions that have one) and the alternative goals
+  // `anchorNamed` finds; a dirt's anchor steps nearer the camera. The collision layer of a dirt is
+  // the room's to give, by its tool slots.
+  void SetUp(const std::string& name, const ItemData& data, engine::SceneObject& anchor, engine::SceneObject* goal,
+             const std::function<engine::SceneObject*(const std::string&)>& anchorNamed);
+
   void Start() override;
   void Update() override;
   double NextActiveTime(double now) const override;
@@ -92,6 +107,16 @@ class Item : public engine::Component {
   engine::SceneObject* FreeGoal() const;
   // False while the holder the item goes into is named but not in the scene: a drop is refused.
   bool HolderPresent() const;
+  // Whether a tap now would be taken (during the tutorial only its tap step's item takes one),
+  // and whether a drag now would carry the item (during the tutorial only its move step's item).
+  bool TakesTap() const;
+  bool TakesDrag() const;
+  // Whether the item is what the tutorial's tap step, or its move step, waits for.
+  bool IsTutorialTapTarget() const;
+  bool IsTutorialDragTarget() const;
+  // Its task is done, or it is fading out to report it (cleaned, erased or in the trash): it
+  // takes no more input and is on its way out.
+  bool IsFinished() const { return bTaskCompleted || fadingOut; }
 
   // Holding, the same steps whether a finger drags the item or a tap lifted it (see Hand).
   // Lift: the gates of a drag beginning; true when the item is now held, `grip` being the world
@@ -115,8 +140,6 @@ class Item : public engine::Component {
   bool InputRefused(bool forTap) const;
   bool MayLift() const;
   void Hold(std::optional<engine::Vec3> grip);
-  bool IsTutorialTapItem() const;
-  bool IsTutorialDragItem() const;
   bool IsDraggable() const;
   bool DependentsContained() const;
   bool DependentsAreChildren() const;

@@ -1,5 +1,6 @@
 // The room controller: builds the room from its table on the first frame, then counts tasks, ends
-// the level, shows hints, runs the video and out-of-time flows, and pauses and resumes the level.
+// the level, runs the out-of-time flow, and pauses and resumes the level (its hints and the videos
+// for a hint or for time are room_hints.cpp).
 #include "room/room_scene.h"
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include "audio/sound_manager.h"
 #include "content/item_key.h"
 #include "content/items_data.h"
+#include "content/room_names.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/physics/physics2d.h"
@@ -37,14 +39,11 @@ constexpr const char* kHintLayer = "HelpImageBG";
 constexpr const char* kBgName = "BG";
 constexpr const char* kBorderName = "TopLeftBorder";
 constexpr const char* kForegroundBlocker = "ForegroundBlockAll";
-constexpr const char* kAdsManagerName = "AdsManager";
 constexpr const char* kHintCopyPrefix = "HLP_";
 constexpr const char* kHintSortingLayer = "HINT";
 constexpr const char* kChandelierCopy = "HLP_Chandelier";
 constexpr const char* kChandelierChild = "Chandelier";
 
-constexpr const char* kVideoForHint = "HintsButton";
-constexpr const char* kVideoForTime = "Time";
 constexpr float kRoomErrorSeconds = 8;
 constexpr const char* kCloseMoreAppsEntry = "btnCloseMoreAppsClick";
 
@@ -52,29 +51,13 @@ constexpr const char* kCloseMoreAppsEntry = "btnCloseMoreAppsClick";
 constexpr float kReferenceAspect = 1.7777778f;
 constexpr float kAspectScaleSlope = -0.07f;
 
-struct ToolRow {
-  const char* templatePath;
-  const char* slot;
-  int toolNo;
-};
-constexpr ToolRow kToolRows[] = {
-    {"Prefabs/Tools/Duster", "Tool01Mask", 1},
-    {"Prefabs/Tools/Brush", "Tool02Mask", 2},
-    {"Prefabs/Tools/Sponge", "Tool03Mask", 3},
-};
-
-bool HasGoal(ItemActionType a) {
-  return a == ItemActionType::move || a == ItemActionType::moveAndChangeSprite || a == ItemActionType::changeSprite;
-}
+// The tools' templates by slot, 1 to names::kToolSlots.
+constexpr const char* kToolTemplates[] = {kDusterTemplate, kBrushTemplate, kSpongeTemplate};
 
 bool IsMove(ItemActionType a) { return a == ItemActionType::move || a == ItemActionType::moveAndChangeSprite; }
 
 void ReportMissing(const std::string& what, const std::string& path) {
   if (engine::Engine* e = engine::Engine::Current()) e->resources().ReportMissing(what, path);
-}
-
-engine::Image* ImageOf(const Ref<engine::Button>& button) {
-  return button ? button->gameObject().GetComponent<engine::Image>() : nullptr;
 }
 
 }  // namespace
@@ -105,6 +88,10 @@ const engine::CallTable<RoomScene> RoomScene::calls = {
 };
 
 // ---- set-up ----
+
+bool RoomScene::InputOpen() { return !bPause && MenuManager::activeMenu.empty() && CleaningTool::activeToolNo == 0; }
+
+bool RoomScene::AwaitsMove() const { return InputOpen() && !GameData::bOutOfTime && !bHintActivated; }
 
 void RoomScene::Awake() {
   bTaskAnim = false;
@@ -159,10 +146,10 @@ void RoomScene::Start() {
   if (txtCompletedTasks) txtCompletedTasks->text = "0";
   if (imgHintsLeft) SetHintBadge(GameData::HintsLeft);
 
-  const std::string roomName = "Room" + std::to_string(selectedRoom);
+  const std::string roomName = names::RoomContainer(selectedRoom);
   SceneObject* hintLayer = HintBg ? &HintBg->gameObject() : nullptr;
   SceneObject* roomLayer = LevelBg ? LevelBg->gameObject().parent() : nullptr;
-  if (engine::SpritePtr bg = engine().resources().LoadSprite("BGCompressed/" + roomName)) {
+  if (engine::SpritePtr bg = engine().resources().LoadSprite(RoomPicturePath(selectedRoom))) {
     if (hintLayer)
       if (SceneObject* hintBgObject = hintLayer->Find(kBgName))
         if (auto* image = hintBgObject->GetComponent<engine::Image>()) {
@@ -220,7 +207,7 @@ engine::Routine RoomScene::BackToMapAfterError() {
   ShowPopUp(PopUpRoomError, "PopUpRoomError");
   co_await engine::Seconds(kRoomErrorSeconds);
   BlockTouches();
-  engine().LoadScene("Map");
+  engine().LoadScene(names::kMapScene);
 }
 
 void RoomScene::CleanLayer(SceneObject* layer, const std::string& keep) {
@@ -235,23 +222,25 @@ void RoomScene::CleanLayer(SceneObject* layer, const std::string& keep) {
 
 void RoomScene::CreateTools() {
   tools = CleaningTool::ReturnRoomTools(selectedRoom);
-  for (const ToolRow& row : kToolRows) {
-    SceneObject* slot = engine().Find(row.slot);
+  for (int k = 1; k <= names::kToolSlots; ++k) {
+    const std::string slotName = names::ToolSlotMask(k);
+    const char* templatePath = kToolTemplates[k - 1];
+    SceneObject* slot = engine().Find(slotName);
     if (!slot) {
-      ReportMissing("scene object", row.slot);
+      ReportMissing("scene object", slotName);
       continue;
     }
-    SceneObject* tool = engine().Instantiate(row.templatePath);
+    SceneObject* tool = engine().Instantiate(templatePath);
     if (!tool) continue;
     tool->SetParent(slot, true);
     tool->transform().SetLocalScale({1, 1, 1});
-    if (auto* ct = tool->GetComponent<CleaningTool>()) ct->ToolNo = row.toolNo;
-    else engine::Log::Error(std::string("Tool template '") + row.templatePath + "' has no CleaningTool");
+    if (auto* ct = tool->GetComponent<CleaningTool>()) ct->ToolNo = k;
+    else engine::Log::Error(std::string("Tool template '") + templatePath + "' has no CleaningTool");
   }
 }
 
 std::string RoomScene::RoomPath(const std::string& layer) const {
-  return layer + "/Room" + std::to_string(selectedRoom) + "/";
+  return layer + "/" + names::RoomContainer(selectedRoom) + "/";
 }
 
 SceneObject* RoomScene::RoomAnchor(const std::string& layer, const std::string& anchor) {
@@ -296,12 +285,12 @@ void RoomScene::CreateItem(const std::string& key, const ItemData& data) {
   SceneObject* anchor = RoomAnchor(kRoomLayer, starts.empty() ? std::string() : starts[pick]);
   if (!anchor) return;
   SceneObject* goal = nullptr;
-  if (HasGoal(data.ACTION)) {
+  if (Item::HasGoal(data.ACTION)) {
     goal = RoomAnchor(kRoomLayer, data.END_POS_ANCHOR);
     if (!goal) return;
   }
 
-  const std::string templatePath = "Items/Room" + std::to_string(selectedRoom) + "/" + name;
+  const std::string templatePath = ItemTemplatePath(selectedRoom, name);
   SceneObject* object = engine().Instantiate(templatePath, anchor);
   if (!object) return;
   Item* item = object->GetComponent<Item>();
@@ -312,37 +301,12 @@ void RoomScene::CreateItem(const std::string& key, const ItemData& data) {
   }
   GameData::TotalTasks += 1;
 
-  anchor->transform().SetLocalScale({1, 1, 1});
-  object->transform().SetLocalPosition({0, 0, 0});
-  object->transform().SetLocalScale({data.SCALE.x, data.SCALE.y, 1});
-  object->transform().Rotate(static_cast<float>(data.START_ROT));
-
-  item->itemActionType = data.ACTION;
-  item->startRotation = static_cast<float>(data.START_ROT);
-  item->endRotation = data.ResolvedEndRotation();
-  item->endScaleFactor = data.END_SCALE_FACTOR;
-  object->name = name;
-  item->itemHolder = data.ITEM_HOLDER;
-  item->destroyWithItemHolder = data.DESTROY_WITH_I_H;
-  item->DepnedentItemsList = data.ITEMS_LIST;
-  item->StartPosition = object->transform().Position();
-
-  if (HasGoal(data.ACTION)) {
-    item->EndPosition = goal;
-    if (!data.END_POS_ANCHOR2.empty()) {
-      item->alternativeEndPositions.clear();
-      for (const std::string& alt : SplitList(data.END_POS_ANCHOR2, true)) {
-        // A missing alternative is dropped; the item keeps its main goal and the others.
-        if (SceneObject* altAnchor = RoomAnchor(kRoomLayer, alt)) item->alternativeEndPositions.emplace_back(altAnchor);
-      }
-    }
-    item->alternativePrefabsName = data.PREFAB2;
-  }
-
+  item->SetUp(name, data, *anchor, goal, [this](const std::string& alt) { return RoomAnchor(kRoomLayer, alt); });
   if (data.ACTION == ItemActionType::clean) {
-    for (int k = 1; k <= 3; ++k) {
+    // The dirt goes on the collision layer of the slot whose tool cleans it.
+    for (int k = 1; k <= names::kToolSlots; ++k) {
       if (tools[k - 1] != data.TOOL) continue;
-      const std::string layerName = "Tool" + std::to_string(k) + "Interact";
+      const std::string layerName = names::ToolLayer(k);
       const int layer = engine().physics().NameToLayer(layerName);
       if (layer < 0) {
         ReportMissing("collision layer", layerName);
@@ -351,9 +315,6 @@ void RoomScene::CreateItem(const std::string& key, const ItemData& data) {
       object->layer = layer;
       ToolActionsLeft[k - 1] += 1;
     }
-    Vec3 p = anchor->transform().Position();
-    p.z += kCleanAnchorZStep;
-    anchor->transform().SetPosition(p);
   }
 
   const bool wantsHint = data.ACTION == ItemActionType::rotate || data.ACTION == ItemActionType::changeSprite ||
@@ -367,7 +328,7 @@ void RoomScene::CreateHintCopy(const std::string& name, const ItemData& data, co
       data.ACTION == ItemActionType::rotate ? startAnchor.name : (item.EndPosition ? item.EndPosition->name : std::string());
   SceneObject* hintAnchor = RoomAnchor(kHintLayer, anchorName);
   if (!hintAnchor) return;
-  SceneObject* copy = engine().Instantiate("Items/Room" + std::to_string(selectedRoom) + "/" + hintName, hintAnchor);
+  SceneObject* copy = engine().Instantiate(ItemTemplatePath(selectedRoom, hintName), hintAnchor);
   if (!copy) return;
   copy->name = kHintCopyPrefix + hintName;
 
@@ -518,163 +479,21 @@ void RoomScene::btnNextLevelClick() {
   GameData::CurrentLevel += 1;
   selectedRoom = GameData::CurrentLevel;
   BlockTouches();
-  engine().LoadScene("Room");
+  engine().LoadScene(names::kRoomScene);
 }
 
 void RoomScene::btnReplayClick() {
   SendStopTimer();
   PlayClick();
   BlockTouches();
-  engine().LoadScene("Room");
+  engine().LoadScene(names::kRoomScene);
 }
 
 void RoomScene::btnHomeClick() {
   SendStopTimer();
   PlayClick();
   BlockTouches();
-  engine().LoadScene("Map");
-}
-
-// ---- hints ----
-
-void RoomScene::ShowHint() {
-  if (GameData::TimeLeft < kMinHintSeconds) return;
-  PlayClick();
-  if (GameData::HintsLeft > 0 && !bHintActivated) {
-    if (!Tutorial::bTutorial) {
-      GameData::HintsLeft -= 1;
-    } else if (GameData::TutorialShown == 0 && Tutorial::TutorialPhase == TutorialStep::WaitHint) {
-      Tutorial::TutorialPhase = TutorialStep::HintPressed;
-    }
-    if (GameData::HintsLeft != 0) {
-      if (txtHintsLeft) txtHintsLeft->text = std::to_string(GameData::HintsLeft);
-      SetHintBadge(GameData::HintsLeft);
-    } else {
-      if (engine::Image* image = ImageOf(btnHintsLeft); image && !hintsLeft.empty()) image->sprite = hintsLeft[0];
-      if (imgHintsLeft) imgHintsLeft->SetEnabled(false);
-    }
-    StopRoutine("FadeInHint");
-    StopRoutine("FadeOutHint");
-    bHintActivated = true;
-    StartRoutine("FadeInHint", FadeInHint());
-  } else if (GameData::HintsLeft == 0 && !bHintActivated && videoBonusHints < GameData::VideoHints) {
-    menuWatchVideoName = kVideoForHint;
-    GameData::bWatchVideoStart = true;
-    if (myAdController::_AdController) myAdController::_AdController->GetTips();
-    else engine::Log::Warning("No host bridge: the hint video request is dropped");
-    engine::Log::Info("看视频获得提示");
-  }
-}
-
-void RoomScene::AddHintCallback() {
-  GameData::HintsLeft += 1;
-  ShowHint();
-}
-
-engine::Routine RoomScene::FadeInHint() {
-  BlockTouches();
-  if (HintBg) HintBg->gameObject().SetActive(true);
-  SetHintSpritesAlpha(1);
-  if (HintBg) HintBg->alpha = 1;
-  co_await engine::Seconds(kHintSwitchSeconds);
-  StartRoutine("FadeOutHint", FadeOutHint());
-}
-
-engine::Routine RoomScene::FadeOutHint() {
-  co_await engine::Seconds(kHintShowSeconds);
-  if (Tutorial::TutorialPhase == TutorialStep::HintPressed) co_await engine::Seconds(kTutorialHintExtra);
-  if (bVideoBonusHintActivated) {
-    co_await engine::Seconds(kVideoHintExtra);
-    bVideoBonusHintActivated = false;
-  }
-  SetHintSpritesAlpha(0);
-  if (HintBg) HintBg->alpha = 0;
-  co_await engine::Seconds(kHintSwitchSeconds);
-  co_await engine::Seconds(kHintCloseSeconds);
-  if (HintBg) HintBg->gameObject().SetActive(false);
-  bHintActivated = false;
-  if (BlockAll) BlockAll->blocksRaycasts = false;
-  if (Tutorial::TutorialPhase == TutorialStep::HintPressed) {
-    Tutorial::bTutorial = false;
-    GameData::TuturialOver();
-    Tutorial::TutorialPhase = TutorialStep::Over;
-  }
-}
-
-void RoomScene::FinishWatchingVideo() {
-  engine::Log::Info("GOTOV VIDEO");
-  if (menuWatchVideoName == kVideoForHint) {
-    videoBonusHints += 1;
-    if (videoBonusHints >= GameData::VideoHints && btnHintsLeft) {
-      btnHintsLeft->interactable = false;
-      if (engine::Image* image = ImageOf(btnHintsLeft)) image->sprite = imgHintsLeftOff;
-    }
-    StartRoutine(DelayPause());
-    engine::Log::Info("VIDEO");
-    StopRoutine("FadeInHint");
-    StopRoutine("FadeOutHint");
-    bHintActivated = true;
-    bVideoBonusHintActivated = true;
-    StartRoutine("FadeInHint", FadeInHint());
-  } else if (menuWatchVideoName == kVideoForTime) {
-    StartRoutine(DelayPause());
-    GameData::TimeLeft = GameData::VideoBonusTime;
-    GameData::bOutOfTime = false;
-    ClosePopUp(PopUpWatchVideoForTime, "PopUpWatchVideoForTime");
-  }
-  menuWatchVideoName.clear();
-}
-
-void RoomScene::FinishWatchingVideoError() {
-  bPause = true;
-  engine::Log::Info("ERROR " + menuWatchVideoName);
-  if (menuWatchVideoName == kVideoForHint) {
-    ShowVideoNotAvailable();
-    menuWatchVideoName.clear();
-    StartRoutine("CloseHintError", CloseHintError());
-  } else if (menuWatchVideoName == kVideoForTime) {
-    ClosePopUp(PopUpWatchVideoForTime, "PopUpWatchVideoForTime");
-    StartRoutine("TimeVideoError", TimeVideoError());
-  }
-}
-
-engine::Routine RoomScene::TimeVideoError() {
-  co_await engine::Seconds(kNoThanksDelay);
-  ShowVideoNotAvailable();
-}
-
-engine::Routine RoomScene::CloseHintError() {
-  co_await engine::Seconds(kHintErrorSeconds);
-  StartRoutine(DelayPause());
-  ClosePopUp(PopUpVideoNotAvailable, "PopUpVideoNotAvailable");
-}
-
-void RoomScene::btnClosePopUpVideoNotAvailable() {
-  StopRoutine("CloseHintError");
-  PlayClick();
-  const bool forTime = menuWatchVideoName == kVideoForTime;
-  // The failed video for time leads on to the failed level, which stays paused.
-  if (!forTime) StartRoutine(DelayPause());
-  ClosePopUp(PopUpVideoNotAvailable, "PopUpVideoNotAvailable");
-  if (forTime) {
-    StartRoutine("TimeNoThanks", TimeNoThanks());
-    menuWatchVideoName.clear();
-  }
-}
-
-// ---- video for time ----
-
-void RoomScene::btnWatchVideoTime() {
-  PlayClick();
-  menuWatchVideoName = kVideoForTime;
-  GameData::bWatchVideoStart = true;
-  // The ad manager shows the video when one is ready and answers with FinishWatchingVideo, or
-  // with FinishWatchingVideoError when none is.
-  SceneObject* ads = engine().Find(kAdsManagerName);
-  if (!ads || ads->SendMessage("IsVideoRewardAvailable") == 0) {
-    engine::Log::Warning("No ad manager to play a video for time");
-    FinishWatchingVideoError();
-  }
+  engine().LoadScene(names::kMapScene);
 }
 
 // ---- pause and the in-room menu ----

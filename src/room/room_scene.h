@@ -12,6 +12,7 @@
 #include "engine/scene/component.h"
 #include "engine/ui/ui.h"
 #include "state/game_data.h"
+#include "state/room_choice.h"
 
 namespace game {
 
@@ -31,14 +32,15 @@ class RoomScene : public engine::Component {
     bool bTaskAnim = false;
     bool bPause = true;
     bool bMoreOptionsMenu = false;
-    int32_t selectedRoom = 1;
     std::array<int32_t, 3> ToolActionsLeft = {0, 0, 0};
   };
   static Statics statics;
   static inline bool& bTaskAnim = statics.bTaskAnim;
   static inline bool& bPause = statics.bPause;
   static inline bool& bMoreOptionsMenu = statics.bMoreOptionsMenu;
-  static inline int32_t& selectedRoom = statics.selectedRoom;
+  // The room the map chose, kept with the game state (RoomChoice): `RoomChoice::statics = {}` puts
+  // it back.
+  static inline int32_t& selectedRoom = RoomChoice::statics.selectedRoom;
   static inline std::array<int32_t, 3>& ToolActionsLeft = statics.ToolActionsLeft;
 
   // Set by the scene layout.
@@ -78,9 +80,19 @@ class RoomScene : public engine::Component {
   std::string menuWatchVideoName;
   engine::Ref<ParticlesController> psController;
 
+  // Whether what the player does reaches the room's items: not paused, no menu open, no tool in
+  // use (the items refuse input otherwise).
+  static bool InputOpen();
+  // Whether the room waits for the player's next move: input is open, the time is not up and no
+  // hint is being shown.
+  bool AwaitsMove() const;
+
   // Set-up.
-  void Awake() override;  // step A: fit the room to the screen
-  void Start() override;  // step B
+  // Fits the room's picture and its hint copy to the screen's shape, before any Start.
+  void Awake() override;
+  // Sets up the level: the tutorial (or not), the counters, the room's picture and the layers of
+  // the other rooms cleared away, then the tools and the items on their anchors.
+  void Start() override;
   void CreateTools();
   void CreateItems();
   // The room cannot be played: the player is told and sent back to the map.
@@ -140,7 +152,6 @@ class RoomScene : public engine::Component {
   static constexpr float kResumeSeconds = 0.7f;
   static constexpr float kMenuHideStep = 0.5f;
   static constexpr float kMenuHideSeconds = 5.0f;
-  static constexpr float kCleanAnchorZStep = 0.1f;
   static constexpr int kMinHintSeconds = 3;
   static constexpr int kFinalRoom = GameData::kRooms;
   // The tag of the start and goal anchors: the set-up strips whatever the layout left on them
@@ -148,6 +159,11 @@ class RoomScene : public engine::Component {
   static constexpr const char* kAnchorTag = "ANCHOR";
 
  private:
+  // The video asked for (menuWatchVideoName): one for a hint, one for more time.
+  static constexpr const char* kVideoForHint = "HintsButton";
+  static constexpr const char* kVideoForTime = "Time";
+  static constexpr const char* kAdsManagerName = "AdsManager";
+
   // Set-up pieces.
   void CleanLayer(engine::SceneObject* layer, const std::string& keep);
   void CreateItem(const std::string& key, const ItemData& data);

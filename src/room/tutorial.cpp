@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "content/room_names.h"
 #include "engine/core/log.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/scene/engine.h"
@@ -20,7 +21,6 @@ using engine::Vec3;
 namespace {
 
 constexpr const char* kProgressRoutine = "TutorialProgress";
-constexpr const char* kSlotOneName = "Tool01Mask";
 
 // The pointer's animation triggers.
 constexpr const char* kStart = "tStart";
@@ -46,6 +46,16 @@ const engine::CallTable<Tutorial> Tutorial::calls = {
 };
 
 bool Tutorial::InProgress() { return bTutorial && GameData::TutorialShown == 0; }
+
+SceneObject* Tutorial::TapTarget() const {
+  SceneObject* marker = F2Start.get();
+  return marker && marker->ChildCount() > 0 ? marker->Child(0) : nullptr;
+}
+
+SceneObject* Tutorial::DragTarget() const {
+  SceneObject* marker = F3Start.get();
+  return marker && marker->ChildCount() == 1 ? marker->Child(0) : nullptr;
+}
 
 void Tutorial::Start() {
   Instance = this;
@@ -257,7 +267,7 @@ void Tutorial::Clear(std::string_view trigger) {
 }
 
 CleaningTool* Tutorial::FindSlotOneTool() {
-  SceneObject* slot = F1Start ? F1Start->Find(kSlotOneName) : nullptr;
+  SceneObject* slot = F1Start ? F1Start->Find(names::ToolSlotMask(1)) : nullptr;
   SceneObject* tool = slot ? slot->Child(0) : nullptr;
   CleaningTool* ct = tool ? tool->GetComponent<CleaningTool>() : nullptr;
   if (!ct) ReportMissing("F1Start/Tool01Mask tool");

@@ -42,6 +42,11 @@ class Tutorial : public engine::Component {
   engine::Ref<engine::SceneObject> F4Start;
   engine::Ref<CleaningTool> ct1;
 
+  // The item the tutorial's tap step waits for (the one on the F2Start marker), and the one its
+  // move step waits for (alone on the F3Start marker); nullptr when the marker holds none.
+  engine::SceneObject* TapTarget() const;
+  engine::SceneObject* DragTarget() const;
+
   void Start() override;
   void DestroyTut();
   engine::Routine TutorialProgress();

@@ -2,6 +2,7 @@
 // scripts without the game.
 #include "scenes/demo_scene.h"
 
+#include "content/room_names.h"
 #include "engine/core/state_dump.h"
 #include "engine/physics/physics2d.h"
 #include "engine/render/renderer.h"
@@ -37,7 +38,7 @@ class DemoBox : public engine::Component {
 
 void RegisterDemoScene(engine::Engine& e) {
   using namespace engine;
-  e.RegisterScene("Demo", [](Engine& en) {
+  e.RegisterScene(game::names::kDemoScene, [](Engine& en) {
     SceneObject& cam = en.CreateObject("Main Camera");
     cam.tag = "MainCamera";
     cam.AddComponent<Camera>().backgroundColor = Color::Rgba8(250, 240, 225);
@@ -75,7 +76,7 @@ void RegisterDemoScene(engine::Engine& e) {
     return {p.x, p.y};
   });
   StateDump::RegisterValue("Demo.presses", [](Engine& en) -> nlohmann::json {
-    return en.ActiveSceneName() == "Demo" ? nlohmann::json(DemoBox::presses) : nlohmann::json();
+    return en.ActiveSceneName() == game::names::kDemoScene ? nlohmann::json(DemoBox::presses) : nlohmann::json();
   });
 }
 

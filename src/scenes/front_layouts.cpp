@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "audio/sound_manager.h"
+#include "content/room_names.h"
 #include "engine/anim/animator.h"
 #include "engine/audio/audio_output.h"
 #include "engine/render/renderer.h"
@@ -479,7 +480,6 @@ void BuildHome(Engine& e, bool showFps) {
 void BuildMap(Engine& e, bool showFps) {
   SceneObject& cam = Camera(e);
   auto& map = cam.AddComponent<game::MapScene>();
-  map.selectRoom = [](int roomNo) { game::RoomScene::selectedRoom = roomNo; };
   FrontCanvases c = MakeCanvases(e, "art/ui/Map_BG.svg");
   map.menuManager = c.menu;
   SceneObject& ui = *c.content;
@@ -659,10 +659,10 @@ void RegisterFrontScenes(Engine& e, bool reviewMode, bool showFps) {
   // What the intro and then the loading bar have the window make while they play.
   game::ArtWarmUp warm;
   warm.lists = [showFps](int width, int height) { return FrontArtLists(width, height, showFps); };
-  e.RegisterScene(kIntroScene, [reviewMode, warm](Engine& en) { BuildIntro(en, reviewMode, warm); });
-  e.RegisterScene("Splash", [warm](Engine& en) { BuildSplash(en, warm); });
-  e.RegisterScene("Home", [showFps](Engine& en) { BuildHome(en, showFps); });
-  e.RegisterScene("Map", [showFps](Engine& en) { BuildMap(en, showFps); });
+  e.RegisterScene(game::names::kIntroScene, [reviewMode, warm](Engine& en) { BuildIntro(en, reviewMode, warm); });
+  e.RegisterScene(game::names::kSplashScene, [warm](Engine& en) { BuildSplash(en, warm); });
+  e.RegisterScene(game::names::kHomeScene, [showFps](Engine& en) { BuildHome(en, showFps); });
+  e.RegisterScene(game::names::kMapScene, [showFps](Engine& en) { BuildMap(en, showFps); });
 }
 
 }  // namespace scenes

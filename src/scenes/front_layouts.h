@@ -13,8 +13,6 @@ class Engine;
 
 namespace scenes {
 
-inline constexpr const char* kIntroScene = "Intro";
-
 // `reviewMode` and `showFps` are the command line's switches.
 // While the intro and the loading bar play, the window makes the loading bar's, the title
 // screen's and the map's pictures at the sizes those draw them at (see FrontArtLists).

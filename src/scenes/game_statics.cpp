@@ -14,6 +14,7 @@
 #include "room/tutorial.h"
 #include "state/game_data.h"
 #include "state/player_options.h"
+#include "state/room_choice.h"
 
 namespace scenes {
 
@@ -25,6 +26,7 @@ void ResetGameStatics() {
   game::CleaningTool::statics = {};
   game::Tutorial::statics = {};
   game::TutorialState::statics = {};
+  game::RoomChoice::statics = {};
   game::MenuManager::statics = {};
   game::SoundManager::statics = {};
   game::EscapeButtonManager::statics = {};

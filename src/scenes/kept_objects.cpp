@@ -24,7 +24,9 @@ namespace scenes {
 
 namespace {
 
-struct SourceSpec {
+// One of the sound manager's audio sources: the sound it plays, the manager's field that holds it,
+// and its volume.
+struct SoundManagerSource {
   game::GameSound sound;
   engine::Ref<engine::AudioSource> game::SoundManager::*field;
   float volume;
@@ -32,7 +34,7 @@ struct SourceSpec {
 
 using game::GameSound;
 using game::SoundManager;
-const SourceSpec kSources[] = {
+const SoundManagerSource kSoundManagerSources[] = {
     {GameSound::ButtonClick, &SoundManager::buttonClick, 0.8f},
     {GameSound::MenuMusic, &SoundManager::menuMusic, 0.45f},
     {GameSound::GameplayMusic, &SoundManager::gameplayMusic, 0.4f},
@@ -68,7 +70,7 @@ std::optional<engine::SoundFileInfo> TakeReadAhead(const std::string& file) {
 
 void ReadSoundHeadersAhead() {
   std::vector<std::string> files;
-  for (const SourceSpec& spec : kSources) files.push_back(SoundFile(spec.sound).string());
+  for (const SoundManagerSource& source : kSoundManagerSources) files.push_back(SoundFile(source.sound).string());
   std::lock_guard lock(gAheadMutex);
   if (gAhead.valid()) return;
   try {
@@ -94,13 +96,13 @@ engine::SceneObject& CreateSoundManager(engine::Engine& e) {
   e.BeginBuild();
   engine::SceneObject& root = e.CreateObject("SoundManager");
   auto& sm = root.AddComponent<SoundManager>();
-  for (const SourceSpec& spec : kSources) {
-    engine::SceneObject& child = e.CreateObject(std::string(game::SoundName(spec.sound)), &root);
+  for (const SoundManagerSource& source : kSoundManagerSources) {
+    engine::SceneObject& child = e.CreateObject(std::string(game::SoundName(source.sound)), &root);
     auto& src = child.AddComponent<engine::AudioSource>();
-    src.clip = LoadSound(SoundFile(spec.sound), game::SoundName(spec.sound));
-    src.loop = game::IsMusic(spec.sound);
-    src.SetVolume(spec.volume);
-    sm.*spec.field = engine::Ref<engine::AudioSource>(&src);
+    src.clip = LoadSound(SoundFile(source.sound), game::SoundName(source.sound));
+    src.loop = game::IsMusic(source.sound);
+    src.SetVolume(source.volume);
+    sm.*source.field = engine::Ref<engine::AudioSource>(&src);
   }
   e.EndBuild();
   return root;

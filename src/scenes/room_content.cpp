@@ -25,6 +25,7 @@
 #include "engine/resources/resources.h"
 #include "engine/scene/engine.h"
 #include "engine/ui/ui.h"
+#include "content/item_key.h"
 #include "room/cleaning_tool.h"
 #include "room/goal_outlines.h"
 #include "room/item.h"
@@ -377,9 +378,9 @@ struct ToolTemplate {
 };
 
 constexpr ToolTemplate kTools[] = {
-    {kDusterTemplate, "DusterTool", "art/tools/Duster.svg", game::ToolType::duster, {64, 120}},
-    {kBrushTemplate, "BrushTool", "art/tools/Brush.svg", game::ToolType::brush, {120, 55}},
-    {kSpongeTemplate, "SpongeTool", "art/tools/Sponge.svg", game::ToolType::sponge, {105, 70}},
+    {game::kDusterTemplate, "DusterTool", "art/tools/Duster.svg", game::ToolType::duster, {64, 120}},
+    {game::kBrushTemplate, "BrushTool", "art/tools/Brush.svg", game::ToolType::brush, {120, 55}},
+    {game::kSpongeTemplate, "SpongeTool", "art/tools/Sponge.svg", game::ToolType::sponge, {105, 70}},
 };
 
 void RegisterTool(engine::Resources& resources, const ToolTemplate& desc) {
@@ -419,7 +420,7 @@ void RegisterItem(engine::Resources& resources, int room, const std::string& nam
   std::vector<Child> children;
   for (const ChildSprite& c : desc.children)
     children.push_back({c.name, ArtSprite(c.sprite, c.size), c.offset, c.order});
-  resources.RegisterTemplate(ItemTemplatePath(room, name), [name, desc, sprite, children](engine::Engine& e, engine::SceneObject* parent) {
+  resources.RegisterTemplate(game::ItemTemplatePath(room, name), [name, desc, sprite, children](engine::Engine& e, engine::SceneObject* parent) {
     engine::SceneObject& o = e.CreateObject(name, parent);
     auto& sr = o.AddComponent<engine::SpriteRenderer>();
     sr.sprite = sprite;
@@ -582,12 +583,6 @@ const RoomLayout& RoomLayoutOf(int room) {
   return *slot;
 }
 
-std::string ItemTemplatePath(int room, std::string_view name) {
-  return "Items/Room" + std::to_string(room) + "/" + std::string(name);
-}
-
-std::string RoomPicturePath(int room) { return "BGCompressed/Room" + std::to_string(room); }
-
 void RegisterRoomContent(engine::Engine& engine) {
   engine::Resources& resources = engine.resources();
   for (const ToolTemplate& tool : kTools) RegisterTool(resources, tool);
@@ -595,10 +590,10 @@ void RegisterRoomContent(engine::Engine& engine) {
   // A room's layout file is read, and its problems logged, when the room is first wanted, not at
   // start: a start in the front scenes reads none of them.
   for (int room = 1; room <= kRoomCount; ++room) {
-    resources.RegisterOnDemand({RoomPicturePath(room), ItemTemplatePath(room, "")}, [room](engine::Resources& r) {
+    resources.RegisterOnDemand({game::RoomPicturePath(room), game::ItemTemplatePath(room, "")}, [room](engine::Resources& r) {
       const RoomLayout& layout = RoomLayoutOf(room);
       if (!layout.background.empty())
-        r.RegisterSprite(RoomPicturePath(room), ArtSprite(layout.background, room_layout::kPictureBleedSize / engine::Sprite::kPixelsPerUnit));
+        r.RegisterSprite(game::RoomPicturePath(room), ArtSprite(layout.background, room_layout::kPictureBleedSize / engine::Sprite::kPixelsPerUnit));
       for (const auto& [name, desc] : layout.templates) RegisterItem(r, room, name, desc);
     });
   }

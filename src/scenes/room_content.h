@@ -127,11 +127,5 @@ void UseRoomLayoutText(int room, std::string_view text, const std::string& file)
 // Registers every room's item templates and picture, and the three tool templates.
 void RegisterRoomContent(engine::Engine& engine);
 
-inline constexpr const char* kDusterTemplate = "Prefabs/Tools/Duster";
-inline constexpr const char* kBrushTemplate = "Prefabs/Tools/Brush";
-inline constexpr const char* kSpongeTemplate = "Prefabs/Tools/Sponge";
-
-std::string ItemTemplatePath(int room, std::string_view name);
-std::string RoomPicturePath(int room);
 
 }  // namespace scenes

@@ -10,6 +10,7 @@
 
 #include "content/item_key.h"
 #include "content/items_data.h"
+#include "content/room_names.h"
 #include "engine/anim/animator.h"
 #include "engine/anim/particle_system.h"
 #include "engine/physics/physics2d.h"
@@ -41,7 +42,9 @@ using namespace ui;
 
 namespace {
 
-constexpr const char* kCollisionLayers[] = {"Trash", "Tool1Interact", "Tool2Interact", "Tool3Interact"};
+// The collision layers, in the order they are defined: the bins', then each slot's dirt.
+const std::vector<std::string> kCollisionLayers = {game::names::kTrashLayer, game::names::ToolLayer(1), game::names::ToolLayer(2),
+                                                   game::names::ToolLayer(3)};
 constexpr Color kCameraBackground = Color::Rgba8(40, 34, 48);
 constexpr Color kHudText = Color::Rgba8(70, 45, 110);
 constexpr Color kWhite = Color::White();
@@ -217,17 +220,17 @@ void BuildRoomLayer(engine::Engine& e, Built& b) {
   layer.AddComponent<game::Hand>();
   SceneObject& bg = ImageNode(e, layer, "BG", At(kCenter, {0, 0}, room_layout::kPictureBleedSize), nullptr, kWhite, true);
   b.room->LevelBg = bg.GetComponent<engine::Image>();
-  const int trashLayer = e.physics().NameToLayer("Trash");
+  const int trashLayer = e.physics().NameToLayer(game::names::kTrashLayer);
   for (int n = 1; n <= kRoomCount; ++n) {
     const RoomLayout& layout = RoomLayoutOf(n);
-    SceneObject& room = Node(e, layer, "Room" + std::to_string(n), Fill());
+    SceneObject& room = Node(e, layer, game::names::RoomContainer(n), Fill());
     for (const auto& [name, pos] : layout.anchors) b.anchors[n][name] = &ItemAnchor(e, room, name, pos);
     const Vec2 border = layout.dragBorder.value_or(room_layout::kDefaultDragBorder);
     Node(e, room, "TopLeftBorder", At(kCenter, border, {0, 0}));
     for (size_t i = 0; i < layout.trash.size(); ++i) {
       const TrashBin& t = layout.trash[i];
       // A world object under the room's container: it scales with the picture and goes with it.
-      SceneObject& bin = e.CreateObject(i == 0 ? "Trash" : "Trash" + std::to_string(i + 1), &room);
+      SceneObject& bin = e.CreateObject(game::names::TrashBin(i), &room);
       bin.transform().SetLocalPosition({t.pos.x, t.pos.y, 0});
       bin.layer = trashLayer;
       auto& sr = bin.AddComponent<engine::SpriteRenderer>();
@@ -249,7 +252,7 @@ void BuildHintLayer(engine::Engine& e, Built& b) {
   bg.GetComponent<engine::Image>()->SetEnabled(false);  // the room gives it its picture
   for (int n = 1; n <= kRoomCount; ++n) {
     const RoomLayout& layout = RoomLayoutOf(n);
-    SceneObject& room = Node(e, layer, "Room" + std::to_string(n), Fill());
+    SceneObject& room = Node(e, layer, game::names::RoomContainer(n), Fill());
     // Every anchor: the hint copies hang under the goal anchors and the start anchors of turned items.
     for (const auto& [name, pos] : layout.anchors) Anchor(e, room, name, pos);
     // The bin stays in the solved room too.
@@ -352,10 +355,9 @@ SceneObject* BuildToolBar(engine::Engine& e, SceneObject& hud) {
   SceneObject& bar = Node(e, hud, "ToolBar", At(kBottomLeft, {m, m}, {3 * pitch, pitch}, kBottomLeft));
   SceneObject* first = nullptr;
   for (int k = 1; k <= 3; ++k) {
-    const std::string n = "0" + std::to_string(k);
     // The slot's centre is its position: the tutorial's pointer starts on slot 1 there.
-    SceneObject& slot = Node(e, bar, "Tool" + n, At(kBottomLeft, {size / 2 + (k - 1) * pitch, size / 2}, {size, size}));
-    SceneObject& mask = ImageNode(e, slot, "Tool" + n + "Mask", Fill(), ArtSprite("art/ui/ToolSlot.svg"), kWhite, true);
+    SceneObject& slot = Node(e, bar, game::names::ToolSlot(k), At(kBottomLeft, {size / 2 + (k - 1) * pitch, size / 2}, {size, size}));
+    SceneObject& mask = ImageNode(e, slot, game::names::ToolSlotMask(k), Fill(), ArtSprite("art/ui/ToolSlot.svg"), kWhite, true);
     mask.AddComponent<engine::Mask>();
     SceneObject& usedUp = ImageNode(e, slot, "toolInactive", Fill(), ArtSprite("art/ui/ToolInactive.svg"));
     usedUp.GetComponent<engine::Image>()->SetEnabled(false);
@@ -561,7 +563,7 @@ void BuildParticles(engine::Engine& e, Built& b) {
 }  // namespace
 
 void BuildRoomScene(engine::Engine& e) {
-  for (const char* layer : kCollisionLayers) e.physics().DefineLayer(layer);
+  for (const std::string& layer : kCollisionLayers) e.physics().DefineLayer(layer);
   e.renderer().minPressAcrossDp = kFingerDp;
   Built b;
   BuildCamera(e, b);
@@ -586,10 +588,10 @@ void BuildRoomScene(engine::Engine& e) {
 }
 
 void RegisterRoomScene(engine::Engine& engine) {
-  for (const char* layer : kCollisionLayers) engine.physics().DefineLayer(layer);
+  for (const std::string& layer : kCollisionLayers) engine.physics().DefineLayer(layer);
   RegisterRoomContent(engine);
   RegisterRoomDump();
-  engine.RegisterScene("Room", BuildRoomScene);
+  engine.RegisterScene(game::names::kRoomScene, BuildRoomScene);
 }
 
 }  // namespace scenes

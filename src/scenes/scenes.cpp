@@ -1,6 +1,7 @@
 // Registration of the game's scenes.
 #include "scenes/scenes.h"
 
+#include "content/room_names.h"
 #include "engine/scene/engine.h"
 #include "playtest/autoplayer.h"
 #include "room/room_scene.h"
@@ -31,10 +32,10 @@ void CreateKeptObjects(engine::Engine& engine, const std::string& scene, const G
     player.AddComponent<game::AutoPlayer>().advance = true;
   }
   // The intro creates them itself; the engine's demo needs none.
-  if (scene == kIntroScene || scene == "Demo") return;
+  if (scene == game::names::kIntroScene || scene == game::names::kDemoScene) return;
   CreateAllKeptObjects(engine, options.reviewMode);
 }
 
-std::string FirstScene() { return kIntroScene; }
+std::string FirstScene() { return game::names::kIntroScene; }
 
 }  // namespace scenes

@@ -4,12 +4,14 @@
 #include "engine/prefs/prefs_store.h"
 #include "engine/scene/engine.h"
 #include "state/prefs_keys.h"
+#include "state/room_choice.h"
 #include "state/tutorial_state.h"
 
 namespace game {
 
 GameData::Statics GameData::statics;
 TutorialState::Statics TutorialState::statics;
+RoomChoice::Statics RoomChoice::statics;
 
 void GameData::Init() {
   bOutOfTime = false;

@@ -6,6 +6,7 @@
 #include "frontend/scene_controllers.h"
 #include "state/game_data.h"
 #include "state/prefs_keys.h"
+#include "state/room_choice.h"
 #include "support/harness.h"
 #include "support/fresh_statics.h"
 
@@ -14,17 +15,11 @@ using game::GameData;
 
 namespace {
 
-int& ChosenRoom() {
-  static int room = 0;
-  return room;
-}
-
 struct FlowFixture : ::testing::Test {
   test::Harness h;
   Engine& e = h.engine();
   void SetUp() override {
     test::ResetGameStatics();
-    ChosenRoom() = 0;
     auto blockAll = [](Engine& en) {
       SceneObject& canvas = en.CreateUIObject("Canvas");
       canvas.AddComponent<Canvas>();
@@ -42,7 +37,7 @@ struct FlowFixture : ::testing::Test {
     e.RegisterScene("Map", [blockAll](Engine& en) {
       blockAll(en);
       for (int i = 1; i <= 8; ++i) en.CreateUIObject("ButtonPlayRoom" + std::to_string(i)).AddComponent<Button>();
-      en.CreateObject("Main Camera").AddComponent<game::MapScene>().selectRoom = [](int roomNo) { ChosenRoom() = roomNo; };
+      en.CreateObject("Main Camera").AddComponent<game::MapScene>();
     });
     e.RegisterScene("Room", [](Engine& en) { en.CreateObject("RoomMarker"); });
   }
@@ -105,7 +100,7 @@ TEST_F(FlowFixture, EnteringARoomSetsItAndBlocksTouchesDuringTheWait) {
   h.Frames(1);
   Controller<game::MapScene>()->btnPlayClick(3);
   EXPECT_EQ(GameData::CurrentLevel, 3);
-  EXPECT_EQ(ChosenRoom(), 3);  // handed to the room scene (the real layout's wiring: FrontScreens)
+  EXPECT_EQ(game::RoomChoice::statics.selectedRoom, 3);  // what the room scene builds
   EXPECT_TRUE(e.Find("Canvas/BlockAll")->GetComponent<CanvasGroup>()->blocksRaycasts);
   h.Seconds(0.35f);
   EXPECT_EQ(e.ActiveSceneName(), "Room");

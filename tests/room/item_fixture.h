@@ -1,6 +1,6 @@
 // A small room for the item, glow and particle tests: the main camera with a task recorder in the
 // room controller's place, a canvas with the anchors of room 1, a trash bin, the highlight, a sound
-// manager whose plays can be counted, and item templates placed the way the room set-up places them.
+// manager whose plays can be counted, and item templates placed by the room's own item set-up.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -12,6 +12,7 @@
 
 #include "audio/sound_manager.h"
 #include "content/item_key.h"
+#include "content/room_names.h"
 #include "engine/physics/physics2d.h"
 #include "engine/render/renderer.h"
 #include "engine/render/sprite_renderer.h"
@@ -96,7 +97,7 @@ class ItemRoomTest : public ::testing::Test {
   engine::Engine& E() { return h.engine(); }
 
   void BuildRoom() {
-    trashLayer = E().physics().DefineLayer("Trash");
+    trashLayer = E().physics().DefineLayer(game::names::kTrashLayer);
 
     camera = &test::MainCamera(E());
     camera->transform().SetPosition({0, 0, -10});
@@ -108,7 +109,7 @@ class ItemRoomTest : public ::testing::Test {
     SceneObject& layer = E().CreateUIObject("ImageBG", canvas);
     room = &E().CreateUIObject("Room1", &layer);
 
-    SceneObject& trash = E().CreateObject("Trash");
+    SceneObject& trash = E().CreateObject(game::names::TrashBin(0));
     trash.layer = trashLayer;
     trash.transform().SetPosition(kTrashAt);
     trash.AddComponent<engine::CircleCollider2D>().radius = 0.5f;
@@ -158,29 +159,26 @@ class ItemRoomTest : public ::testing::Test {
     });
   }
 
-  // Creates and fills an item as the room set-up does.
+  // Creates an item and fills it through the room's own set-up (Item::SetUp), from a record made
+  // of the placement.
   Item& Place(const std::string& name, const Placement& p) {
-    if (!E().resources().HasTemplate("Items/Room1/" + name)) Template(name);
-    SceneObject* o = E().Instantiate("Items/Room1/" + name);
+    if (!E().resources().HasTemplate(game::ItemTemplatePath(1, name))) Template(name);
     SceneObject* start = anchors.at(p.start);
-    o->SetParent(start);
-    start->transform().SetLocalScale(Vec3::One());
-    o->transform().SetLocalPosition({});
-    o->transform().SetLocalScale({kItemScale, kItemScale, 1});
-    o->transform().Rotate(p.startRot);
+    SceneObject* o = E().Instantiate(game::ItemTemplatePath(1, name), start);
+    game::ItemData data;
+    data.ACTION = p.action;
+    data.SCALE = {kItemScale, kItemScale};
+    data.START_ROT = static_cast<int32_t>(p.startRot);
+    data.END_ROT = p.endRot;
+    data.END_SCALE_FACTOR = p.endScale;
+    data.ITEM_HOLDER = p.holder;
+    data.DESTROY_WITH_I_H = p.destroyWithHolder;
+    data.ITEMS_LIST = p.dependents;
+    for (const std::string& a : p.alternatives) data.END_POS_ANCHOR2 += (data.END_POS_ANCHOR2.empty() ? "" : ";") + a;
+    data.PREFAB2 = p.alternativePrefabs;
     Item& it = *o->GetComponent<Item>();
-    it.itemActionType = p.action;
-    it.startRotation = p.startRot;
-    it.endRotation = p.endRot;
-    it.endScaleFactor = p.endScale;
-    o->name = name;
-    it.itemHolder = p.holder;
-    it.destroyWithItemHolder = p.destroyWithHolder;
-    it.DepnedentItemsList = p.dependents;
-    it.StartPosition = o->transform().Position();
-    if (!p.goal.empty()) it.EndPosition = anchors.at(p.goal);
-    for (const std::string& a : p.alternatives) it.alternativeEndPositions.emplace_back(anchors.at(a));
-    it.alternativePrefabsName = p.alternativePrefabs;
+    SceneObject* goal = p.goal.empty() ? nullptr : anchors.at(p.goal);
+    it.SetUp(name, data, *start, goal, [this](const std::string& a) { return anchors.at(a); });
     return it;
   }
 

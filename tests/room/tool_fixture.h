@@ -9,6 +9,7 @@
 #include <string>
 
 #include "audio/sound_manager.h"
+#include "content/room_names.h"
 #include "engine/anim/animator.h"
 #include "engine/physics/physics2d.h"
 #include "engine/render/renderer.h"
@@ -69,7 +70,7 @@ class ToolRoomTest : public ::testing::Test {
   engine::Engine& E() { return h.engine(); }
 
   void BuildRoom() {
-    for (const char* layer : {"Tool1Interact", "Tool2Interact", "Tool3Interact"}) E().physics().DefineLayer(layer);
+    for (int k = 1; k <= game::names::kToolSlots; ++k) E().physics().DefineLayer(game::names::ToolLayer(k));
 
     camera = &test::MainCamera(E());
     camera->transform().SetPosition({0, 0, -10});
@@ -78,15 +79,14 @@ class ToolRoomTest : public ::testing::Test {
     canvas->AddComponent<engine::Canvas>();
 
     for (int k = 0; k < 3; ++k) {
-      std::string n = "0" + std::to_string(k + 1);
-      SceneObject& holder = E().CreateUIObject("Tool" + n, canvas);
+      SceneObject& holder = E().CreateUIObject(game::names::ToolSlot(k + 1), canvas);
       holder.transform().SetAnchoredPosition({-800.0f + 200.0f * static_cast<float>(k), -420});
       holder.transform().SetSizeDelta({160, 160});
       // Drawn under the slot, so it never takes the tool's touches.
       SceneObject& mark = E().CreateUIObject("toolInactive", &holder);
       mark.transform().SetSizeDelta({140, 140});
       mark.AddComponent<engine::Image>().SetEnabled(false);
-      SceneObject& slot = E().CreateUIObject("Tool" + n + "Mask", &holder);
+      SceneObject& slot = E().CreateUIObject(game::names::ToolSlotMask(k + 1), &holder);
       slot.transform().SetSizeDelta({140, 140});
       slot.AddComponent<engine::Mask>();
       slot.AddComponent<engine::Image>();
@@ -133,7 +133,7 @@ class ToolRoomTest : public ::testing::Test {
   // Dirt for slot `slot` (1..3) at a world point.
   DirtProbe& AddDirt(const char* name, int slot, Vec3 at, float radius = 0.3f) {
     SceneObject& o = E().CreateObject(name);
-    o.layer = E().physics().NameToLayer("Tool" + std::to_string(slot) + "Interact");
+    o.layer = E().physics().NameToLayer(game::names::ToolLayer(slot));
     o.transform().SetPosition(at);
     o.AddComponent<engine::CircleCollider2D>().radius = radius;
     return o.AddComponent<DirtProbe>();

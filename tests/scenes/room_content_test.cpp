@@ -49,9 +49,6 @@ constexpr float kMinItemThickness = 25;
 constexpr float kHalfItem = 50;
 constexpr float kReferenceAspect = 16.0f / 9.0f;
 
-bool HasGoal(ItemActionType a) {
-  return a == ItemActionType::move || a == ItemActionType::moveAndChangeSprite || a == ItemActionType::changeSprite;
-}
 bool IsDropTarget(ItemActionType a) { return a == ItemActionType::move || a == ItemActionType::moveAndChangeSprite; }
 
 float Dist(Vec2 a, Vec2 b) { return std::hypot(a.x - b.x, a.y - b.y); }
@@ -102,7 +99,7 @@ TEST_P(RoomContent, EveryTemplateInstantiatesAsAnItem) {
   for (const auto& entry : *table) {
     for (const std::string& name : TemplatesOf(entry.key, entry.value)) {
       if (!checked.insert(name).second) continue;
-      const std::string path = scenes::ItemTemplatePath(room, name);
+      const std::string path = game::ItemTemplatePath(room, name);
       SceneObject* o = h.engine().Instantiate(path);
       ASSERT_NE(o, nullptr) << "room " << room << ": template " << path << " (for " << entry.key << ") is missing";
       auto* sr = o->GetComponent<engine::SpriteRenderer>();
@@ -156,13 +153,13 @@ TEST_P(RoomContent, AnchorsExistInTheRoomAndHintLayers) {
   for (const auto& entry : *table) {
     const ItemData& d = entry.value;
     std::vector<std::string> anchors = game::SplitList(d.START_POS_ANCHORS, false);
-    if (HasGoal(d.ACTION)) anchors.push_back(d.END_POS_ANCHOR);
+    if (game::Item::HasGoal(d.ACTION)) anchors.push_back(d.END_POS_ANCHOR);
     for (const std::string& alt : game::SplitList(d.END_POS_ANCHOR2, true)) anchors.push_back(alt);
     for (const std::string& a : anchors)
       EXPECT_NE(find("ImageBG", a), nullptr) << "room " << room << ": anchor ImageBG/Room" << n << "/" << a << " (" << entry.key << ")";
     // Hint copies hang under the goal, or under the start of an item that only turns.
     std::vector<std::string> hints;
-    if (HasGoal(d.ACTION)) hints.push_back(d.END_POS_ANCHOR);
+    if (game::Item::HasGoal(d.ACTION)) hints.push_back(d.END_POS_ANCHOR);
     if (d.ACTION == ItemActionType::rotate) hints = game::SplitList(d.START_POS_ANCHORS, false);
     for (const std::string& a : hints)
       EXPECT_NE(find("HelpImageBG", a), nullptr) << "room " << room << ": hint anchor HelpImageBG/Room" << n << "/" << a;

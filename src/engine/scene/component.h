@@ -129,6 +129,7 @@ class Component : public Object {
  private:
   friend class SceneObject;
   friend class Engine;
+  friend class LifeCycle;
   SceneObject* owner_ = nullptr;
   uint16_t hookMask_ = 0;
   bool enabled_ = true;

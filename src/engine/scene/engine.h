@@ -13,6 +13,7 @@
 #include "engine/core/math.h"
 #include "engine/core/platform.h"
 #include "engine/routine/scheduler.h"
+#include "engine/scene/life_cycle.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_object.h"
 
@@ -83,8 +84,9 @@ class Engine {
   SceneObject& CreateUIObject(std::string name, SceneObject* parent = nullptr);
   // Creates a copy of a resource template; nullptr (and one error line) when there is none.
   SceneObject* Instantiate(std::string_view templatePath, SceneObject* parent = nullptr);
-  void Destroy(SceneObject* object);
-  void Destroy(Component* component);
+  // At the end of the frame.
+  void Destroy(SceneObject* object) { life_.Destroy(object); }
+  void Destroy(Component* component) { life_.Destroy(component); }
   void DontDestroyOnLoad(SceneObject* object);
   // Finds an active object by name, or by path of names ("Canvas/BlockAll").
   SceneObject* Find(std::string_view nameOrPath) const;
@@ -119,30 +121,17 @@ class Engine {
   void ForEachRoot(Fn&& fn) const {
     for (const std::vector<SceneObject*>* roots : {&active_->roots(), &kept_->roots()})
       for (size_t i = 0, n = roots->size(); i < n; ++i) {
-        if (i + kPrefetchAhead < n) Prefetch((*roots)[i + kPrefetchAhead]);
+        // Asking for the ones a few steps ahead hides most of the wait for memory.
+        if (i + prefetch::kPassAhead < n) prefetch::Line((*roots)[i + prefetch::kPassAhead]);
         fn(*(*roots)[i]);
       }
-  }
-  // Walks over many objects ask for the ones a few steps ahead: where a scene outgrows the
-  // caches, that hides most of the wait for memory.
-  static constexpr size_t kPrefetchAhead = 8;
-  static void Prefetch(const void* p) {
-    __builtin_prefetch(p);
-    __builtin_prefetch(static_cast<const char*>(p) + 48);
   }
   size_t ObjectCount() const;
 
   // Building: objects created between BeginBuild and the matching EndBuild are awoken together at
   // the end, as a scene or template is built whole before its components wake.
-  void BeginBuild() {
-    if (buildDepth_++ == 0) {
-      // 0 means no build; past 2^32 builds the count starts again at 1 (an object would have to
-      // outlive four billion builds to be taken for one of the open build's).
-      if (++buildSerial_ == 0) ++buildSerial_;
-      openBuild_ = buildSerial_;
-    }
-  }
-  void EndBuild();
+  void BeginBuild() { life_.BeginBuild(); }
+  void EndBuild() { life_.EndBuild(); }
 
   // Scenes.
   void RegisterScene(std::string name, SceneBuilder builder);
@@ -222,41 +211,21 @@ class Engine {
 
   // Component bookkeeping (called by SceneObject and Component).
   void OnComponentAttached(Component& c);
-  void OnActivated(SceneObject& o);
-  void OnDeactivated(SceneObject& o);
-  void OnComponentEnabled(Component& c, bool enabled);
+  void OnActivated(SceneObject& o) { life_.Activated(o); }
+  void OnDeactivated(SceneObject& o) { life_.Deactivated(o); }
+  void OnComponentEnabled(Component& c, bool enabled) { life_.Enabled(c, enabled); }
   void Reparent(SceneObject& o, SceneObject* newParent);
   void MoveTree(SceneObject& root, bool toKept);
 
  private:
-  void Wake(Component& c);
   void CarryOutSceneLoad();
   void WaitForArt();
   void Phase(FramePhase p) {
     if (framePhaseHook) framePhaseHook(p);
   }
-  void RunStarts();
   void RunInvokes();
-  void DestroyPending();
-  void DestroyNow(SceneObject* o, bool detach);
-  void DestroyComponent(Component& c);
-  bool SayGoodbyeWatched(Component& c);
-  bool DestroyPartsWatched(SceneObject& o, const ChildList& children);
-  void DropFromFrameLists();
-  void ForgetDestroyedStarts();
-  void DestroyAllObjectsOf(Scene& s);
-  bool EmptyQuietly(Scene& s);
-  void ForgetQueuedOf(const Scene& s);
-  void FinishDestroysUnderWay(const Scene& s);
-  bool SayingGoodbye(const Component& c) const {
-    for (const Goodbye* g = goodbye_; g; g = g->outer)
-      if (g->component == &c) return true;
-    return false;
-  }
   // The scene an object belongs to: the kept one or the active one.
   Scene& SceneOf(const SceneObject& o) { return o.persistent_ ? *kept_ : *active_; }
-  // A scene emptied at once is counted, so that a destroy under way can tell its objects went.
-  void CountEmptied(const Scene& s) { ++emptied_[&s == kept_.get() ? 1 : 0]; }
 
   Platform& platform_;
   Scheduler scheduler_;
@@ -268,6 +237,8 @@ class Engine {
 
   std::unique_ptr<Scene> active_;
   std::unique_ptr<Scene> kept_;
+  // Every object's and component's life, and the lists of them it keeps.
+  LifeCycle life_;
   std::map<std::string, SceneBuilder, std::less<>> sceneBuilders_;
   std::string pendingScene_;
   std::shared_ptr<LoadOperation> pendingOp_;
@@ -279,60 +250,7 @@ class Engine {
   std::vector<SceneListener> sceneListeners_;
 
   std::vector<PlatformEvent> injected_;
-  // The components whose frame hooks run, each list in the order they woke.
-  std::vector<Component*> updaters_;
-  std::vector<Component*> lateUpdaters_;
-  std::vector<Component*> tickers_;
-  // Where a frame's pass over one of those lists is (the next entry, and the end it stops at: what
-  // wakes meanwhile waits for the next frame). A hook that loads a scene at once drops the old
-  // scene's entries from under the pass, and moves its place with them.
-  struct Pass {
-    size_t at = 0, end = 0;
-  };
-  Pass updating_, lateUpdating_, ticking_;
-  // Destroyed components still in those lists, and in the start queues.
-  size_t goneUpdaters_ = 0, goneLateUpdaters_ = 0, goneTickers_ = 0, goneStarts_ = 0;
-  std::vector<SceneObject*> freed_;   // destroyed this frame, freed at its end
-  // The objects of the scene being emptied, while its walk runs, and how many it has visited.
-  const std::vector<std::unique_ptr<SceneObject>>* emptying_ = nullptr;
-  size_t emptyingVisited_ = 0;
-  std::vector<SceneObject*> swept_;   // live objects that lost a component this frame
-  uint64_t freeEpoch_ = 0;            // counts the times objects were freed
-  std::vector<Component*> startQueue_;  // woken, waiting for their first frame
-  std::vector<Component*> starting_;    // the batch RunStarts is going through
-  std::vector<SceneObject*> awakePending_;            // the open build's objects, as made
-  std::vector<Component*> awakePendingComponents_;    // and their components, as added
-  bool pendingInObjectOrder_ = true;                  // those follow the objects' order
-  const SceneObject* lastPendingOwner_ = nullptr;
   std::vector<InvokeEntry> invokes_;
-  std::vector<SceneObject*> destroyQueue_;
-  std::vector<Component*> componentDestroyQueue_;
-  // How far the end-of-frame destroy has gone through those queues. The queues hold raw pointers:
-  // a scene emptied at once takes its entries out of them, and the destroy goes on from here.
-  size_t destroyQueueAt_ = 0, componentDestroyQueueAt_ = 0;
-  // The times each scene was emptied at once: [0] the active one, [1] the kept one. A destroy under
-  // way tells by them that its object or component went meanwhile with its scene.
-  uint64_t emptied_[2] = {0, 0};
-  uint64_t& EmptiedCount(const SceneObject& o) { return emptied_[o.persistent_ ? 1 : 0]; }
-  // The objects being destroyed now outside a whole-scene walk, with their children, innermost
-  // first (each lives in its destroy's own frame): a scene emptied from one of their hooks
-  // finishes them first, so that all still say goodbye.
-  struct Destroying {
-    SceneObject* object;
-    const ChildList* children;
-    const Destroying* outer;
-  };
-  const Destroying* destroying_ = nullptr;
-  // The components whose OnDestroy runs now, innermost first, in the same way.
-  struct Goodbye {
-    const Component* component;
-    const Goodbye* outer;
-  };
-  const Goodbye* goodbye_ = nullptr;
-  int buildDepth_ = 0;
-  uint32_t openBuild_ = 0;    // the outermost build in progress (0: none); objects made in it wait
-  uint32_t buildSerial_ = 0;  // counts the builds
-  bool AwakePending(const SceneObject& o) const { return o.buildId_ != 0 && o.buildId_ == openBuild_; }
   bool quitRequested_ = false;
   std::string failure_;
   bool shutDown_ = false;

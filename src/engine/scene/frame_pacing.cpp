@@ -11,7 +11,7 @@ namespace engine {
 double Engine::NextFrameTime(const Component** busy) const {
   const double now = time.time;
   // What is under way is carried on in the next frame.
-  if (activeFrame_ == time.frameCount || quitRequested_ || waitingForArt_ || sceneUnseen_ || !pendingScene_.empty() || pendingOp_ || !startQueue_.empty() ||
+  if (activeFrame_ == time.frameCount || quitRequested_ || waitingForArt_ || sceneUnseen_ || !pendingScene_.empty() || pendingOp_ || life_.StartsQueued() ||
       !injected_.empty() || scheduler_.WaitsForFrames() || (drawEnabled && platform_.NeedsRedraw()))
     return now;
   double next = std::max(now, scheduler_.NextWakeTime());
@@ -23,18 +23,7 @@ double Engine::NextFrameTime(const Component** busy) const {
     const Component* c = i.owner.get();
     if (!c || c->gameObject().ActiveInHierarchy()) next = std::min(next, std::max(now, i.nextTime));
   }
-  auto ask = [&](const std::vector<Component*>& list, bool needsStart) {
-    for (const Component* c : list) {
-      if (next <= now) return;
-      if ((needsStart && !c->started_) || !c->enabled_ || c->destroyed_ || !c->ownerActive_) continue;
-      next = std::min(next, std::max(now, c->NextActiveTime(now)));
-      if (busy && next <= now) *busy = c;
-    }
-  };
-  ask(updaters_, true);
-  ask(lateUpdaters_, true);
-  ask(tickers_, false);
-  return next;
+  return life_.NextActiveTime(now, next, busy);
 }
 
 }  // namespace engine

@@ -19,6 +19,7 @@ class Scene {
 
  private:
   friend class Engine;
+  friend class LifeCycle;
   friend class SceneObject;
   std::string name_;
   std::vector<std::unique_ptr<SceneObject>> objects_;

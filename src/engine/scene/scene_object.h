@@ -127,6 +127,7 @@ class SceneObject : public Object {
 
  private:
   friend class Engine;
+  friend class LifeCycle;
   friend class Scene;
   void Attach(std::unique_ptr<Component> c, uint32_t mask);
   void UpdateActiveInHierarchy(bool parentActive);

@@ -20,14 +20,16 @@ constexpr std::string_view kBlanks = " \t\r\v\f";
 constexpr std::string_view kExpectLog = "expect-log";
 constexpr std::string_view kBackKey = "back";
 
-struct CommandSpec {
+// How one script command is written: its word, what it does, how many arguments it takes, and
+// the usage line an error shows.
+struct CommandSyntax {
   std::string_view name;
   ScriptOp op;
   size_t minArgs, maxArgs;
   std::string_view usage;
 };
 
-constexpr std::array<CommandSpec, 15> kCommands = {{
+constexpr std::array<CommandSyntax, 15> kCommands = {{
     {"wait", ScriptOp::Wait, 1, 1, "wait SECONDS"},
     {"frames", ScriptOp::Frames, 1, 1, "frames COUNT"},
     {"tap", ScriptOp::Tap, 1, 1, "tap TARGET"},
@@ -46,12 +48,12 @@ constexpr std::array<CommandSpec, 15> kCommands = {{
 }};
 
 // The kinds of input command, by the word that follows "input".
-struct InputSpec {
+struct InputKind {
   std::string_view name;
   PlatformEvent::Type type;
   size_t args;  // after the kind's word: 1 (a target, the pointer optional), 1 (a key or a size) or 0
 };
-constexpr std::array<InputSpec, 8> kInputs = {{
+constexpr std::array<InputKind, 8> kInputs = {{
     {"press", PlatformEvent::Type::PointerDown, 1},
     {"move", PlatformEvent::Type::PointerMove, 1},
     {"release", PlatformEvent::Type::PointerUp, 1},
@@ -67,15 +69,15 @@ bool IsPointerInput(PlatformEvent::Type t) {
   return t == PlatformEvent::Type::PointerDown || t == PlatformEvent::Type::PointerMove || t == PlatformEvent::Type::PointerUp;
 }
 
-const CommandSpec* FindCommand(std::string_view name) {
-  for (const auto& spec : kCommands)
-    if (spec.name == name) return &spec;
+const CommandSyntax* FindCommand(std::string_view name) {
+  for (const auto& syntax : kCommands)
+    if (syntax.name == name) return &syntax;
   return nullptr;
 }
 
-const CommandSpec& SpecOf(ScriptOp op) {
-  for (const auto& spec : kCommands)
-    if (spec.op == op) return spec;
+const CommandSyntax& SyntaxOf(ScriptOp op) {
+  for (const auto& syntax : kCommands)
+    if (syntax.op == op) return syntax;
   return kCommands.front();
 }
 
@@ -200,17 +202,17 @@ bool ParseLine(std::string_view line, int number, ScriptParseResult& result) {
   size_t wordEnd = start;
   while (wordEnd < line.size() && !IsBlank(line[wordEnd]) && line[wordEnd] != '#') ++wordEnd;
   std::string_view word = line.substr(start, wordEnd - start);
-  const CommandSpec* spec = FindCommand(word);
-  if (!spec) return fail("unknown command " + Quote(word));
+  const CommandSyntax* syntax = FindCommand(word);
+  if (!syntax) return fail("unknown command " + Quote(word));
 
   ScriptCommand command;
-  command.op = spec->op;
+  command.op = syntax->op;
   command.line = number;
 
-  if (spec->op == ScriptOp::ExpectLog) {
+  if (syntax->op == ScriptOp::ExpectLog) {
     // The text is kept whole: a log line may hold '#' and runs of spaces.
     std::string_view rest = line.substr(wordEnd);
-    if (rest.size() < 2 || !IsBlank(rest[0])) return fail("missing the log text, expected: " + std::string(spec->usage));
+    if (rest.size() < 2 || !IsBlank(rest[0])) return fail("missing the log text, expected: " + std::string(syntax->usage));
     command.text = std::string(rest.substr(1));
     result.commands.push_back(std::move(command));
     return true;
@@ -218,7 +220,7 @@ bool ParseLine(std::string_view line, int number, ScriptParseResult& result) {
 
   std::string_view rest = line.substr(wordEnd);
   rest = rest.substr(0, rest.find('#'));
-  if (spec->op == ScriptOp::Step) {
+  if (syntax->op == ScriptOp::Step) {
     // As many lengths as the line holds (a recording writes several frames a line).
     for (size_t i = 0; i < rest.size();) {
       while (i < rest.size() && IsBlank(rest[i])) ++i;
@@ -233,7 +235,7 @@ bool ParseLine(std::string_view line, int number, ScriptParseResult& result) {
       command.steps.push_back(seconds);
       i = end;
     }
-    if (command.steps.empty()) return fail("missing argument, expected: " + std::string(spec->usage));
+    if (command.steps.empty()) return fail("missing argument, expected: " + std::string(syntax->usage));
     result.commands.push_back(std::move(command));
     return true;
   }
@@ -248,12 +250,12 @@ bool ParseLine(std::string_view line, int number, ScriptParseResult& result) {
     args[count++] = rest.substr(i, end - i);
     i = end;
   }
-  if (count < spec->minArgs) return fail("missing argument, expected: " + std::string(spec->usage));
-  if (count > spec->maxArgs) return fail("too many arguments, expected: " + std::string(spec->usage));
+  if (count < syntax->minArgs) return fail("missing argument, expected: " + std::string(syntax->usage));
+  if (count > syntax->maxArgs) return fail("too many arguments, expected: " + std::string(syntax->usage));
 
   std::string error;
   bool ok = true;
-  switch (spec->op) {
+  switch (syntax->op) {
     case ScriptOp::Wait:
     case ScriptOp::Idle:
       ok = ParseSeconds(args[0], command.seconds, error);
@@ -286,7 +288,7 @@ bool ParseLine(std::string_view line, int number, ScriptParseResult& result) {
     case ScriptOp::Step:
       break;  // read whole above
     case ScriptOp::Input: {
-      const InputSpec* kind = nullptr;
+      const InputKind* kind = nullptr;
       for (const auto& k : kInputs)
         if (k.name == args[0]) kind = &k;
       if (!kind) {
@@ -351,7 +353,7 @@ std::string FormatTarget(const ScriptTarget& target) {
 
 std::vector<std::string_view> ScriptCommandNames() {
   std::vector<std::string_view> names;
-  for (const auto& spec : kCommands) names.push_back(spec.name);
+  for (const auto& syntax : kCommands) names.push_back(syntax.name);
   return names;
 }
 
@@ -384,7 +386,7 @@ ScriptParseResult ParseScript(std::string_view text) {
 }
 
 std::string FormatScriptCommand(const ScriptCommand& command) {
-  std::string out(SpecOf(command.op).name);
+  std::string out(SyntaxOf(command.op).name);
   switch (command.op) {
     case ScriptOp::Wait:
     case ScriptOp::Idle:

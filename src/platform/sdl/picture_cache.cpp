@@ -282,9 +282,13 @@ PictureKey PictureCache::KeyFor(const std::string& file, const void* source, flo
   RasterSize exact = ExactRasterSize(width, height);
   bool animating = false;
   if (source) {
-    auto [it, added] = tracks_.try_emplace(source, SizeTrack{exact, 0, pass_});
+    const size_t fileHash = std::hash<std::string>()(file);
+    auto [it, added] = tracks_.try_emplace(source, SizeTrack{exact, 0, pass_, fileHash});
     SizeTrack& t = it->second;
-    if (track && !added) {
+    // Another picture from the same source is not the old one resized: most often it is another
+    // object made where a destroyed one lay, which must not inherit that one's sizes.
+    if (!added && t.file != fileHash) t = SizeTrack{exact, 0, pass_, fileHash};
+    else if (track && !added) {
       if (t.size != exact) {
         t.size = exact;
         // A new window size is not an animation: the picture's size then settles with the window's.

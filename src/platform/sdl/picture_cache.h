@@ -120,10 +120,12 @@ class PictureCache {
     std::condition_variable ready;
     std::vector<std::shared_ptr<Raster>> rasters;
   };
+  // The drawn size of what one source (an object) draws, to tell whether it is animating.
   struct SizeTrack {
     RasterSize size;
     uint64_t changed = 0;  // the pass its size last changed; 0: never
     uint64_t seen = 0;
+    size_t file = 0;  // the hash of the picture's file
   };
 
   void Post(const std::shared_ptr<Raster>& raster, bool background);

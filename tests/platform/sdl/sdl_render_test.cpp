@@ -338,6 +338,33 @@ TEST_F(SdlWindowTest, SizesNoLongerDrawnAreDroppedAndTheCacheStaysInItsBound) {
   EXPECT_EQ(painter.pictureCount(), 6u);
 }
 
+// A size that changes from one frame to the next counts as an animation (drawn at a few steps, not
+// rasterised each frame); a new object where a destroyed one lay (the same source address) draws
+// another picture and is no animation of the old one's.
+TEST_F(SdlWindowTest, AnotherPictureFromTheSameSourceIsNotTakenForAResize) {
+  PainterOptions options;
+  options.threads = 0;
+  options.rasterNowPixels = 1 << 30;
+  Painter painter(platform->renderer(), options);
+  SpritePtr red = SpriteOf(SolidSvg("red.svg", "#ff0000")), green = SpriteOf(SolidSvg("green.svg", "#00ff00"));
+  int object = 0;  // what both commands come from
+  auto draw = [&](const SpritePtr& s, float px) {
+    DrawList list = Black();
+    DrawCommand cmd = Placed(Kind::Sprite, {160, 120}, {px, px});
+    cmd.sprite = s;
+    cmd.source = reinterpret_cast<const SceneObject*>(&object);
+    list.commands = {cmd};
+    painter.Draw(list);
+  };
+  for (int i = 0; i < 10; ++i) draw(red, 100);
+  const size_t atRest = painter.pictureLoads();
+  for (float px = 101; px < 140; px += 3) draw(red, px);  // growing: a few steps, not one a frame
+  EXPECT_LT(painter.pictureLoads() - atRest, 8u);
+  const size_t before = painter.pictureLoads();
+  for (int i = 0; i < 20; ++i) draw(green, 61);
+  EXPECT_EQ(painter.pictureLoads() - before, 1u) << "the green picture is made once, at its own size";
+}
+
 TEST_F(SdlWindowTest, BigPicturesAreMadeOffTheFrameAndOldSizesStandInMeanwhile) {
   for (unsigned threads : {0u, 2u}) {
     SCOPED_TRACE(threads);
