@@ -197,7 +197,7 @@ void CleaningTool::PutBack() {
 bool CleaningTool::IsDirtSpot(engine::Engine& e, Vec3 where) {
   engine::Physics2D& physics = e.physics();
   uint32_t mask = 0;
-  for (int k = 1; k <= static_cast<int>(RoomScene::ToolActionsLeft.size()); ++k) mask |= physics.GetMask("Tool" + std::to_string(k) + "Interact");
+  for (int k = 1; k <= static_cast<int>(RoomScene::ToolActionsLeft.size()); ++k) mask |= physics.GetMask(names::ToolLayer(k));
   return mask != 0 && !physics.OverlapCircleAll(where.xy(), kCleanRadius, mask).empty();
 }
 

@@ -388,6 +388,31 @@ async function languages() {
   }
 }
 
+// Calmer motion starts on where the browser asks for less motion, until the player chooses.
+async function reducedMotion() {
+  console.log('== prefers-reduced-motion');
+  const browser = await launch();
+  try {
+    const page = await newPage(browser, { width: 1280, height: 720 });
+    await page.emulateMediaFeatures([{ name: 'prefers-reduced-motion', value: 'reduce' }]);
+    await open(page);
+    let s = await waitFor(page, 'the home screen', (st) => st.scene === 'Home');
+    check(s['PlayerOptions.ReducedMotion'] === true && s.prefs.ReducedMotion === undefined,
+          `Calmer motion is on where the browser asks, with nothing stored (${s['PlayerOptions.ReducedMotion']})`);
+    await pause(300);
+    await tap(page, 'btnSettings');
+    await pause(800);
+    await tap(page, 'btnReducedMotion');
+    await pause(300);
+    s = await dump(page);
+    check(s['PlayerOptions.ReducedMotion'] === false && s.prefs.ReducedMotion === 0,
+          `the player's choice is stored and wins over the browser's (${s['PlayerOptions.ReducedMotion']}, stored ${s.prefs.ReducedMotion})`);
+    check(page.errors.length === 0, `no console error (${page.errors.slice(0, 3).join(' | ')})`);
+  } finally {
+    await browser.close();
+  }
+}
+
 // A download that fails shows a message instead of a blank canvas.
 async function failedDownload(file, how) {
   console.log(`== ${file}: ${how}`);
@@ -416,6 +441,7 @@ try {
   await refusedStorage();
   await damagedStorage();
   await languages();
+  await reducedMotion();
   await failedDownload('tidyrooms.data', 'connection lost');
   await failedDownload('tidyrooms.wasm', 'not found');
 } catch (e) {
