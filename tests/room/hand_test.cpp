@@ -2,6 +2,7 @@
 // puts it back, and the taps that already meant something keep their meaning.
 #include <gtest/gtest.h>
 
+#include "content/room_names.h"
 #include "engine/prefs/prefs_store.h"
 #include "room/goal_outlines.h"
 #include "room/hand.h"
@@ -191,7 +192,7 @@ TEST(HandInTheRoom, ATappedToolCleansTheDirtItIsForAndIsRefusedOnOtherDirt) {
   ASSERT_TRUE(duster);
   auto dirtOn = [&](int slot) -> game::Item* {
     for (game::Item* it : e.FindComponents<game::Item>())
-      if (it->itemActionType == game::ItemActionType::clean && physics.LayerToName(it->gameObject().layer) == "Tool" + std::to_string(slot) + "Interact")
+      if (it->itemActionType == game::ItemActionType::clean && physics.LayerToName(it->gameObject().layer) == game::names::ToolLayer(slot))
         return it;
     return nullptr;
   };
