@@ -233,6 +233,18 @@ int RunWindow(const Options& o, const engine::AdSimulation& ads, const std::vect
     return 1;
   }
   engine::Engine engine(*platform);
+  // A host answering from a thread of its own wakes the loop from its sleep; the calls stop before
+  // the window goes.
+  struct HostWakeUp {
+    explicit HostWakeUp(engine::SdlPlatform* p) {
+      if (game::myAdController::host) game::myAdController::host->SetWakeUp([p] { p->WakeUp(); });
+    }
+    ~HostWakeUp() {
+      if (game::myAdController::host) game::myAdController::host->SetWakeUp({});
+    }
+    HostWakeUp(const HostWakeUp&) = delete;
+    HostWakeUp& operator=(const HostWakeUp&) = delete;
+  } hostWakeUp(platform.get());
   std::unique_ptr<Recorder> recorder;
   if (!o.recordPath.empty()) {
     recorder = std::make_unique<Recorder>(o.recordPath, engine,

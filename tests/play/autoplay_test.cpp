@@ -99,6 +99,17 @@ TEST_P(TapToPlaceRooms, WinsByTapsAloneFromSeveralStartLayouts) {
   }
 }
 
+TEST(AutoPlay, FollowsTheTutorialByTapsAlone) {
+  PlayWorld p({.room = 1, .seed = 2, .tutorial = true, .draw = false, .taps = true});
+  p.Play(kRoomLimit);
+  ExpectWon(p, 1);
+  EXPECT_EQ(game::Tutorial::TutorialPhase, game::TutorialStep::Over);
+  const std::vector<std::string> lines = p.PlayerLines();
+  ASSERT_GE(lines.size(), 3u);
+  EXPECT_THAT(lines[0], StartsWith("lift DusterTool onto "));
+  EXPECT_THAT(lines[2], StartsWith("lift "));
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryRoom, TapToPlaceRooms, ::testing::Range(1, game::RoomScene::kFinalRoom + 1),
                          [](const auto& info) { return "Room" + std::to_string(info.param); });
 

@@ -2,10 +2,12 @@
 // puts it back, and the taps that already meant something keep their meaning.
 #include <gtest/gtest.h>
 
+#include "content/room_names.h"
 #include "engine/prefs/prefs_store.h"
 #include "room/goal_outlines.h"
 #include "room/hand.h"
 #include "room/item_fixture.h"
+#include "room/room_test_fixture.h"
 #include "state/prefs_keys.h"
 
 namespace itemtest {
@@ -173,3 +175,54 @@ TEST_F(HandTest, WithTheOptionOffATapOnADraggableItemDoesNothing) {
 
 }  // namespace
 }  // namespace itemtest
+
+namespace handroom {
+namespace {
+
+// Tools in the real room: a tap lifts one, a tap on its dirt cleans, on other dirt it is refused.
+TEST(HandInTheRoom, ATappedToolCleansTheDirtItIsForAndIsRefusedOnOtherDirt) {
+  roomtest::RoomWorld w({.room = 1});
+  engine::Prefs::SetInt(game::prefs_keys::kTapToPlace, 1);
+  w.PastStartPause();
+  engine::Engine& e = w.engine();
+  engine::Physics2D& physics = e.physics();
+  game::CleaningTool* duster = nullptr;
+  for (game::CleaningTool* t : e.FindComponents<game::CleaningTool>())
+    if (t->ToolNo == 1) duster = t;
+  ASSERT_TRUE(duster);
+  auto dirtOn = [&](int slot) -> game::Item* {
+    for (game::Item* it : e.FindComponents<game::Item>())
+      if (it->itemActionType == game::ItemActionType::clean && physics.LayerToName(it->gameObject().layer) == game::names::ToolLayer(slot))
+        return it;
+    return nullptr;
+  };
+  game::Item* cobweb = dirtOn(1);
+  game::Item* other = dirtOn(2) ? dirtOn(2) : dirtOn(3);
+  ASSERT_TRUE(cobweb && other);
+  const int errors = w.Played("error");
+
+  w.h.Tap(duster->gameObject());
+  EXPECT_TRUE(duster->bDrag);
+  EXPECT_EQ(game::CleaningTool::activeToolNo, 1);
+  w.h.Tap(other->gameObject());
+  EXPECT_EQ(w.Played("error"), errors + 1);
+  EXPECT_FALSE(duster->bDrag);
+  w.h.Seconds(1);
+  EXPECT_EQ(game::CleaningTool::activeToolNo, 0);
+
+  // Tapped again, it goes back without a sound.
+  w.h.Tap(duster->gameObject());
+  w.h.Tap(duster->gameObject());
+  w.h.Seconds(1);
+  EXPECT_EQ(game::CleaningTool::activeToolNo, 0);
+  EXPECT_EQ(w.Played("error"), errors + 1);
+
+  const int left = game::RoomScene::ToolActionsLeft[0];
+  w.h.Tap(duster->gameObject());
+  w.h.Tap(cobweb->gameObject());
+  EXPECT_EQ(game::RoomScene::ToolActionsLeft[0], left - 1);
+  EXPECT_FALSE(cobweb->gameObject().GetComponent<engine::Collider2D>()->enabled());
+}
+
+}  // namespace
+}  // namespace handroom

@@ -714,6 +714,31 @@ async function languages() {
   }
 }
 
+// Calmer motion starts on where the browser asks for less motion, until the player chooses.
+async function reducedMotion() {
+  console.log('== prefers-reduced-motion');
+  const browser = await launch();
+  try {
+    const page = await newPage(browser, { width: 1280, height: 720 });
+    await page.emulateMediaFeatures([{ name: 'prefers-reduced-motion', value: 'reduce' }]);
+    await open(page);
+    let s = await waitFor(page, 'the home screen', (st) => st.scene === 'Home');
+    check(s['PlayerOptions.ReducedMotion'] === true && s.prefs.ReducedMotion === undefined,
+          `Calmer motion is on where the browser asks, with nothing stored (${s['PlayerOptions.ReducedMotion']})`);
+    await pause(300);
+    await tap(page, 'btnSettings');
+    await pause(800);
+    await tap(page, 'btnReducedMotion');
+    await pause(300);
+    s = await dump(page);
+    check(s['PlayerOptions.ReducedMotion'] === false && s.prefs.ReducedMotion === 0,
+          `the player's choice is stored and wins over the browser's (${s['PlayerOptions.ReducedMotion']}, stored ${s.prefs.ReducedMotion})`);
+    check(page.errors.length === 0, `no console error (${page.errors.slice(0, 3).join(' | ')})`);
+  } finally {
+    await browser.close();
+  }
+}
+
 // A download that fails shows a message instead of a blank canvas.
 async function failedDownload(file, how) {
   console.log(`== ${file}: ${how}`);
@@ -741,10 +766,10 @@ try {
     if (process.env.TR_REFERENCE_URL) await compareFrameCost(process.env.TR_REFERENCE_URL);
   } else {
     // TR_WEB_ONLY=NAME runs one part (desktop, phone, pageButton, offline, network, private, damaged,
-    // languages, failures).
+    // languages, reducedMotion, failures).
     const parts = {
       desktop, phone, pageButton: pageButtonClear, offline: installedAndOffline, network: () => phoneNetwork(1),
-      private: refusedStorage, damaged: damagedStorage, languages,
+      private: refusedStorage, damaged: damagedStorage, languages, reducedMotion,
       failures: async () => { await failedDownload('.data', 'connection lost'); await failedDownload('.wasm', 'not found'); },
     };
     const only = process.env.TR_WEB_ONLY;

@@ -29,6 +29,10 @@ class HostActivity {
   virtual void DrainAnswers(const std::function<void(const std::string& entryPoint)>& deliver) { (void)deliver; }
   // Whether answers wait to be handed over: a loop that sleeps while nothing changes runs a frame.
   virtual bool AnswersWaiting() const { return false; }
+  // For a host that answers from threads of its own: `wakeUp` is called on that thread once an
+  // answer is queued, so that a loop asleep until its next timed work runs a frame for it. An empty
+  // function stops the calls; once this returns, no call of the old one is still running.
+  virtual void SetWakeUp(std::function<void()> wakeUp) { (void)wakeUp; }
   const std::vector<std::string>& calls() const { return calls_; }
 
  protected:

@@ -23,9 +23,15 @@ constexpr const char* kStartActivity = "startActivity";
 // still call in while the process is exiting.
 class AnswerQueue {
  public:
+  // The wake-up is called under the lock, so that clearing it waits for a call under way.
   void Push(const char* entry) {
     std::lock_guard lock(mutex_);
     pending_.push_back(entry);
+    if (wakeUp_) wakeUp_();
+  }
+  void SetWakeUp(std::function<void()> wakeUp) {
+    std::lock_guard lock(mutex_);
+    wakeUp_ = std::move(wakeUp);
   }
   std::vector<const char*> Take() {
     std::lock_guard lock(mutex_);
@@ -39,6 +45,7 @@ class AnswerQueue {
  private:
   std::mutex mutex_;
   std::vector<const char*> pending_;
+  std::function<void()> wakeUp_;
 };
 
 AnswerQueue& Answers() {
@@ -330,5 +337,7 @@ void JniHost::DrainAnswers(const std::function<void(const std::string& entryPoin
 }
 
 bool JniHost::AnswersWaiting() const { return !Answers().Empty(); }
+
+void JniHost::SetWakeUp(std::function<void()> wakeUp) { Answers().SetWakeUp(std::move(wakeUp)); }
 
 }  // namespace engine

@@ -42,6 +42,7 @@ class JniHost : public HostActivity {
   // Answers are shared by every JniHost of the process, since the entry points are per class.
   void DrainAnswers(const std::function<void(const std::string& entryPoint)>& deliver) override;
   bool AnswersWaiting() const override;
+  void SetWakeUp(std::function<void()> wakeUp) override;
 
   JavaVM* vm() const { return vm_; }
 

@@ -442,6 +442,13 @@ void SdlPlatform::WaitForEventsUntil(double seconds) {
   }
 }
 
+void SdlPlatform::WakeUp() {
+  // SDL's queue may be written from any thread; the event itself means nothing to the input.
+  SDL_Event e{};
+  e.type = SDL_USEREVENT;
+  SDL_PushEvent(&e);
+}
+
 void SdlPlatform::WaitForArt() { painter_->WaitForPictures(kArtWaitMs); }
 
 void SdlPlatform::FinishOpeningSound() {

@@ -93,6 +93,8 @@ class SdlPlatform : public Platform {
   bool EventsWaiting();
   // Waits for an event, or until NowSeconds() reaches `seconds` (infinity: until an event).
   void WaitForEventsUntil(double seconds);
+  // Ends a wait for events early; safe from any thread.
+  void WakeUp();
   // Waits for the sound library that the first frame began to open, and opens the device: a
   // scripted run, whose frames draw little, may otherwise end before it is there.
   void FinishOpeningSound();

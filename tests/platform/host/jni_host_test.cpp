@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -342,6 +343,23 @@ TEST_F(JniHostTest, RewardsFromAJavaThreadWaitForTheDrainAndArriveInOrderOnIt) {
   EXPECT_EQ(got, (std::vector<std::string>{"AddHintCallback", "AddTimeCallback", "AddTimeCallback", "AddHintCallback"}));
   EXPECT_EQ(on, std::vector<std::thread::id>(4, std::this_thread::get_id()));
   EXPECT_TRUE(Drain().empty()) << "an answer was delivered twice";
+}
+
+// A loop asleep until its next timed work must hear of an answer from the host's own thread.
+TEST_F(JniHostTest, EachAnswerFromAJavaThreadWakesTheLoopUntilTheWakeUpIsCleared) {
+  std::mutex m;
+  std::vector<std::thread::id> wokenOn;
+  host->SetWakeUp([&] {
+    std::lock_guard lock(m);
+    wokenOn.push_back(std::this_thread::get_id());
+  });
+  SendRewards("HT");
+  host->SetWakeUp({});
+  SendRewards("H");
+  EXPECT_EQ(Drain(), (std::vector<std::string>{"AddHintCallback", "AddTimeCallback", "AddHintCallback"}));
+  std::lock_guard lock(m);
+  ASSERT_EQ(wokenOn.size(), 2u) << "one wake-up for each answer sent while it was set, none after";
+  EXPECT_NE(wokenOn[0], std::this_thread::get_id()) << "the wake-up runs on the thread that answers";
 }
 
 TEST_F(JniHostTest, RewardsSentWhileTheGameDrainsAreEachDeliveredOnceInOrder) {
