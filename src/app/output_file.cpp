@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "app/shown_text.h"
+#include "engine/core/file_paths.h"
 
 namespace app {
 
@@ -18,23 +19,9 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr size_t kBufferBytes = 64 * 1024;
-constexpr int kMaxSymlinkHops = 40;
 constexpr int kMaxTempAttempts = 100;
 
 std::string ErrnoText(int err) { return std::error_code(err, std::generic_category()).message(); }
-
-// A symlinked file is written through, as the preferences file is.
-fs::path Resolve(const fs::path& path) {
-  fs::path at = path;
-  for (int hop = 0; hop < kMaxSymlinkHops; ++hop) {
-    std::error_code ec;
-    if (!fs::is_symlink(fs::symlink_status(at, ec))) return at;
-    fs::path next = fs::read_symlink(at, ec);
-    if (ec) return at;
-    at = next.is_absolute() ? next : at.parent_path() / next;
-  }
-  return at;
-}
 
 }  // namespace
 
@@ -51,7 +38,7 @@ void OutputFile::Fail(std::string_view doing, int err) {
 }
 
 bool OutputFile::Open() {
-  target_ = Resolve(path_).string();
+  target_ = engine::FollowSymlinks(path_).string();  // written through, as the preferences file is
   struct stat st {};
   if (::stat(target_.c_str(), &st) == 0) {
     if (S_ISDIR(st.st_mode)) {

@@ -15,6 +15,7 @@
 #include <system_error>
 #include <vector>
 
+#include "engine/core/file_paths.h"
 #include "engine/core/log.h"
 #include "engine/core/text_checks.h"
 
@@ -35,7 +36,6 @@ constexpr size_t kShownValueLength = 40;
 // aside like a corrupt one, before it is parsed.
 constexpr size_t kMaxFileBytes = 1 << 20;
 constexpr int kMaxNesting = 64;
-constexpr int kMaxSymlinkHops = 40;
 
 bool AsInt32(const nlohmann::json& value, int& out) {
   if (value.is_number_unsigned()) {
@@ -90,19 +90,6 @@ bool MakeUtf8(std::string_view in, std::string& out) {
 
 std::string ErrnoText(int err) { return std::error_code(err, std::generic_category()).message(); }
 
-// Where file operations really happen: a symlinked preferences file is written through, not replaced
-// by a plain file, also when the file it points at does not exist yet.
-fs::path ResolveTarget(const fs::path& path) {
-  fs::path at = path;
-  for (int hop = 0; hop < kMaxSymlinkHops; ++hop) {
-    std::error_code ec;
-    if (!fs::is_symlink(fs::symlink_status(at, ec))) return at;
-    fs::path next = fs::read_symlink(at, ec);
-    if (ec) return at;
-    at = next.is_absolute() ? next : at.parent_path() / next;
-  }
-  return at;  // a loop: the operations on it fail and say so
-}
 
 fs::path FolderOf(const fs::path& path) {
   fs::path parent = path.parent_path();
@@ -307,13 +294,13 @@ std::shared_ptr<PrefsStore> PrefsStore::OpenFile(fs::path path) {
   }
   store->path_ = std::move(path);
   store->fileBacked_ = true;
-  RemoveStaleTemps(ResolveTarget(store->path_));
+  RemoveStaleTemps(FollowSymlinks(store->path_));
   store->Load();
   return store;
 }
 
 void PrefsStore::Load() {
-  fs::path target = ResolveTarget(path_);
+  fs::path target = FollowSymlinks(path_);
   std::error_code ec;
   fs::file_status status = fs::status(target, ec);
   if (status.type() == fs::file_type::not_found) return;  // first run
@@ -475,7 +462,7 @@ bool PrefsStore::Save() {
   std::string reason;
   if (!keepReason_.empty()) {
     reason = keepReason_;
-  } else if (WriteAtomically(ResolveTarget(path_), Format(values_), reason)) {
+  } else if (WriteAtomically(FollowSymlinks(path_), Format(values_), reason)) {
     dirty_ = false;
     unsavedFor_ = 0;
     saveAfter_ = kPersistDelay;
