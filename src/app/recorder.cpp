@@ -91,6 +91,12 @@ void Recorder::OnEvent(const engine::PlatformEvent& ev) {
     // from the frame itself.
     case T::Quit:
     case T::Resize: return;
+    // Not yet written as script lines.
+    case T::PadAdded:
+    case T::PadRemoved:
+    case T::PadButtonDown:
+    case T::PadButtonUp:
+    case T::PadStick: return;
   }
   inputs_.push_back(engine::FormatScriptCommand(c));
 }

@@ -13,12 +13,31 @@ namespace engine {
 class AudioOutput;  // engine/audio/audio_output.h
 struct DrawList;
 
+// A game pad's buttons, in the layout of the common console pad: A is the lower face button, B the
+// right one, X the left one, Y the upper one, whatever the pad prints on them.
+enum class PadButton {
+  None = -1,
+  A, B, X, Y, Back, Guide, Start, LeftStick, RightStick, LeftShoulder, RightShoulder,
+  DpadUp, DpadDown, DpadLeft, DpadRight,
+  Count
+};
+
 struct PlatformEvent {
-  enum class Type { PointerDown, PointerMove, PointerUp, KeyDown, KeyUp, Quit, Pause, Resume, Resize };
+  enum class Type {
+    PointerDown, PointerMove, PointerUp, KeyDown, KeyUp, Quit, Pause, Resume, Resize,
+    // A pad (`pad`, the platform's id for it) was plugged in with a known mapping, or unplugged.
+    PadAdded, PadRemoved,
+    PadButtonDown, PadButtonUp,  // `button` on `pad`
+    PadStick,                    // `pad`'s left stick now at `stick`
+  };
   Type type;
   Vec2 position;   // screen pixels, origin at the lower-left corner
   int pointerId = 0;
   int key = 0;     // engine KeyCode value
+  int pad = -1;
+  PadButton button = PadButton::None;
+  // The left stick, each axis -1..1 with y up, already past the dead zone (0 inside it).
+  Vec2 stick = {};
 };
 
 class Platform {

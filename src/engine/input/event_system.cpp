@@ -37,6 +37,13 @@ void SendHook(SceneObject* o, uint32_t hookBit, const PointerEvent& e) {
   }
 }
 
+void EventSystem::TakePad(int pad) {
+  InputState& in = engine_.input;
+  in.activePad = pad;
+  in.padHeld.clear();
+  in.stick = {};
+}
+
 float EventSystem::Threshold() const {
   return std::max(4.0f, kDragThreshold * static_cast<float>(engine_.screen.height) / 1080.0f);
 }
@@ -44,6 +51,8 @@ float EventSystem::Threshold() const {
 void EventSystem::Process(const std::vector<PlatformEvent>& events) {
   InputState& in = engine_.input;
   in.keysDown.clear();
+  in.padDown.clear();
+  in.padLost = false;
   in.pointerDown = false;
   in.pointerUp = false;
   for (const PlatformEvent& ev : events) {
@@ -52,6 +61,35 @@ void EventSystem::Process(const std::vector<PlatformEvent>& events) {
       case PlatformEvent::Type::KeyDown:
         if (!in.GetKey(static_cast<KeyCode>(ev.key))) in.keysDown.insert(static_cast<KeyCode>(ev.key));
         in.keysHeld.insert(static_cast<KeyCode>(ev.key));
+        in.lastDevice = InputDevice::Keyboard;
+        break;
+      case PlatformEvent::Type::PadAdded: in.pads.insert(ev.pad); break;
+      case PlatformEvent::Type::PadRemoved:
+        in.pads.erase(ev.pad);
+        if (ev.pad == in.activePad) {
+          in.activePad = -1;
+          in.padHeld.clear();
+          in.stick = {};
+          in.padLost = true;
+        }
+        break;
+      case PlatformEvent::Type::PadButtonDown:
+        if (ev.button == PadButton::None) break;
+        if (ev.pad != in.activePad) TakePad(ev.pad);
+        if (!in.GetPad(ev.button)) in.padDown.insert(ev.button);
+        in.padHeld.insert(ev.button);
+        in.lastDevice = InputDevice::Pad;
+        break;
+      case PlatformEvent::Type::PadButtonUp:
+        if (ev.pad == in.activePad) in.padHeld.erase(ev.button);
+        break;
+      case PlatformEvent::Type::PadStick:
+        if (ev.pad != in.activePad) {
+          if (ev.stick.x == 0 && ev.stick.y == 0) break;
+          TakePad(ev.pad);
+        }
+        in.stick = ev.stick;
+        if (ev.stick.x != 0 || ev.stick.y != 0) in.lastDevice = InputDevice::Pad;
         break;
       case PlatformEvent::Type::KeyUp: in.keysHeld.erase(static_cast<KeyCode>(ev.key)); break;
       case PlatformEvent::Type::PointerDown:
@@ -59,6 +97,7 @@ void EventSystem::Process(const std::vector<PlatformEvent>& events) {
         // multi-touch switch acts in the platform, which decides which fingers it reports.)
         if (down_) break;
         activePointer_ = ev.pointerId;
+        in.lastDevice = InputDevice::Pointer;
         in.pointerDown = true;
         in.pointerHeld = true;
         in.pointerPosition = ev.position;
@@ -66,6 +105,8 @@ void EventSystem::Process(const std::vector<PlatformEvent>& events) {
         break;
       case PlatformEvent::Type::PointerMove:
         if (down_ && ev.pointerId != activePointer_) break;
+        if (ev.position.x != in.pointerPosition.x || ev.position.y != in.pointerPosition.y)
+          in.lastDevice = InputDevice::Pointer;
         in.pointerPosition = ev.position;
         PointerMove(ev.position);
         break;

@@ -1,6 +1,7 @@
 // Turns the platform's pointer and key events into the engine's: press, release, click (a press and
 // release on the same object without a drag), begin-drag past a small threshold, drag and end-drag,
-// each sent to the component on the hit object (or its nearest parent) that handles it.
+// each sent to the component on the hit object (or its nearest parent) that handles it. Keys and
+// the pad in charge become the frame's InputState.
 #pragma once
 #include <functional>
 #include <string>
@@ -33,6 +34,8 @@ class EventSystem {
   void PointerUp(Vec2 p);
   void UpdateHover(Vec2 p);
   float Threshold() const;
+  // Puts `pad` in charge: what the last one held no longer counts.
+  void TakePad(int pad);
 
   Engine& engine_;
   Ref<SceneObject> pressTarget_;   // the handler of press/click

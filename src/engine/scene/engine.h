@@ -41,10 +41,33 @@ struct Screen {
   static constexpr int kNeverSleep = -1;
 };
 
-enum class KeyCode { None = 0, Escape = 27, F11 = 292 };
+// The keys the game knows; letters and digits are their lower-case ASCII codes.
+enum class KeyCode {
+  None = 0, Tab = 9, Enter = 13, Escape = 27, Space = 32,
+  Digit1 = 49, Digit2 = 50, Digit3 = 51,
+  A = 97, D = 100, H = 104, S = 115, W = 119,
+  Up = 273, Down = 274, Right = 275, Left = 276,
+  F11 = 292,
+};
+
+// What the player used last: the focus cursor shows only while a key or a pad is in use, and the
+// help shows the pad's buttons while a pad is.
+enum class InputDevice { Pointer, Keyboard, Pad };
 
 // Key and pointer state as of this frame, filled by the event system from the platform's events.
 struct InputState {
+  // Pads: one is in charge at a time, so that two pads never fight. A button pressed or the stick
+  // pushed off centre on another pad puts that pad in charge; until then its events are ignored.
+  int activePad = -1;
+  std::set<PadButton> padDown;  // went down this frame, on the pad in charge
+  std::set<PadButton> padHeld;
+  Vec2 stick;                   // the pad in charge's left stick (PlatformEvent::stick)
+  bool padLost = false;         // the pad in charge was unplugged this frame
+  std::set<int> pads;           // plugged in with a known mapping
+  InputDevice lastDevice = InputDevice::Pointer;
+  bool GetPadDown(PadButton b) const { return padDown.count(b) != 0; }
+  bool GetPad(PadButton b) const { return padHeld.count(b) != 0; }
+
   std::set<KeyCode> keysDown;  // went down this frame
   std::set<KeyCode> keysHeld;
   bool pointerDown = false;    // went down this frame
