@@ -17,6 +17,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Held frames after the state line: their state lines (over a kilobyte each) come to far more
+// than a pipe holds.
+constexpr int kHeldFrames = 2000;
+
 struct StopTest : ::testing::Test {
   fs::path dir = fs::temp_directory_path() / ("tidyrooms-stop-" + std::to_string(::getpid()) + "-" +
                                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -24,10 +28,20 @@ struct StopTest : ::testing::Test {
   void TearDown() override { fs::remove_all(dir); }
 
   // Starts the game with `args` and a script that prints one state line after `seconds` of game
-  // time and then plays on; once that line is read, sends `signal`. The exit status, or -signal.
+  // time; once that line is read, sends `signal`. The exit status, or -signal.
+  //
+  // Where the signal lands is known whatever the machine's load: after its state line the game runs
+  // only frames of no length (no play, and the preferences' save clock stands still), each printing
+  // its state again. That is far more than the pipe holds, and the pipe is drained only after the
+  // signal, so the script cannot run out before the signal has landed.
   int RunUntilStateThenSignal(std::vector<std::string> args, double seconds, int signal) {
     const fs::path script = dir / "script.txt";
-    std::ofstream(script) << "wait " << seconds << "\ndump\nwait 100000\n";
+    {
+      std::ofstream out(script);
+      out << "wait " << seconds << "\ndump\n";
+      for (int i = 0; i < kHeldFrames; ++i) out << "step 0\ndump\n";
+      out << "wait 100000\n";
+    }
     args.insert(args.begin(), TR_TIDYROOMS_EXE);
     for (const char* a : {"--prefs", "", "--script", ""}) args.emplace_back(a);
     args[args.size() - 3] = (dir / "prefs.json").string();
@@ -78,7 +92,7 @@ TEST_F(StopTest, AStopSignalSavesAndExitsZero) {
     EXPECT_EQ(RunUntilStateThenSignal(kAutoplay, 60, signal), 0);
     nlohmann::json prefs = OnDisk();
     EXPECT_EQ(prefs.value("TUTORIAL", 0), 1) << prefs;
-    EXPECT_GE(prefs.value("LastLevel", 1), 2) << prefs;  // the game plays on until the signal lands
+    EXPECT_GE(prefs.value("LastLevel", 1), 2) << prefs;
   }
 }
 
@@ -86,7 +100,7 @@ TEST_F(StopTest, KillNineAfterARoomWasWonFindsItOnDisk) {
   EXPECT_EQ(RunUntilStateThenSignal(kAutoplay, 60, SIGKILL), -SIGKILL);
   nlohmann::json prefs = OnDisk();
   EXPECT_EQ(prefs.value("TUTORIAL", 0), 1) << prefs;
-  EXPECT_GE(prefs.value("LastLevel", 1), 2) << prefs;  // the game plays on until the signal lands
+  EXPECT_GE(prefs.value("LastLevel", 1), 2) << prefs;
   // The file is whole, and nothing was set aside.
   for (const auto& e : fs::directory_iterator(dir)) EXPECT_EQ(e.path().filename().string().find("corrupt"), std::string::npos);
 }

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <tuple>
 
 #include "content/item_key.h"
 #include "engine/input/event_system.h"
@@ -60,33 +61,38 @@ void ExpectHoldersClosedLast(const std::vector<std::string>& lines, int room) {
   }
 }
 
-class AutoPlayRooms : public ::testing::TestWithParam<int> {};
-
-TEST_P(AutoPlayRooms, WinsFromEveryStartLayoutAndClosesHoldersOnlyWhenFull) {
-  const int room = GetParam();
-  PlayWorld p({.room = room, .seed = 1, .draw = false});
-  for (uint64_t seed = 1; seed <= kSeeds; ++seed) {
-    SCOPED_TRACE("room " + std::to_string(room) + ", seed " + std::to_string(seed));
-    if (seed > 1) p.Replay(seed);
-    const size_t firstLine = p.PlayerLines().size();
-    p.Play(kRoomLimit);
-    ExpectWon(p, room);
-    const std::vector<std::string> all = p.PlayerLines();
-    ExpectHoldersClosedLast({all.begin() + static_cast<std::ptrdiff_t>(firstLine), all.end()}, room);
-  }
+bool StartsAny(const std::vector<std::string>& lines, const char* prefix) {
+  return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(prefix, 0) == 0; });
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryRoom, AutoPlayRooms, ::testing::Range(1, game::RoomScene::kFinalRoom + 1),
-                         [](const auto& info) { return "Room" + std::to_string(info.param); });
+// One way of playing a room: the options it sets, how many start layouts it is tried from, and what
+// its own play must (or must not) show beyond the win.
+struct PlayMode {
+  const char* name;
+  bool taps;
+  uint64_t seeds;
+  void (*expectPlay)(const std::vector<std::string>& lines);
+};
 
-// With Tap to place every carry is two taps, each placed by the drop's rules; no drag is made.
-class TapToPlaceRooms : public ::testing::TestWithParam<int> {};
+void PrintTo(const PlayMode& mode, std::ostream* os) { *os << mode.name; }
 
-TEST_P(TapToPlaceRooms, WinsByTapsAloneFromSeveralStartLayouts) {
-  const int room = GetParam();
-  PlayWorld p({.room = room, .seed = 1, .draw = false, .taps = true});
-  for (uint64_t seed = 1; seed <= 4; ++seed) {
-    SCOPED_TRACE("room " + std::to_string(room) + ", seed " + std::to_string(seed));
+const PlayMode kPlayModes[] = {
+    {"Drag", false, kSeeds, [](const std::vector<std::string>&) {}},
+    // With Tap to place every carry is two taps, each placed by the drop's rules; no drag is made.
+    {"TapToPlace", true, 4,
+     [](const std::vector<std::string>& lines) {
+       EXPECT_FALSE(StartsAny(lines, "drag "));
+       EXPECT_TRUE(StartsAny(lines, "lift "));
+     }},
+};
+
+class AutoPlayRooms : public ::testing::TestWithParam<std::tuple<PlayMode, int>> {};
+
+TEST_P(AutoPlayRooms, WinsFromSeveralStartLayoutsAndClosesHoldersOnlyWhenFull) {
+  const auto& [mode, room] = GetParam();
+  PlayWorld p({.room = room, .seed = 1, .draw = false, .taps = mode.taps});
+  for (uint64_t seed = 1; seed <= mode.seeds; ++seed) {
+    SCOPED_TRACE(std::string(mode.name) + ", room " + std::to_string(room) + ", seed " + std::to_string(seed));
     if (seed > 1) p.Replay(seed);
     const size_t firstLine = p.PlayerLines().size();
     p.Play(kRoomLimit);
@@ -94,10 +100,17 @@ TEST_P(TapToPlaceRooms, WinsByTapsAloneFromSeveralStartLayouts) {
     const std::vector<std::string> all = p.PlayerLines();
     const std::vector<std::string> lines(all.begin() + static_cast<std::ptrdiff_t>(firstLine), all.end());
     ExpectHoldersClosedLast(lines, room);
-    EXPECT_TRUE(std::none_of(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("drag ", 0) == 0; }));
-    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("lift ", 0) == 0; }));
+    mode.expectPlay(lines);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryModeAndRoom, AutoPlayRooms,
+                         ::testing::Combine(::testing::ValuesIn(kPlayModes),
+                                            ::testing::Range(1, game::RoomScene::kFinalRoom + 1)),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param).name) + "Room" +
+                                  std::to_string(std::get<1>(info.param));
+                         });
 
 TEST(AutoPlay, FollowsTheTutorialByTapsAlone) {
   PlayWorld p({.room = 1, .seed = 2, .tutorial = true, .draw = false, .taps = true});
@@ -109,9 +122,6 @@ TEST(AutoPlay, FollowsTheTutorialByTapsAlone) {
   EXPECT_THAT(lines[0], StartsWith("lift DusterTool onto "));
   EXPECT_THAT(lines[2], StartsWith("lift "));
 }
-
-INSTANTIATE_TEST_SUITE_P(EveryRoom, TapToPlaceRooms, ::testing::Range(1, game::RoomScene::kFinalRoom + 1),
-                         [](const auto& info) { return "Room" + std::to_string(info.param); });
 
 TEST(AutoPlay, FollowsTheTutorialStepByStepAndThenWinsTheRoom) {
   for (uint64_t seed = 1; seed <= 3; ++seed) {

@@ -10,8 +10,10 @@ namespace engine {
 
 double Engine::NextFrameTime(const Component** busy) const {
   const double now = time.time;
-  // What is under way is carried on in the next frame.
-  if (activeFrame_ == time.frameCount || quitRequested_ || waitingForArt_ || sceneUnseen_ || !pendingScene_.empty() || pendingOp_ || life_.StartsQueued() ||
+  // What is under way is carried on in the next frame; a stick held off centre moves what it
+  // steers every frame, though the pad says nothing new.
+  const bool stickHeld = input.stick.x != 0 || input.stick.y != 0;
+  if (stickHeld || activeFrame_ == time.frameCount || quitRequested_ || waitingForArt_ || sceneUnseen_ || !pendingScene_.empty() || pendingOp_ || life_.StartsQueued() ||
       !injected_.empty() || scheduler_.WaitsForFrames() || (drawEnabled && platform_.NeedsRedraw()))
     return now;
   double next = std::max(now, scheduler_.NextWakeTime());

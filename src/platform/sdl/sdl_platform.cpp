@@ -21,6 +21,7 @@
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_input.h"
 #include "platform/sdl/sdl_painter.h"
+#include "platform/sdl/sdl_pads.h"
 
 namespace engine {
 
@@ -200,6 +201,7 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(const SdlOptions& options, std:
   p->painter_ = std::make_unique<Painter>(p->renderer_, po);
   p->input_ = std::make_unique<InputTranslator>();
   p->input_->SetWindowPauses(options.windowPauses);
+  p->pads_ = std::make_unique<PadReader>();
   // Sound is opened after the first frame (see Present): until then what is played is kept.
   auto mixer = std::make_unique<MixerAudioOutput>(MixerAudioOutput::Opening::Later);
   p->mixer_ = mixer.get();
@@ -219,6 +221,7 @@ SdlPlatform::~SdlPlatform() {
   last_ = DrawList{};
   painter_.reset();
   audio_.reset();
+  pads_.reset();
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
   if (ttf_) TTF_Quit();
@@ -262,8 +265,15 @@ void SdlPlatform::UpdateSizes() {
 void SdlPlatform::PollEvents(std::vector<PlatformEvent>& out) {
   if (mixer_->waiting()) mixer_->OpenWhenReady();
   UpdateSizes();
+  if (presented_ && !pads_->started()) pads_->Start();
+  // What a wait for events already took from the queue comes first.
+  pads_->TakeEvents(out);
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
+    if (PadReader::IsPadEvent(e.type)) {
+      pads_->Translate(e, out);
+      continue;
+    }
     if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateSizes();
     if (e.type == SDL_RENDER_DEVICE_RESET || e.type == SDL_RENDER_TARGETS_RESET) painter_->DropTextures();
     if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_EXPOSED) exposed_ = true;
@@ -424,12 +434,19 @@ bool SdlPlatform::Hidden() const {
 void SdlPlatform::WaitForEvents(int ms) {
   // Hidden before any frame was shown: the sound need not wait for one.
   mixer_->StartOpening();
-  SDL_WaitEventTimeout(nullptr, std::max(0, ms));
+  WaitForEventsUntil(NowSeconds() + std::max(0, ms) / 1000.0);
+}
+
+bool SdlPlatform::PadEventsOrOthersWaiting() {
+  // A pad's events that give nothing new (a stick trembling at rest) are taken out here, so that
+  // they do not count as input.
+  if (pads_->DrainQueue() || pads_->keeps()) return true;
+  return SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE;
 }
 
 bool SdlPlatform::EventsWaiting() {
   SDL_PumpEvents();
-  return SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE;
+  return PadEventsOrOthersWaiting();
 }
 
 void SdlPlatform::WaitForEventsUntil(double seconds) {
@@ -439,17 +456,18 @@ void SdlPlatform::WaitForEventsUntil(double seconds) {
   const char* video = SDL_GetCurrentVideoDriver();
   const bool canWait = !(video && (std::strcmp(video, "offscreen") == 0 || std::strcmp(video, "dummy") == 0));
   constexpr double kLookSeconds = 0.25;
+  if (pads_->keeps()) return;
   for (;;) {
     const double left = seconds - NowSeconds();
     if (left <= 0) return;
     if (canWait) {
       // Whole milliseconds, rounded up so that the wait never ends just before its time.
       const int ms = left > 3600 ? 3600 * 1000 : static_cast<int>(std::ceil(left * 1000));
-      if (SDL_WaitEventTimeout(nullptr, ms) != 0) return;
+      if (SDL_WaitEventTimeout(nullptr, ms) != 0 && PadEventsOrOthersWaiting()) return;
     } else {
       std::this_thread::sleep_for(std::chrono::duration<double>(std::min(left, kLookSeconds)));
       SDL_PumpEvents();
-      if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return;
+      if (PadEventsOrOthersWaiting()) return;
     }
   }
 }

@@ -21,6 +21,7 @@ namespace engine {
 
 class Painter;
 class InputTranslator;
+class PadReader;
 class MixerAudioOutput;
 
 struct SdlOptions {
@@ -124,12 +125,15 @@ class SdlPlatform : public Platform {
   SdlPlatform() = default;
   void UpdateSizes();
   void FitToScreen();
+  bool PadEventsOrOthersWaiting();
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   bool ttf_ = false;
   std::unique_ptr<Painter> painter_;
   std::unique_ptr<InputTranslator> input_;
+  // Started after the first frame is shown: finding the pads is not worth a later first frame.
+  std::unique_ptr<PadReader> pads_;
   std::unique_ptr<AudioOutput> audio_;
   MixerAudioOutput* mixer_ = nullptr;  // audio_, to open it after the first frame
   int drawableWidth_ = 0, drawableHeight_ = 0;
