@@ -29,6 +29,7 @@
 #include "engine/input/event_system.h"
 #include "engine/prefs/prefs_store.h"
 #include "engine/scene/engine.h"
+#include "frontend/scene_controllers.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/headless/script.h"
 #include "platform/headless/script_runner.h"
@@ -164,6 +165,8 @@ bool StartGame(engine::Engine& engine, const Options& o, const engine::AdSimulat
   std::string first = o.scene.empty() ? scenes::FirstScene() : o.scene;
   if (!engine.HasScene(first)) return false;
   scenes::CreateKeptObjects(engine, first, g);
+  // A room whose pictures are still downloading is started behind the loading bar.
+  first = game::SceneToStart(first);
   engine.LoadSceneNow(first);
   return true;
 }

@@ -33,7 +33,8 @@ void AddOptions(CLI::App& cli, Options& o) {
   cli.add_flag("--trace", o.trace,
                "Write every engine log line, informational ones too, to stdout as 'log: TEXT' (markup kept); "
                "without it only warnings and errors are shown, on stderr");
-  cli.add_option("--script", o.scriptPath, "Run this input script headless");
+  cli.add_option("--script", o.scriptPath, "Run this input script headless (wait, frames, tap, drag, press, move, release, key, dump, expect-log, size, idle, quit; "
+                 "pad BUTTON, pad-down, pad-up, stick X,Y SECONDS, pad plug|unplug N for a game pad)");
   cli.add_option("--exit-after", o.exitAfterText, "Quit after this many seconds of game time (0: right after the first frame is drawn)");
   cli.add_option("--frame-log", o.frameLogPath, "Write the update, draw and present milliseconds of every frame (and whether it was presented) to this file");
   cli.add_option("--record", o.recordPath, "Write what the player does in the window as an input script");

@@ -91,12 +91,17 @@ void Recorder::OnEvent(const engine::PlatformEvent& ev) {
     // from the frame itself.
     case T::Quit:
     case T::Resize: return;
-    // Not yet written as script lines.
-    case T::PadAdded:
-    case T::PadRemoved:
     case T::PadButtonDown:
     case T::PadButtonUp:
-    case T::PadStick: return;
+      if (ev.button == engine::PadButton::None) return;
+      [[fallthrough]];
+    case T::PadAdded:
+    case T::PadRemoved:
+    case T::PadStick:
+      c.pad = ev.pad;
+      c.button = ev.button;
+      c.stick = ev.stick;
+      break;
   }
   inputs_.push_back(engine::FormatScriptCommand(c));
 }

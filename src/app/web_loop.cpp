@@ -13,6 +13,7 @@
 #include "engine/core/i18n.h"
 #include "engine/core/log.h"
 #include "engine/prefs/prefs_store.h"
+#include "engine/resources/late_data.h"
 #include "engine/scene/engine.h"
 #include "platform/ads/simulated_ad_network.h"
 #include "platform/headless/script_runner.h"
@@ -30,6 +31,9 @@ namespace {
 
 constexpr double kMaxFrame = 0.1;  // a long stall (a hidden tab) never becomes a jump in game time
 constexpr const char* kPrefsFile = "prefs.json";
+// What the page downloads after the start, one data-folder prefix a line; written by the page
+// before the program runs (index.html), absent when everything came first.
+constexpr const char* kLateDataList = "/late-data.txt";
 
 // Everything the loop keeps between the browser's calls: the stack does not survive them.
 struct WebGame {
@@ -77,6 +81,8 @@ void Start(WebGame& g) {
   game::PlayerOptions::SetSystemDefault(game::PlayerOption::ReducedMotion, engine::web::PrefersReducedMotion());
   g.host = std::make_shared<engine::WebHost>();
   game::myAdController::host = g.host;
+  if (std::string error; !engine::LateData::ReadList(kLateDataList, &error))
+    engine::Log::Error("The list of the game's later downloads cannot be read: " + error);
   g.engine = std::make_unique<engine::Engine>(*g.platform);
   if (!StartGame(*g.engine, g.options, g.ads)) engine::Log::Error("There is no scene named '" + g.options.scene + "'");
   g.started = true;
@@ -124,7 +130,7 @@ void Frame(void* arg) {
   // Until a routine or a timed call is due, or input comes, a frame would change nothing: the
   // browser's call returns at once, and the frame that comes next covers the time it skipped.
   const double idle = g.engine->NextFrameTime() - g.engine->time.time;
-  if (g.firstFrameShown && now - g.last < idle && !g.platform->EventsWaiting()) return;
+  if (g.firstFrameShown && now - g.last < idle && !g.platform->EventsWaiting() && !engine::LateData::NewsWaiting()) return;
   double dt = std::clamp(now - g.last, 0.0, idle > kMaxFrame ? idle + kMaxFrame : kMaxFrame);
   g.last = now;
   g.engine->Frame(static_cast<float>(dt));
@@ -190,6 +196,12 @@ extern "C" const char* tr_state_dump() {
 // 1 when it is back.
 extern "C" void tr_page_visibility(int visible) {
   if (app::gGame) app::PageVisibility(*app::gGame, visible != 0);
+}
+
+// The page has unpacked a later download whole: the files under `prefix` (relative to the data
+// folder) are there now.
+extern "C" void tr_data_arrived(const char* prefix) {
+  if (prefix) engine::LateData::Arrived(prefix);
 }
 
 // How many engine frames have run: the page's measure of the frame rate.

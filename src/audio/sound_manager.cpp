@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "engine/prefs/prefs_store.h"
+#include "engine/resources/late_data.h"
 #include "engine/scene/engine.h"
 #include "engine/ui/ui.h"
 #include "state/prefs_keys.h"
@@ -98,16 +99,30 @@ void SoundManager::Play_PopUp(float time) {
   if (HasClip(popup) && soundOn == 1) StartRoutine(PlayClip(popup, time));
 }
 void SoundManager::Play_GameplayMusic() {
+  if (musicOn == 1) gameplayWanted_ = true;
   if (HasClip(gameplayMusic) && musicOn == 1 && !gameplayMusic->isPlaying()) gameplayMusic->Play();
 }
 void SoundManager::Stop_GameplayMusic() {
+  gameplayWanted_ = false;
   if (HasClip(gameplayMusic) && musicOn == 1) StartRoutine(FadeOut(gameplayMusic, 0.005f));
 }
 void SoundManager::Play_MenuMusic() {
+  if (musicOn == 1) menuWanted_ = true;
   if (HasClip(menuMusic) && musicOn == 1) menuMusic->Play();
 }
 void SoundManager::Stop_MenuMusic() {
+  menuWanted_ = false;
   if (HasClip(menuMusic) && musicOn == 1) menuMusic->Stop();
+}
+
+void SoundManager::ClipArrived(const AudioSource& source) {
+  if (&source == gameplayMusic.get() && gameplayWanted_) Play_GameplayMusic();
+  if (&source == menuMusic.get() && menuWanted_) Play_MenuMusic();
+}
+
+void SoundManager::OnDestroy() {
+  if (lateListener) engine::LateData::Unlisten(lateListener);
+  lateListener = 0;
 }
 
 engine::Routine SoundManager::PlayClip(Ref<AudioSource> clip, float time) {

@@ -42,10 +42,20 @@ class SoundManager : public engine::Component {
   void Play_MenuMusic();
   void Stop_MenuMusic();
   engine::Routine PlayClip(engine::Ref<engine::AudioSource> clip, float time);
+  // A source's clip has come after the start (its file was still downloading): music that was
+  // asked for meanwhile, and not stopped since, starts now.
+  void ClipArrived(const engine::AudioSource& source);
+  // The late-data listener that hands this manager its clips (see engine/resources/late_data.h),
+  // given up with the manager.
+  int lateListener = 0;
+  void OnDestroy() override;
   engine::Routine FadeOut(engine::Ref<engine::AudioSource> sound, float time);
 
  private:
   static engine::Ref<SoundManager> instance;
+  // Whether the game has asked for each music, whether or not its clip is there yet.
+  bool gameplayWanted_ = false;
+  bool menuWanted_ = false;
 };
 
 class SoundSettings : public engine::Component {

@@ -1,11 +1,13 @@
 // Scene controllers of the intro, splash, home and map scenes.
 #include "frontend/scene_controllers.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "audio/sound_manager.h"
 #include "content/room_names.h"
 #include "engine/prefs/prefs_store.h"
+#include "engine/resources/late_data.h"
 #include "engine/scene/engine.h"
 #include "frontend/menu_manager.h"
 #include "state/game_data.h"
@@ -36,9 +38,35 @@ const engine::CallTable<IntroLoading> IntroLoading::calls = {{"LoadSpashScreen",
 
 void IntroLoading::LoadSpashScreen() { engine().LoadScene(names::kSplashScene); }
 
+bool RoomDataHere(int room) { return !engine::LateData::Pending("art/room" + std::to_string(room) + "/"); }
+
+void LoadRoomScene(engine::Engine& e) {
+  const int room = RoomChoice::statics.selectedRoom;
+  if (RoomDataHere(room)) {
+    e.LoadScene(names::kRoomScene);
+    return;
+  }
+  SplashScene::statics = {names::kRoomScene, room};
+  e.LoadScene(names::kSplashScene);
+}
+
+std::string SceneToStart(const std::string& asked) {
+  const int room = RoomChoice::statics.selectedRoom;
+  if (asked != names::kRoomScene || RoomDataHere(room)) return asked;
+  SplashScene::statics = {names::kRoomScene, room};
+  return names::kSplashScene;
+}
+
+SplashScene::Statics SplashScene::statics;
+
 void SplashScene::Start() {
-  sceneToLoad = names::kHomeScene;
+  sceneToLoad = statics.nextScene.empty() ? std::string(names::kHomeScene) : statics.nextScene;
+  waitForRoom = statics.waitForRoom;
+  statics = {};
   if (engine::SceneObject* bar = engine().Find("ProgressBar")) progressBar = bar->GetComponent<engine::Image>();
+  StartRoutine("LoadScene", LoadScene());
+  // Only the way to the title screen counts as a start of the game.
+  if (sceneToLoad != names::kHomeScene) return;
   if (engine::Prefs::HasKey(prefs_keys::kAppStartedNumber)) {
     // The count comes from a file a player can edit: at the largest value it stops counting.
     const int stored = engine::Prefs::GetInt(prefs_keys::kAppStartedNumber);
@@ -47,16 +75,18 @@ void SplashScene::Start() {
     appStartedNumber = 1;
   }
   engine::Prefs::SetInt(prefs_keys::kAppStartedNumber, appStartedNumber);
-  StartRoutine("LoadScene", LoadScene());
 }
 
 engine::Routine SplashScene::LoadScene() {
   for (;;) {
-    if (myProgress >= 1.0f) {
+    const bool waiting = waitForRoom != 0 && !RoomDataHere(waitForRoom);
+    if (myProgress >= 1.0f && !waiting) {
       engine().LoadScene(sceneToLoad);
       co_return;
     }
-    myProgress += kStep;
+    // While the pictures are still coming the bar creeps on, never quite to its end.
+    if (waiting && myProgress + kStep > kWaitingFill) myProgress += (1.0f - myProgress) * kStep;
+    else myProgress = std::min(1.0f, myProgress + kStep);
     if (progressBar) progressBar->fillAmount = myProgress;
     co_await engine::Seconds(kStep);
   }
@@ -185,7 +215,7 @@ engine::Routine MapScene::HideLockedNote() {
 
 engine::Routine MapScene::PlayRoom() {
   co_await engine::Seconds(kLoadDelay);
-  engine().LoadScene(names::kRoomScene);
+  LoadRoomScene(engine());
 }
 
 void MapScene::btnBackClick() {

@@ -43,14 +43,36 @@ class IntroLoading : public engine::Component {
   void LoadSpashScreen();
 };
 
+// Whether room `room`'s pictures are there: a browser may still be downloading them behind the
+// first room's.
+bool RoomDataHere(int room);
+// Loads the scene of the room chosen (RoomChoice), or the loading bar while that room's pictures
+// are still coming, which goes on to the room once they are all there.
+void LoadRoomScene(engine::Engine& e);
+// The scene a start asked for, or the loading bar in its place when that is a room whose pictures
+// are not there yet.
+std::string SceneToStart(const std::string& asked);
+
+// The loading bar: at a start, on the way to the title screen; later, on the way to a room whose
+// pictures are still downloading.
 class SplashScene : public engine::Component {
  public:
   std::string_view TypeName() const override { return "SplashScene"; }
+  // The scene the next loading bar goes on to ("" at program start: the title screen), and the
+  // room whose pictures it waits for (0: none). `statics = {}` puts them back.
+  struct Statics {
+    std::string nextScene;
+    int waitForRoom = 0;
+  };
+  static Statics statics;
   int appStartedNumber = 0;
   engine::Ref<engine::Image> progressBar;
   float myProgress = 0;
   std::string sceneToLoad;
+  int waitForRoom = 0;
   static constexpr float kStep = 0.05f;
+  // Where the bar waits while the pictures it needs are still downloading; it creeps towards it.
+  static constexpr float kWaitingFill = 0.9f;
   ArtWarmUp warmUp;  // as the intro's, for a start that comes here first or a resize meanwhile
 
   void Start() override;

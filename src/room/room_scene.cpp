@@ -19,6 +19,7 @@
 #include "engine/scene/engine.h"
 #include "frontend/escape_button_manager.h"
 #include "frontend/menu_manager.h"
+#include "frontend/scene_controllers.h"
 #include "room/cleaning_tool.h"
 #include "room/item.h"
 #include "room/messages.h"
@@ -479,7 +480,7 @@ void RoomScene::btnNextLevelClick() {
   GameData::CurrentLevel += 1;
   selectedRoom = GameData::CurrentLevel;
   BlockTouches();
-  engine().LoadScene(names::kRoomScene);
+  LoadRoomScene(engine());
 }
 
 void RoomScene::btnReplayClick() {

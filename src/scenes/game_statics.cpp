@@ -2,12 +2,14 @@
 #include "scenes/game_statics.h"
 
 #include "engine/core/i18n.h"
+#include "engine/resources/late_data.h"
 
 #include "audio/sound_manager.h"
 #include "frontend/daily_rewards.h"
 #include "frontend/escape_button_manager.h"
 #include "frontend/menu_manager.h"
 #include "frontend/rate.h"
+#include "frontend/scene_controllers.h"
 #include "room/cleaning_tool.h"
 #include "room/item.h"
 #include "room/room_scene.h"
@@ -33,6 +35,8 @@ void ResetGameStatics() {
   game::Rate::statics = {};
   game::DailyRewards::statics = {};
   game::PlayerOptions::statics = {};
+  game::SplashScene::statics = {};
+  engine::LateData::Reset();
   engine::i18n::Use("en", nullptr);
 }
 

@@ -15,6 +15,7 @@
 #include "audio/synth.h"
 #include "engine/audio/sound_file.h"
 #include "engine/core/log.h"
+#include "engine/resources/late_data.h"
 #include "engine/scene/engine.h"
 #include "frontend/escape_button_manager.h"
 #include "scenes/asset_paths.h"
@@ -92,18 +93,48 @@ engine::AudioClipPtr LoadSound(const std::filesystem::path& file, std::string_vi
   return info.clip;
 }
 
+namespace {
+
+// A sound whose file is still to come: its source gets the clip when the file is there.
+struct LateSound {
+  engine::Ref<engine::AudioSource> source;
+  std::filesystem::path file;
+  std::string relative;  // to the data folder, as the late data names it
+  std::string_view name;
+};
+
+void ListenForLateSounds(SoundManager& sm, std::vector<LateSound> late) {
+  if (late.empty()) return;
+  engine::Ref<SoundManager> manager(&sm);
+  sm.lateListener = engine::LateData::Listen([manager, late = std::move(late)](const std::string&) {
+    for (const LateSound& s : late) {
+      if (!s.source || s.source->clip || engine::LateData::Pending(s.relative)) continue;
+      s.source->clip = LoadSound(s.file, s.name);
+      if (manager) manager->ClipArrived(*s.source);
+    }
+  });
+}
+
+}  // namespace
+
 engine::SceneObject& CreateSoundManager(engine::Engine& e) {
   e.BeginBuild();
   engine::SceneObject& root = e.CreateObject("SoundManager");
   auto& sm = root.AddComponent<SoundManager>();
+  std::vector<LateSound> late;
   for (const SoundManagerSource& source : kSoundManagerSources) {
     engine::SceneObject& child = e.CreateObject(std::string(game::SoundName(source.sound)), &root);
     auto& src = child.AddComponent<engine::AudioSource>();
-    src.clip = LoadSound(SoundFile(source.sound), game::SoundName(source.sound));
+    const std::filesystem::path file = SoundFile(source.sound);
+    const std::string relative = file.lexically_relative(AssetDir()).generic_string();
+    // A file still downloading is no silent sound: it plays once it is there.
+    if (engine::LateData::Pending(relative)) late.push_back({engine::Ref<engine::AudioSource>(&src), file, relative, game::SoundName(source.sound)});
+    else src.clip = LoadSound(file, game::SoundName(source.sound));
     src.loop = game::IsMusic(source.sound);
     src.SetVolume(source.volume);
     sm.*source.field = engine::Ref<engine::AudioSource>(&src);
   }
+  ListenForLateSounds(sm, std::move(late));
   e.EndBuild();
   return root;
 }

@@ -4,6 +4,8 @@
 // the same clock, to the bit.
 #include "app/recorder.h"
 
+#include "engine/input/event_system.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -70,16 +72,56 @@ std::string ReadAll(const fs::path& p) {
   return ss.str();
 }
 
+// A pad's event as the engine handled it, on its frame.
+using PadLog = std::vector<std::string>;
+void LogPadEvents(engine::Engine& engine, PadLog* log) {
+  if (!log) return;
+  auto inner = engine.events().recorder;
+  engine.events().recorder = [&engine, log, inner](const PlatformEvent& ev) {
+    using T = PlatformEvent::Type;
+    if (ev.type == T::PadAdded || ev.type == T::PadRemoved || ev.type == T::PadButtonDown || ev.type == T::PadButtonUp || ev.type == T::PadStick)
+      log->push_back(std::to_string(engine.time.frameCount) + ": " + std::to_string(static_cast<int>(ev.type)) + " pad " + std::to_string(ev.pad) +
+                     " button " + std::to_string(static_cast<int>(ev.button)) + " stick " + std::to_string(ev.stick.x) + "," + std::to_string(ev.stick.y));
+    if (inner) inner(ev);
+  };
+}
+
+// A pad used in the session: plugged in, a button, the stick pushed and let go, a second pad, the
+// first unplugged.
+void PadPlay(int i, engine::HeadlessPlatform& platform) {
+  auto pad = [&](PlatformEvent::Type type, int id, engine::PadButton b = engine::PadButton::None, engine::Vec2 stick = {}) {
+    PlatformEvent e{type, {}, 0, 0};
+    e.pad = id;
+    e.button = b;
+    e.stick = stick;
+    platform.Queue(e);
+  };
+  using T = PlatformEvent::Type;
+  if (i == 20) pad(T::PadAdded, 3);
+  if (i == 40) pad(T::PadButtonDown, 3, engine::PadButton::A);
+  if (i == 42) pad(T::PadButtonUp, 3, engine::PadButton::A);
+  if (i == 60) pad(T::PadStick, 3, engine::PadButton::None, {0.713f, -0.2f});
+  if (i == 61) pad(T::PadStick, 3, engine::PadButton::None, {0.0003f, 1});
+  if (i == 70) pad(T::PadStick, 3);
+  if (i == 80) {
+    pad(T::PadAdded, 0);
+    pad(T::PadButtonDown, 0, engine::PadButton::DpadLeft);  // two in one frame
+  }
+  if (i == 90) pad(T::PadRemoved, 3);
+}
+
 // The player's session: frames of uneven length, input arriving between them.
-Ended PlayAndRecord(const fs::path& file) {
+Ended PlayAndRecord(const fs::path& file, void (*more)(int, engine::HeadlessPlatform&) = nullptr, PadLog* pads = nullptr) {
   StartedGame game;
   engine::HeadlessPlatform& platform = game.platform;
   engine::Engine& engine = game.engine;
   app::Recorder recorder(file.string(), engine, app::ReplayCommandLine({"--seed", "5", "--scene", "Room"}, 1280, 720, file.string()));
   EXPECT_TRUE(recorder.ok()) << recorder.error();
+  LogPadEvents(engine, pads);
   engine::Vec2 sock, goal;
   std::string error;
   for (int i = 0; i < 420; ++i) {
+    if (more) more(i, platform);
     if (i == 5) platform.PointerMove({300, 300});  // hovering
     if (i == 6) platform.PointerMove({320, 310});
     if (i == 150) {
@@ -107,7 +149,7 @@ Ended PlayAndRecord(const fs::path& file) {
   return live;
 }
 
-Ended Replay(const fs::path& file) {
+Ended Replay(const fs::path& file, PadLog* pads = nullptr) {
   StartedGame game;
   engine::HeadlessPlatform& platform = game.platform;
   engine::Engine& engine = game.engine;
@@ -116,6 +158,7 @@ Ended Replay(const fs::path& file) {
   std::ostringstream out, err;
   engine::ScriptRunner runner(engine, 1.0f / 60.0f, out, err);
   runner.resize = [&](int w, int h) { platform.SetScreenSize(w, h); };
+  LogPadEvents(engine, pads);
   EXPECT_EQ(runner.Run(parsed.commands, 0), 0) << err.str();
   Ended replayed{runner.Dump(), engine.time.time, engine.time.frameCount};
   EXPECT_EQ(out.str(), "state: " + replayed.state.dump() + "\n") << "the recording's dump prints the end state";
@@ -141,6 +184,22 @@ TEST(RecorderTest, ARecordedSessionReplaysToTheSameStateAndClock) {
   EXPECT_EQ(replayed.time, live.time) << "the clock, to the bit";
   EXPECT_EQ(replayed.frames, live.frames);
   EXPECT_GT(live.time, 5.0);
+}
+
+TEST(RecorderTest, APadPlayReplaysTheSamePadEventsOnTheSameFrames) {
+  const fs::path file = fs::temp_directory_path() / ("tidyrooms-record-pad-" + std::to_string(::getpid()) + ".txt");
+  PadLog live, replayed;
+  const Ended end = PlayAndRecord(file, PadPlay, &live);
+  const std::string text = ReadAll(file);
+  EXPECT_NE(text.find("input pad-plug 3\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("input pad-down a 3\n"), std::string::npos);
+  EXPECT_NE(text.find("input stick 0.713,-0.2 3\n"), std::string::npos);
+  EXPECT_NE(text.find("input pad-plug 0\ninput pad-down left\n"), std::string::npos);
+  ASSERT_EQ(live.size(), 9u);
+  const Ended again = Replay(file, &replayed);
+  fs::remove(file);
+  EXPECT_EQ(replayed, live);
+  EXPECT_EQ(again.state, end.state);
 }
 
 TEST(RecorderTest, TheReplayCommandLineDropsWhatOnlyTheWindowDoes) {

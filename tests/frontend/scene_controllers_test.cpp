@@ -3,6 +3,7 @@
 
 #include <climits>
 
+#include "engine/resources/late_data.h"
 #include "frontend/scene_controllers.h"
 #include "state/game_data.h"
 #include "state/prefs_keys.h"
@@ -126,4 +127,55 @@ TEST_F(FlowFixture, ConfirmedBackResetsTheRunAndReturnsHome) {
   Controller<game::MapScene>()->btnBackClick();
   h.Frames(1);
   EXPECT_EQ(e.ActiveSceneName(), "Home");
+}
+
+// A room whose pictures are still downloading is reached through the loading bar, which waits for
+// them, never counts as a start of the game, and goes on to the room once they are all there.
+TEST_F(FlowFixture, ARoomStillDownloadingWaitsBehindTheLoadingBar) {
+  Prefs::SetInt(game::prefs_keys::kAppStartedNumber, 4);
+  LateData::Expect("art/room3/");
+  LateData::Expect("art/room4/");
+  EXPECT_TRUE(game::RoomDataHere(2));
+  EXPECT_FALSE(game::RoomDataHere(3));
+  e.LoadSceneNow("Map");
+  h.Frames(1);
+  Controller<game::MapScene>()->btnPlayClick(3);
+  h.Seconds(0.35f);
+  EXPECT_EQ(e.ActiveSceneName(), "Splash");
+  Image* bar = e.Find("ProgressBar")->GetComponent<Image>();
+  h.Seconds(5);
+  EXPECT_EQ(e.ActiveSceneName(), "Splash");
+  EXPECT_GT(bar->fillAmount, 0.9f);
+  EXPECT_LT(bar->fillAmount, 1.0f);
+  LateData::Arrived("art/room4/");  // another room's pictures do not open this one
+  h.Seconds(1);
+  EXPECT_EQ(e.ActiveSceneName(), "Splash");
+  LateData::Arrived("art/room3/");
+  h.Seconds(0.2f);
+  EXPECT_EQ(e.ActiveSceneName(), "Room");
+  EXPECT_EQ(Prefs::GetInt(game::prefs_keys::kAppStartedNumber), 4);
+  // Once there, the room opens straight from the map, and the next loading bar is a start again.
+  e.LoadSceneNow("Map");
+  h.Frames(1);
+  Controller<game::MapScene>()->btnPlayClick(3);
+  h.Seconds(0.35f);
+  EXPECT_EQ(e.ActiveSceneName(), "Room");
+  e.LoadSceneNow("Splash");
+  h.Seconds(1.1f);
+  EXPECT_EQ(e.ActiveSceneName(), "Home");
+  EXPECT_EQ(Prefs::GetInt(game::prefs_keys::kAppStartedNumber), 5);
+}
+
+TEST_F(FlowFixture, AStartInARoomStillDownloadingBeginsAtTheLoadingBar) {
+  game::RoomChoice::statics.selectedRoom = 5;
+  EXPECT_EQ(game::SceneToStart("Room"), "Room");
+  LateData::Expect("art/room5/");
+  EXPECT_EQ(game::SceneToStart("Home"), "Home");
+  EXPECT_EQ(game::SceneToStart("Room"), "Splash");
+  e.LoadSceneNow("Splash");
+  h.Seconds(2);
+  EXPECT_EQ(e.ActiveSceneName(), "Splash");
+  LateData::Arrived("art/room5/");
+  h.Seconds(0.2f);
+  EXPECT_EQ(e.ActiveSceneName(), "Room");
 }

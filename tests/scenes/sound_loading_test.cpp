@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "audio/sound_manager.h"
+#include "engine/resources/late_data.h"
 #include "scenes/kept_objects.h"
 #include "support/fresh_statics.h"
 #include "support/harness.h"
@@ -84,3 +85,55 @@ TEST_F(SoundLoadingTest, AFileThatCannotBePlayedIsSilentWithOneWarning) {
 }
 
 }  // namespace
+
+namespace {
+
+struct LateMusicTest : SoundLoadingTest {
+  engine::SceneObject* root = nullptr;
+  game::SoundManager* sm = nullptr;
+  void Make() {
+    // The music's file is still downloading when the game starts.
+    engine::LateData::Expect("sounds/gameplayMusic.ogg");
+    root = &scenes::CreateSoundManager(h.engine());
+    sm = root->GetComponent<game::SoundManager>();
+    h.engine().DontDestroyOnLoad(root);
+    h.Frames(1);  // the manager's start asks for the music
+  }
+};
+
+}  // namespace
+
+TEST_F(LateMusicTest, MusicStillDownloadingStartsWhenItsFileArrives) {
+  Make();
+  EXPECT_EQ(sm->gameplayMusic->clip, nullptr);
+  EXPECT_NE(sm->toolClick->clip, nullptr);  // what came first is there at once
+  EXPECT_EQ(Warnings(*h.log), 0);           // a file on its way is no silent sound
+  h.Seconds(1);
+  EXPECT_FALSE(sm->gameplayMusic->isPlaying());
+  engine::LateData::Arrived("sounds/gameplayMusic.ogg");
+  h.Frames(1);
+  ASSERT_NE(sm->gameplayMusic->clip, nullptr);
+  EXPECT_TRUE(sm->gameplayMusic->clip->streamed);
+  EXPECT_TRUE(sm->gameplayMusic->isPlaying());
+  EXPECT_EQ(Warnings(*h.log), 0);
+}
+
+TEST_F(LateMusicTest, MusicStoppedOrSwitchedOffMeanwhileStaysQuiet) {
+  for (bool switchedOff : {false, true}) {
+    SCOPED_TRACE(switchedOff ? "switched off" : "stopped");
+    test::ResetGameStatics();
+    Make();
+    if (switchedOff) game::SoundManager::musicOn = 0;
+    else sm->Stop_GameplayMusic();
+    engine::LateData::Arrived("sounds/gameplayMusic.ogg");
+    h.Frames(1);
+    ASSERT_NE(sm->gameplayMusic->clip, nullptr);
+    EXPECT_FALSE(sm->gameplayMusic->isPlaying());
+    // Asked for again, it plays (with the switch on).
+    game::SoundManager::musicOn = 1;
+    sm->Play_GameplayMusic();
+    EXPECT_TRUE(sm->gameplayMusic->isPlaying());
+    h.engine().Destroy(root);
+    h.Frames(1);
+  }
+}

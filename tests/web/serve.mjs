@@ -6,7 +6,8 @@
 //
 // For the tests, two switches under /__test/: "down?on=1" answers every game request with 503 (the
 // network is gone), "worker?as=KIND" serves sw.js as a newer version ("next": the same files,
-// "broken": one of its files never arrives) or as built ("built").
+// "broken": one of its files never arrives) or as built ("built"), and "hold?on=1" keeps every
+// request for a later pack (later-*.data) waiting until "hold?on=0".
 import fs from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
@@ -25,6 +26,8 @@ const types = {
 };
 let down = false;
 let worker = 'built';
+let hold = false;
+let held = [];
 
 function workerText() {
   const built = fs.readFileSync(path.join(root, 'sw.js'), 'utf8');
@@ -39,6 +42,13 @@ const server = http.createServer((req, res) => {
   if (url.pathname.startsWith('/__test/')) {
     if (url.pathname === '/__test/down') down = url.searchParams.get('on') === '1';
     else if (url.pathname === '/__test/worker') worker = url.searchParams.get('as') || 'built';
+    else if (url.pathname === '/__test/hold') {
+      hold = url.searchParams.get('on') === '1';
+      if (!hold) {
+        for (const go of held) go();
+        held = [];
+      }
+    }
     res.writeHead(204).end();
     return;
   }
@@ -55,6 +65,10 @@ const server = http.createServer((req, res) => {
     return;
   }
   let name = decodeURIComponent(url.pathname.slice(prefix.length)) || 'index.html';
+  if (hold && /^later-/.test(name)) {
+    held.push(() => server.emit('request', req, res));
+    return;
+  }
   const file = path.join(root, name);
   if (!file.startsWith(root + path.sep) || name.includes('\0')) {
     res.writeHead(404).end();

@@ -6,6 +6,7 @@
 //
 //   node test-web.mjs URL SCREENSHOT-FOLDER [--bench]
 import fs from 'node:fs';
+import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 import puppeteer from 'puppeteer-core';
@@ -422,6 +423,55 @@ async function installedAndOffline() {
   }
 }
 
+// The data behind the title: a room whose pictures are still downloading waits behind the loading
+// bar, never an error or a half-drawn room, and plays once they are there; a pack that arrives
+// damaged is never unpacked, said once, and asked for again. Desktop and phone sizes.
+async function laterData() {
+  for (const viewport of [{ width: 1280, height: 720 },
+    { width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true, isLandscape: true }]) {
+    const tag = `${viewport.width}x${viewport.height}`;
+    console.log(`== a room still downloading, ${tag}`);
+    const browser = await launch();
+    try {
+      const page = await newPage(browser, viewport);
+      await serverSays('hold?on=1');
+      // The first answer for room 3's pack is cut short.
+      let cut = 0;
+      await page.setRequestInterception(true);
+      page.on('request', (r) => {
+        if (/later-room3\./.test(r.url()) && cut++ === 0) return r.respond({ status: 200, contentType: 'application/octet-stream', body: 'cut' });
+        return r.continue();
+      });
+      const first = await open(page, `${url}?scene=Room&room=3`);
+      check(!first.failed, `${tag}: a start in room 3 before its pictures (${first.failed || 'no failure shown'})`);
+      let s = await waitFor(page, 'the loading bar', (x) => x.scene === 'Splash');
+      await pause(1500);
+      s = await dump(page);
+      const arrived = await page.evaluate(() => window.tidyRoomsPage.laterArrived);
+      check(s.scene === 'Splash' && arrived === 0, `${tag}: the room waits behind the loading bar while its pictures are held back (${s.scene})`);
+      await shot(page, `later-loading-${tag}`);
+      await serverSays('hold?on=0');
+      const said = await until('the notice', async () => {
+        const n = await page.evaluate(() => document.getElementById('notices').textContent);
+        return (n.match(/could not be downloaded/g) || []).length || null;
+      }, 10000).catch(() => 0);
+      s = await waitFor(page, 'room 3', (x) => x.scene === 'Room' && x['GameData.CurrentLevel'] === 3 && x['GameData.TotalTasks'] > 0, 30000);
+      const notices = await page.evaluate(() => document.getElementById('notices').textContent);
+      check(cut >= 2 && said === 1 && !/could not be downloaded/.test(notices),
+            `${tag}: a pack cut short is not used, said once, fetched again, and the notice goes (${cut} requests)`);
+      await until('every later pack', () => page.evaluate(() => window.tidyRoomsPage.laterArrived === window.tidyRoomsPage.laterPacks), 30000);
+      await pause(800);
+      const drawn = await page.evaluate(() => Module.ccall('tr_locate', 'string', ['string'], ['RoomScene.btnHintsLeft']));
+      check(s.scene === 'Room' && drawn !== '', `${tag}: room 3 plays once its pictures are there (${s['GameData.TotalTasks']} tasks)`);
+      await shot(page, `later-room3-${tag}`);
+      check(page.errors.length === 0, `${tag}: no console error (${page.errors.slice(0, 3).join(' | ')})`);
+    } finally {
+      await serverSays('hold?on=0').catch(() => {});
+      await browser.close();
+    }
+  }
+}
+
 // Taps as soon as the button is there, and again each second until the game moves on (a slow
 // processor may still be bringing the screen in).
 async function tapUntil(page, target, what, predicate, timeoutMs = 60000) {
@@ -453,10 +503,18 @@ async function throttledFirstStart() {
     await cdp.send('Emulation.setCPUThrottlingRate', { rate: kPhoneCpuSlowdown });
     const sizes = new Map();
     const names = new Map();
+    const asked = new Map();  // when each request left, on DevTools' clock
+    let navigationAt = null;
+    cdp.on('Network.requestWillBeSent', (e) => {
+      asked.set(e.requestId, e.timestamp);
+      if (navigationAt === null && e.type === 'Document') navigationAt = e.timestamp;
+    });
     cdp.on('Network.responseReceived', (e) => names.set(e.requestId, e.response.url));
     cdp.on('Network.loadingFinished', (e) => sizes.set(e.requestId, e.encodedDataLength));
     const first = await open(page);
     const title = await page.evaluate(() => window.tidyRoomsPage.firstFrameAt);
+    // What was asked for before the title showed: what the player waits for.
+    const beforeTitle = new Set([...asked].filter(([, t]) => navigationAt !== null && (t - navigationAt) * 1000 <= title).map(([id]) => id));
     const at = () => page.evaluate(() => performance.now());
     await waitFor(page, 'the home screen', (s) => s.scene === 'Home', 60000);
     const homeAt = await at();
@@ -464,11 +522,13 @@ async function throttledFirstStart() {
     await tapUntil(page, 'ButtonPlayRoom1', 'room 1', (s) => s.scene === 'Room' && s['GameData.CurrentLevel'] === 1);
     const roomAt = await at();
     const transfer = {};
+    const firstFiles = new Set();
     for (const [id, bytes] of sizes) {
       const name = new URL(names.get(id) || 'unknown:', url).pathname.split('/').pop() || 'index.html';
       transfer[name] = (transfer[name] || 0) + bytes;
+      if (beforeTitle.has(id)) firstFiles.add(name);
     }
-    return { failed: first.failed, titleMs: Math.round(title), homeMs: Math.round(homeAt), room1Ms: Math.round(roomAt), transfer };
+    return { failed: first.failed, titleMs: Math.round(title), homeMs: Math.round(homeAt), room1Ms: Math.round(roomAt), transfer, firstFiles };
   } finally {
     await browser.close();
   }
@@ -482,18 +542,39 @@ function kindOf(name) {
   return 'page';
 }
 
-function printTransfer(transfer) {
+// A file's size as the server sends it to a browser that takes gzip only.
+function gzipSize(name) {
+  return new Promise((resolve, reject) => {
+    const req = http.get(new URL(name === 'index.html' ? '' : name, url), { headers: { 'Accept-Encoding': 'gzip' } }, (res) => {
+      let n = 0;
+      res.on('data', (c) => { n += c.length; });
+      res.on('end', () => resolve(n));
+    });
+    req.on('error', reject);
+  });
+}
+
+// The transfer by file and kind, as Chromium received it (brotli where the server has it), with
+// what was asked for before the title also counted as a gzip-only browser would receive it.
+async function printTransfer(transfer, firstFiles) {
   const kinds = {};
-  let total = 0;
-  console.log('     transfer on the first visit, as sent (bytes):');
+  let total = 0, first = 0, firstGzip = 0;
+  console.log('     transfer on the first visit, as sent (bytes; * asked for before the title, with its gzip size):');
   for (const [name, bytes] of Object.entries(transfer).sort((a, b) => b[1] - a[1])) {
-    console.log(`       ${name.padEnd(34)} ${String(bytes).padStart(9)}`);
+    const early = firstFiles.has(name);
+    const gz = early ? await gzipSize(name) : 0;
+    console.log(`       ${(early ? '* ' : '  ') + name.padEnd(34)} ${String(bytes).padStart(9)}${early ? String(gz).padStart(10) + ' gzip' : ''}`);
     kinds[kindOf(name)] = (kinds[kindOf(name)] || 0) + bytes;
     total += bytes;
+    if (early) {
+      first += bytes;
+      firstGzip += gz;
+    }
   }
-  for (const [kind, bytes] of Object.entries(kinds)) console.log(`       ${('all ' + kind).padEnd(34)} ${String(bytes).padStart(9)}`);
-  console.log(`       ${'total'.padEnd(34)} ${String(total).padStart(9)}`);
-  return total;
+  for (const [kind, bytes] of Object.entries(kinds)) console.log(`       ${('all ' + kind).padEnd(36)} ${String(bytes).padStart(9)}`);
+  console.log(`       ${'before the title'.padEnd(36)} ${String(first).padStart(9)}${String(firstGzip).padStart(10)} gzip`);
+  console.log(`       ${'total'.padEnd(36)} ${String(total).padStart(9)}`);
+  return { beforeTitle: first, beforeTitleGzip: firstGzip, total };
 }
 
 async function phoneNetwork(runs) {
@@ -506,7 +587,7 @@ async function phoneNetwork(runs) {
   }
   const median = (k) => results.map((r) => r[k]).sort((a, b) => a - b)[Math.floor(results.length / 2)];
   report.phoneNetwork = { titleMs: median('titleMs'), homeMs: median('homeMs'), room1Ms: median('room1Ms') };
-  report.firstVisitBytes = printTransfer(results[0].transfer);
+  report.firstVisitBytes = await printTransfer(results[0].transfer, results[0].firstFiles);
   check(results.every((r) => !r.failed), 'the throttled first start plays');
   console.log(`     median: title ${report.phoneNetwork.titleMs} ms, home screen ${report.phoneNetwork.homeMs} ms, room 1 ${report.phoneNetwork.room1Ms} ms`);
 }
@@ -765,11 +846,11 @@ try {
     await phoneNetwork(3);
     if (process.env.TR_REFERENCE_URL) await compareFrameCost(process.env.TR_REFERENCE_URL);
   } else {
-    // TR_WEB_ONLY=NAME runs one part (desktop, phone, pageButton, offline, network, private, damaged,
+    // TR_WEB_ONLY=NAME runs one part (desktop, phone, pageButton, offline, network, later, private, damaged,
     // languages, reducedMotion, failures).
     const parts = {
       desktop, phone, pageButton: pageButtonClear, offline: installedAndOffline, network: () => phoneNetwork(1),
-      private: refusedStorage, damaged: damagedStorage, languages, reducedMotion,
+      later: laterData, private: refusedStorage, damaged: damagedStorage, languages, reducedMotion,
       failures: async () => { await failedDownload('.data', 'connection lost'); await failedDownload('.wasm', 'not found'); },
     };
     const only = process.env.TR_WEB_ONLY;

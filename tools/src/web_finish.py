@@ -1,12 +1,21 @@
 #!/usr/bin/env python3
-"""Lays out the browser build's files (tools/build-web calls this once the program is linked).
+"""Lays out the browser build's files (tools/build-web calls this twice).
 
-    web_finish.py SOURCE-ROOT STAGE OUT
+    web_finish.py split STAGE              before the program is linked
+    web_finish.py SOURCE-ROOT STAGE OUT    once it is linked
 
-STAGE holds tidyrooms.js, tidyrooms.wasm, tidyrooms.data, page-texts.js and icon.svg as built;
+The data comes in two parts. What the title screen, the map and the first room need (with the
+tutorial and the HUD) is packed into the program's own data file, which loads before the game
+starts. The rest (LATER below: the other rooms' pictures, the music and the end-of-room sounds)
+the page downloads behind it once the title shows, one pack at a time in LATER's order. `split`
+moves those files out of STAGE/art and STAGE/sounds, which the link packs, into STAGE/later.
+
+STAGE then holds tidyrooms.js, tidyrooms.wasm, tidyrooms.data, page-texts.js, icon.svg and later/;
 OUT is emptied and gets:
   - tidyrooms.HASH.js, .wasm, .data and page-texts.HASH.js: named after their content, so a browser
     or a cache never mixes two versions;
+  - later-NAME.HASH.data: each later pack, its files one after another, as index.html lists them
+    (with the pack's size and SHA-256, so the page never unpacks one that did not arrive whole);
   - index.html with those names, sw.js with the version and the list of files it keeps offline,
     manifest.webmanifest and its icons (192 and 512 px, and a maskable 512 px one with the mark in
     the safe zone), made from the game's SVG icon;
@@ -23,6 +32,50 @@ import subprocess
 import sys
 
 THEME = '#3a2f4a'
+# The later packs, in the order the page downloads them: each a name and the data-folder paths
+# (files, or folders ending in /) it carries. The sounds of a room's end come first, as the first
+# room can end within seconds; then the music of the title and the rooms; then the rooms in the
+# order they open.
+LATER = [
+    ('sounds', ['sounds/levelCleared.wav', 'sounds/levelFailed.wav']),
+    ('music', ['sounds/gameplayMusic.ogg']),
+] + [(f'room{n}', [f'art/room{n}/']) for n in range(2, 9)] + [
+    ('menu-music', ['sounds/menuMusic.ogg']),
+]
+
+
+def split(stage):
+    """Moves the later packs' files from STAGE's art/ and sounds/ into STAGE/later/."""
+    later = stage / 'later'
+    if later.exists():
+        shutil.rmtree(later)
+    for _, prefixes in LATER:
+        for prefix in prefixes:
+            src = stage / prefix.rstrip('/')
+            if not src.exists():
+                raise SystemExit(f'web_finish: {prefix} is not in {stage}')
+            dst = later / prefix.rstrip('/')
+            dst.parent.mkdir(parents=True, exist_ok=True)
+            shutil.move(str(src), str(dst))
+
+
+def later_packs(stage, out):
+    """Writes each later pack into OUT; returns what index.html lists of them."""
+    packs = []
+    for name, prefixes in LATER:
+        files, blob = [], bytearray()
+        for prefix in prefixes:
+            src = stage / 'later' / prefix.rstrip('/')
+            paths = sorted(p for p in src.rglob('*') if p.is_file()) if src.is_dir() else [src]
+            for p in paths:
+                data = p.read_bytes()
+                files.append([p.relative_to(stage / 'later').as_posix(), len(blob), len(data)])
+                blob += data
+        sha = hashlib.sha256(blob).hexdigest()
+        file = f'later-{name}.{sha[:10]}.data'
+        (out / file).write_bytes(blob)
+        packs.append({'file': file, 'size': len(blob), 'sha256': sha, 'prefixes': prefixes, 'files': files})
+    return packs
 COMPRESSED = ('.js', '.wasm', '.data', '.html', '.webmanifest', '.svg', '.txt')
 
 
@@ -87,6 +140,9 @@ def compress(path):
 
 
 def main():
+    if len(sys.argv) == 3 and sys.argv[1] == 'split':
+        split(pathlib.Path(sys.argv[2]))
+        return
     if len(sys.argv) != 4:
         raise SystemExit(__doc__)
     root, stage, out = (pathlib.Path(a) for a in sys.argv[1:])
@@ -110,6 +166,8 @@ def main():
 
     page = (root / 'web/index.html').read_text(encoding='utf-8')
     page = replace_marked(page, '// tr-files', f'var gameFiles = {json.dumps(names)};')
+    packs = later_packs(stage, out)
+    page = replace_marked(page, '// tr-later', f'var laterPacks = {json.dumps(packs, separators=(",", ":"))};')
     if page.count('src="page-texts.js"') != 1:
         raise SystemExit('web_finish: index.html should load page-texts.js once')
     page = page.replace('src="page-texts.js"', f'src="{names["page-texts.js"]}"')

@@ -12,6 +12,7 @@
 #include "engine/prefs/prefs_store.h"
 #include "engine/render/redraw.h"
 #include "engine/render/renderer.h"
+#include "engine/resources/late_data.h"
 #include "engine/resources/resources.h"
 
 namespace engine {
@@ -385,6 +386,9 @@ void Engine::Frame(float dt) {
   }
   Phase(FramePhase::Begin);
   inFrame_ = true;
+  // What the platform has received since the last frame (a room's pictures, the music) is handed
+  // to those waiting for it before anything else runs.
+  LateData::Deliver();
   time.deltaTime = dt;
   time.time += dt;
   ++time.frameCount;

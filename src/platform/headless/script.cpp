@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include <array>
+#include <cmath>
 #include <charconv>
 #include <system_error>
 
@@ -29,7 +30,7 @@ struct CommandSyntax {
   std::string_view usage;
 };
 
-constexpr std::array<CommandSyntax, 15> kCommands = {{
+constexpr std::array<CommandSyntax, 19> kCommands = {{
     {"wait", ScriptOp::Wait, 1, 1, "wait SECONDS"},
     {"frames", ScriptOp::Frames, 1, 1, "frames COUNT"},
     {"tap", ScriptOp::Tap, 1, 1, "tap TARGET"},
@@ -43,8 +44,14 @@ constexpr std::array<CommandSyntax, 15> kCommands = {{
     {"quit", ScriptOp::Quit, 0, 0, "quit"},
     {"size", ScriptOp::Size, 1, 1, "size WIDTHxHEIGHT"},
     {"step", ScriptOp::Step, 1, 1, "step SECONDS [SECONDS ...]"},
-    {"input", ScriptOp::Input, 1, 3, "input press|move|release TARGET [POINTER], input key-down|key-up escape, input pause|resume, input size WIDTHxHEIGHT"},
+    {"input", ScriptOp::Input, 1, 3,
+     "input press|move|release TARGET [POINTER], input key-down|key-up escape, input pause|resume, input size WIDTHxHEIGHT, "
+     "input pad-down|pad-up BUTTON [PAD], input stick X,Y [PAD], input pad-plug|pad-unplug PAD"},
     {"idle", ScriptOp::Idle, 1, 1, "idle SECONDS"},
+    {"pad", ScriptOp::Pad, 1, 2, "pad BUTTON [PAD], pad plug|unplug PAD"},
+    {"pad-down", ScriptOp::PadDown, 1, 2, "pad-down BUTTON [PAD]"},
+    {"pad-up", ScriptOp::PadUp, 1, 2, "pad-up BUTTON [PAD]"},
+    {"stick", ScriptOp::Stick, 2, 3, "stick X,Y SECONDS [PAD]"},
 }};
 
 // The kinds of input command, by the word that follows "input".
@@ -53,7 +60,7 @@ struct InputKind {
   PlatformEvent::Type type;
   size_t args;  // after the kind's word: 1 (a target, the pointer optional), 1 (a key or a size) or 0
 };
-constexpr std::array<InputKind, 8> kInputs = {{
+constexpr std::array<InputKind, 13> kInputs = {{
     {"press", PlatformEvent::Type::PointerDown, 1},
     {"move", PlatformEvent::Type::PointerMove, 1},
     {"release", PlatformEvent::Type::PointerUp, 1},
@@ -62,12 +69,26 @@ constexpr std::array<InputKind, 8> kInputs = {{
     {"pause", PlatformEvent::Type::Pause, 0},
     {"resume", PlatformEvent::Type::Resume, 0},
     {"size", PlatformEvent::Type::Resize, 1},
+    {"pad-down", PlatformEvent::Type::PadButtonDown, 1},
+    {"pad-up", PlatformEvent::Type::PadButtonUp, 1},
+    {"stick", PlatformEvent::Type::PadStick, 1},
+    {"pad-plug", PlatformEvent::Type::PadAdded, 1},
+    {"pad-unplug", PlatformEvent::Type::PadRemoved, 1},
 }};
 constexpr size_t kMaxPointerId = 64;
 
 bool IsPointerInput(PlatformEvent::Type t) {
   return t == PlatformEvent::Type::PointerDown || t == PlatformEvent::Type::PointerMove || t == PlatformEvent::Type::PointerUp;
 }
+// A pad's button or stick: the pad is an optional last argument.
+bool IsPadInput(PlatformEvent::Type t) {
+  return t == PlatformEvent::Type::PadButtonDown || t == PlatformEvent::Type::PadButtonUp || t == PlatformEvent::Type::PadStick;
+}
+bool IsPlugInput(PlatformEvent::Type t) { return t == PlatformEvent::Type::PadAdded || t == PlatformEvent::Type::PadRemoved; }
+
+constexpr std::array<std::string_view, static_cast<size_t>(PadButton::Count)> kPadButtonNames = {
+    "a", "b", "x", "y", "back", "guide", "start", "ls", "rs", "lb", "rb", "up", "down", "left", "right"};
+constexpr std::string_view kPlug = "plug", kUnplug = "unplug";
 
 const CommandSyntax* FindCommand(std::string_view name) {
   for (const auto& syntax : kCommands)
@@ -189,6 +210,32 @@ bool ParseSize(std::string_view a, ScriptCommand& command, std::string& error) {
   return false;
 }
 
+bool ParsePadId(std::string_view s, int& out, std::string& error) {
+  if (!ParseFrames(s, out, error)) {
+    error = "bad pad " + Quote(s) + " (expected a whole number from 0)";
+    return false;
+  }
+  return true;
+}
+
+bool ParsePadButton(std::string_view s, PadButton& out, std::string& error) {
+  out = PadButtonNamed(s);
+  if (out != PadButton::None) return true;
+  error = "unknown pad button " + Quote(s) + " (expected a, b, x, y, back, guide, start, ls, rs, lb, rb, up, down, left or right)";
+  return false;
+}
+
+// "X,Y", each from -1 to 1.
+bool ParseStick(std::string_view s, Vec2& out, std::string& error) {
+  const size_t comma = s.find(',');
+  std::string why;
+  if (comma != std::string_view::npos && s.find(',', comma + 1) == std::string_view::npos && ParseReal(s.substr(0, comma), true, out.x, why) &&
+      ParseReal(s.substr(comma + 1), true, out.y, why) && std::fabs(out.x) <= 1 && std::fabs(out.y) <= 1)
+    return true;
+  error = "bad stick position " + Quote(s) + " (expected X,Y, each from -1 to 1)";
+  return false;
+}
+
 // Everything wrong with a line is reported the same way, naming it.
 bool ParseLine(std::string_view line, int number, ScriptParseResult& result) {
   auto fail = [&](std::string_view what) {
@@ -293,15 +340,19 @@ bool ParseLine(std::string_view line, int number, ScriptParseResult& result) {
         if (k.name == args[0]) kind = &k;
       if (!kind) {
         ok = false;
-        error = "unknown input " + Quote(args[0]) + " (expected press, move, release, key-down, key-up, pause, resume or size)";
+        error = "unknown input " + Quote(args[0]) +
+                " (expected press, move, release, key-down, key-up, pause, resume, size, pad-down, pad-up, stick, pad-plug or pad-unplug)";
         break;
       }
       command.input = kind->type;
-      const size_t most = kind->args + (IsPointerInput(kind->type) ? 1 : 0);
+      const size_t most = kind->args + (IsPointerInput(kind->type) || IsPadInput(kind->type) ? 1 : 0);
       if (count - 1 < kind->args || count - 1 > most) {
         ok = false;
         error = "input " + std::string(kind->name) + " takes " +
-                (kind->args == 0 ? std::string("nothing more") : IsPointerInput(kind->type) ? "a target and an optional pointer" : "one argument");
+                (kind->args == 0                 ? std::string("nothing more")
+                 : IsPointerInput(kind->type)    ? "a target and an optional pointer"
+                 : IsPadInput(kind->type)        ? "one argument and an optional pad"
+                                                 : "one argument");
         break;
       }
       if (IsPointerInput(kind->type)) {
@@ -322,9 +373,33 @@ bool ParseLine(std::string_view line, int number, ScriptParseResult& result) {
         command.text = std::string(kEscapeKey);
       } else if (kind->type == PlatformEvent::Type::Resize) {
         ok = ParseSize(args[1], command, error);
+      } else if (kind->type == PlatformEvent::Type::PadStick) {
+        ok = ParseStick(args[1], command.stick, error) && (count < 3 || ParsePadId(args[2], command.pad, error));
+      } else if (IsPadInput(kind->type)) {
+        ok = ParsePadButton(args[1], command.button, error) && (count < 3 || ParsePadId(args[2], command.pad, error));
+      } else if (IsPlugInput(kind->type)) {
+        ok = ParsePadId(args[1], command.pad, error);
       }
       break;
     }
+    case ScriptOp::Pad:
+      if (args[0] == kPlug || args[0] == kUnplug) {
+        command.input = args[0] == kPlug ? PlatformEvent::Type::PadAdded : PlatformEvent::Type::PadRemoved;
+        ok = count == 2 && ParsePadId(args[1], command.pad, error);
+        if (count != 2) error = "pad " + std::string(args[0]) + " takes the pad's id";
+        break;
+      }
+      command.input = PlatformEvent::Type::PadButtonDown;
+      ok = ParsePadButton(args[0], command.button, error) && (count < 2 || ParsePadId(args[1], command.pad, error));
+      break;
+    case ScriptOp::PadDown:
+    case ScriptOp::PadUp:
+      ok = ParsePadButton(args[0], command.button, error) && (count < 2 || ParsePadId(args[1], command.pad, error));
+      break;
+    case ScriptOp::Stick:
+      ok = ParseStick(args[0], command.stick, error) && ParseSeconds(args[1], command.seconds, error) &&
+           (count < 3 || ParsePadId(args[2], command.pad, error));
+      break;
     case ScriptOp::Dump:
     case ScriptOp::Quit:
     case ScriptOp::ExpectLog:
@@ -349,7 +424,22 @@ std::string FormatTarget(const ScriptTarget& target) {
   return FormatReal(target.point.x) + "," + FormatReal(target.point.y);
 }
 
+// " PAD", or nothing for pad 0.
+std::string FormatPad(int pad) { return pad != 0 ? " " + std::to_string(pad) : std::string(); }
+std::string FormatStick(Vec2 v) { return FormatReal(v.x) + "," + FormatReal(v.y); }
+
 }  // namespace
+
+std::string_view PadButtonName(PadButton b) {
+  const auto i = static_cast<size_t>(b);
+  return i < kPadButtonNames.size() ? kPadButtonNames[i] : std::string_view("none");
+}
+
+PadButton PadButtonNamed(std::string_view name) {
+  for (size_t i = 0; i < kPadButtonNames.size(); ++i)
+    if (kPadButtonNames[i] == name) return static_cast<PadButton>(i);
+  return PadButton::None;
+}
 
 std::vector<std::string_view> ScriptCommandNames() {
   std::vector<std::string_view> names;
@@ -416,8 +506,20 @@ std::string FormatScriptCommand(const ScriptCommand& command) {
       if (command.input == PlatformEvent::Type::KeyDown || command.input == PlatformEvent::Type::KeyUp) return out + " " + std::string(kEscapeKey);
       if (command.input == PlatformEvent::Type::Resize)
         return out + " " + std::to_string(command.width) + "x" + std::to_string(command.height);
+      if (command.input == PlatformEvent::Type::PadStick) return out + " " + FormatStick(command.stick) + FormatPad(command.pad);
+      if (IsPadInput(command.input)) return out + " " + std::string(PadButtonName(command.button)) + FormatPad(command.pad);
+      if (IsPlugInput(command.input)) return out + " " + std::to_string(command.pad);
       return out;
     }
+    case ScriptOp::Pad:
+      if (IsPlugInput(command.input))
+        return out + " " + std::string(command.input == PlatformEvent::Type::PadAdded ? kPlug : kUnplug) + " " + std::to_string(command.pad);
+      return out + " " + std::string(PadButtonName(command.button)) + FormatPad(command.pad);
+    case ScriptOp::PadDown:
+    case ScriptOp::PadUp:
+      return out + " " + std::string(PadButtonName(command.button)) + FormatPad(command.pad);
+    case ScriptOp::Stick:
+      return out + " " + FormatStick(command.stick) + " " + FormatReal(command.seconds) + FormatPad(command.pad);
     case ScriptOp::Dump:
     case ScriptOp::Quit:
       return out;

@@ -11,6 +11,15 @@
 //   dump
 //   expect-log TEXT           TEXT is everything after one space, exactly, '#' included
 //   quit
+//   pad BUTTON [PAD]          a pad's button pressed and released (a frame each); BUTTON is a, b,
+//                             x, y, back, guide, start, ls, rs (the sticks pressed), lb, rb (the
+//                             shoulders) or up, down, left, right (the d-pad); PAD is the pad's id,
+//                             0 by default; a pad not plugged in yet is plugged in first
+//   pad-down BUTTON [PAD] | pad-up BUTTON [PAD]
+//                             the button only goes down (or up), for a hold; a frame each
+//   stick X,Y S [PAD]         the left stick held at X,Y (each -1..1, y up) for S game seconds,
+//                             then back at rest for a frame
+//   pad plug N | pad unplug N pad N plugged in or unplugged, and a frame
 //
 // What a recording holds, so that its replay runs the very frames the player's game ran:
 //   step S [S ...]            one frame of each length S, in game seconds (0 allowed), in order
@@ -19,6 +28,9 @@
 //   input key-down escape | input key-up escape | input pause | input resume
 //                             a key, or the game sent to the background and back, the same way
 //   input size WxH            the screen is W × H pixels from the next frame on
+//   input pad-down BUTTON [PAD] | input pad-up BUTTON [PAD] | input stick X,Y [PAD]
+//   input pad-plug PAD | input pad-unplug PAD
+//                             a pad's button, its stick's new place, or the pad plugged or unplugged
 // An input command runs no frame of its own: those before a step all reach its first frame, in order.
 //
 // A target T is "x,y" (window pixels from the top-left, decimals allowed, negative when a drag leaves
@@ -41,7 +53,8 @@ struct ScriptTarget {
   bool operator==(const ScriptTarget&) const = default;
 };
 
-enum class ScriptOp { Wait, Frames, Tap, Drag, Press, Move, Release, Key, Dump, ExpectLog, Quit, Size, Step, Input, Idle };
+enum class ScriptOp { Wait, Frames, Tap, Drag, Press, Move, Release, Key, Dump, ExpectLog, Quit, Size, Step, Input, Idle,
+                      Pad, PadDown, PadUp, Stick };
 
 struct ScriptCommand {
   ScriptOp op = ScriptOp::Wait;
@@ -56,6 +69,11 @@ struct ScriptCommand {
   // Pause, Resume, or Resize to width × height), and the pointer's id.
   PlatformEvent::Type input = PlatformEvent::Type::PointerDown;
   int pointer = 0;
+  // Pad, PadDown, PadUp, Stick and their inputs: which pad, its button, its stick. Pad is a press
+  // and release (input PadButtonDown) or a plug (PadAdded) or unplug (PadRemoved).
+  int pad = 0;
+  PadButton button = PadButton::None;
+  Vec2 stick;
   bool operator==(const ScriptCommand&) const = default;
 };
 
@@ -69,6 +87,9 @@ struct ScriptParseResult {
 inline constexpr double kMaxScriptSeconds = 1000000;
 inline constexpr double kDefaultDragSeconds = 0.5;
 inline constexpr std::string_view kEscapeKey = "escape";
+// The words a script names a pad's buttons by ("a", "lb", "left"), and back.
+std::string_view PadButtonName(PadButton b);
+PadButton PadButtonNamed(std::string_view name);
 
 // A script is a text someone wrote or recorded; these are far past any real one.
 inline constexpr size_t kMaxScriptLineBytes = 4096;

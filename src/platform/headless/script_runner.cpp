@@ -61,6 +61,21 @@ void ScriptRunner::Pointer(PlatformEvent::Type type, Vec2 topLeft, int pointer) 
 
 ScriptRunner::~ScriptRunner() { Log::RemoveSink(log_); }
 
+void ScriptRunner::PadEvent(PlatformEvent::Type type, int pad, PadButton button, Vec2 stick) {
+  PlatformEvent e{type, {}, 0, 0};
+  e.pad = pad;
+  e.button = button;
+  e.stick = stick;
+  if (type == PlatformEvent::Type::PadAdded) plugged_.insert(pad);
+  if (type == PlatformEvent::Type::PadRemoved) plugged_.erase(pad);
+  engine_.InjectEvent(e);
+}
+
+void ScriptRunner::PlugIfNeeded(int pad) {
+  // A pad that is used is plugged in, as a real one always is before it says anything.
+  if (!plugged_.count(pad) && !engine_.input.pads.count(pad)) PadEvent(PlatformEvent::Type::PadAdded, pad);
+}
+
 size_t ScriptRunner::keptLogTexts() const { return log_->kept(); }
 
 bool ScriptRunner::RunFrames(int n) { return RunFrames(n, dt_); }
@@ -187,6 +202,31 @@ int ScriptRunner::Run(const std::vector<ScriptCommand>& commands, double exitAft
         for (float length : c.steps)
           if (!RunFrames(1, length)) return 0;
         break;
+      case ScriptOp::Pad:
+        if (c.input == PlatformEvent::Type::PadAdded || c.input == PlatformEvent::Type::PadRemoved) {
+          PadEvent(c.input, c.pad);
+          if (!RunFrames(1)) return 0;
+          break;
+        }
+        PlugIfNeeded(c.pad);
+        PadEvent(PlatformEvent::Type::PadButtonDown, c.pad, c.button);
+        if (!RunFrames(1)) return 0;
+        PadEvent(PlatformEvent::Type::PadButtonUp, c.pad, c.button);
+        if (!RunFrames(1)) return 0;
+        break;
+      case ScriptOp::PadDown:
+      case ScriptOp::PadUp:
+        PlugIfNeeded(c.pad);
+        PadEvent(c.op == ScriptOp::PadDown ? PlatformEvent::Type::PadButtonDown : PlatformEvent::Type::PadButtonUp, c.pad, c.button);
+        if (!RunFrames(1)) return 0;
+        break;
+      case ScriptOp::Stick:
+        PlugIfNeeded(c.pad);
+        PadEvent(PlatformEvent::Type::PadStick, c.pad, PadButton::None, c.stick);
+        if (!RunFrames(framesFor(c.seconds))) return 0;
+        PadEvent(PlatformEvent::Type::PadStick, c.pad);
+        if (!RunFrames(1)) return 0;
+        break;
       case ScriptOp::Input:
         switch (c.input) {
           case PlatformEvent::Type::PointerDown:
@@ -194,6 +234,11 @@ int ScriptRunner::Run(const std::vector<ScriptCommand>& commands, double exitAft
           case PlatformEvent::Type::PointerUp: Pointer(c.input, c.a.point, c.pointer); break;
           case PlatformEvent::Type::KeyDown:
           case PlatformEvent::Type::KeyUp: engine_.InjectEvent({c.input, {}, 0, static_cast<int>(KeyCode::Escape)}); break;
+          case PlatformEvent::Type::PadAdded:
+          case PlatformEvent::Type::PadRemoved:
+          case PlatformEvent::Type::PadButtonDown:
+          case PlatformEvent::Type::PadButtonUp:
+          case PlatformEvent::Type::PadStick: PadEvent(c.input, c.pad, c.button, c.stick); break;
           case PlatformEvent::Type::Resize:
             if (!resize) return Fail(c, "input size: this run cannot change the screen size");
             resize(c.width, c.height);

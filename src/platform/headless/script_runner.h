@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,8 @@ class ScriptRunner {
   bool RunFrames(int n, float dt);
   int Fail(const ScriptCommand& c, const std::string& what);
   void Pointer(PlatformEvent::Type type, Vec2 topLeft, int pointer);
+  void PadEvent(PlatformEvent::Type type, int pad, PadButton button = PadButton::None, Vec2 stick = {});
+  void PlugIfNeeded(int pad);
 
   Engine& engine_;
   float dt_;
@@ -65,6 +68,7 @@ class ScriptRunner {
   uint64_t logMark_ = 0;
   double exitAfter_ = 0;
   int nextHeight_ = 0;  // the screen's height from the next frame on, after an input size
+  std::set<int> plugged_;  // pads this script plugged in and has not unplugged
 };
 
 }  // namespace engine

@@ -281,5 +281,87 @@ TEST(ScriptTest, LongInputIsHandledInOnePass) {
   EXPECT_NE(result.error.find("line 1: "), std::string::npos);
 }
 
+// A pad's commands: what each reads as, and the written form reads back the same, the recorder's
+// input lines with the values a stick really sends.
+ScriptCommand PadCmd(ScriptOp op, PadButton b, int pad = 0, PlatformEvent::Type input = PlatformEvent::Type::PointerDown) {
+  auto c = Cmd(op);
+  c.button = b;
+  c.pad = pad;
+  c.input = input;
+  return c;
+}
+ScriptCommand StickCmd(ScriptOp op, Vec2 v, double seconds, int pad = 0) {
+  auto c = Cmd(op);
+  c.stick = v;
+  c.seconds = seconds;
+  c.pad = pad;
+  if (op == ScriptOp::Input) c.input = PlatformEvent::Type::PadStick;
+  return c;
+}
+
+TEST(ScriptTest, PadLinesReadAsCommandsAndBack) {
+  using T = PlatformEvent::Type;
+  const GoodLine cases[] = {
+      {"pad a", PadCmd(ScriptOp::Pad, PadButton::A, 0, T::PadButtonDown)},
+      {"pad left", PadCmd(ScriptOp::Pad, PadButton::DpadLeft, 0, T::PadButtonDown)},
+      {"pad lb 2", PadCmd(ScriptOp::Pad, PadButton::LeftShoulder, 2, T::PadButtonDown)},
+      {"pad ls", PadCmd(ScriptOp::Pad, PadButton::LeftStick, 0, T::PadButtonDown)},
+      {"pad plug 1", PadCmd(ScriptOp::Pad, PadButton::None, 1, T::PadAdded)},
+      {"pad unplug 0", PadCmd(ScriptOp::Pad, PadButton::None, 0, T::PadRemoved)},
+      {"pad-down start", PadCmd(ScriptOp::PadDown, PadButton::Start)},
+      {"pad-up rb 7", PadCmd(ScriptOp::PadUp, PadButton::RightShoulder, 7)},
+      {"stick 0.7,-0.2 0.3", StickCmd(ScriptOp::Stick, {0.7f, -0.2f}, 0.3)},
+      {"stick -1,1 0 4", StickCmd(ScriptOp::Stick, {-1, 1}, 0, 4)},
+      {"input pad-down a 3", PadCmd(ScriptOp::Input, PadButton::A, 3, T::PadButtonDown)},
+      {"input pad-up down", PadCmd(ScriptOp::Input, PadButton::DpadDown, 0, T::PadButtonUp)},
+      {"input stick 0.713,-0.0003 12", StickCmd(ScriptOp::Input, {0.713f, -0.0003f}, 0, 12)},
+      {"input pad-plug 5", PadCmd(ScriptOp::Input, PadButton::None, 5, T::PadAdded)},
+      {"input pad-unplug 5", PadCmd(ScriptOp::Input, PadButton::None, 5, T::PadRemoved)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    auto result = ParseScript(c.line);
+    ASSERT_TRUE(result.ok()) << result.error;
+    ASSERT_EQ(result.commands.size(), 1u);
+    EXPECT_EQ(result.commands[0], c.expected);
+    const std::string written = FormatScriptCommand(result.commands[0]);
+    EXPECT_EQ(written, c.line) << "written as it is read";
+    auto again = ParseScript(written);
+    ASSERT_TRUE(again.ok()) << again.error;
+    EXPECT_EQ(again.commands[0], c.expected);
+  }
+  // Every button has its word, and no two share one.
+  for (int i = 0; i < static_cast<int>(PadButton::Count); ++i) EXPECT_EQ(PadButtonNamed(PadButtonName(static_cast<PadButton>(i))), static_cast<PadButton>(i));
+}
+
+TEST(ScriptTest, BadPadLinesSayWhy) {
+  const BadLine cases[] = {
+      {"pad", "missing argument"},
+      {"pad z", "unknown pad button \"z\""},
+      {"pad A", "unknown pad button \"A\""},
+      {"pad a -1", "bad pad \"-1\""},
+      {"pad a 1 2", "too many arguments"},
+      {"pad plug", "pad plug takes the pad's id"},
+      {"pad unplug x", "bad pad \"x\""},
+      {"pad-down", "missing argument"},
+      {"stick 0.5,0", "missing argument"},
+      {"stick 1.5,0 1", "bad stick position \"1.5,0\""},
+      {"stick 0.5 1", "bad stick position"},
+      {"stick 0,nan 1", "bad stick position"},
+      {"stick 0,0 -1", "negative number"},
+      {"input stick 0,0 1 2", "too many arguments"},
+      {"input pad-down", "takes one argument and an optional pad"},
+      {"input pad-plug", "takes one argument"},
+      {"input pad-plug 1 2", "takes one argument"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    auto result = ParseScript(std::string("wait 1\n# note\n") + c.line + "\n");
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(result.error.rfind("line 3: ", 0), 0u) << result.error;
+    EXPECT_NE(result.error.find(c.what), std::string::npos) << result.error;
+  }
+}
+
 }  // namespace
 }  // namespace engine
