@@ -402,6 +402,18 @@ void SdlPlatform::SetSleepTimeout(int value) {
 
 void SdlPlatform::SetMultiTouch(bool enabled) { input_->SetMultiTouch(enabled); }
 
+bool SdlPlatform::QueueKey(int key, bool down) {
+  const SDL_Keycode sym = InputTranslator::SdlKeyOf(key);
+  if (sym == SDLK_UNKNOWN) return false;
+  SDL_Event e{};
+  e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+  e.key.windowID = window_ ? SDL_GetWindowID(window_) : 0;
+  e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+  e.key.keysym.sym = sym;
+  e.key.keysym.scancode = SDL_GetScancodeFromKey(sym);
+  return SDL_PushEvent(&e) == 1;
+}
+
 bool SdlPlatform::OpenUrl(const std::string& url) {
   if (url.empty()) {
     Log::Error("No link to open: the link is empty");
