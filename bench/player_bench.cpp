@@ -16,8 +16,10 @@
 //   player_bench idle [SECONDS] [ROUNDS]
 //                                  CPU time per second of a game left alone (all its threads, and
 //                                  apart from the sound thread) on Home, the map, room 8 with its
-//                                  clock running and room 8 paused, against bare 60 fps loops that
-//                                  clear and present, and that also copy a window-sized picture
+//                                  clock running and room 8 paused, and room 1 with its tutorial
+//                                  waiting (for a tap, and for the tool between demonstrations),
+//                                  against bare 60 fps loops that clear and present, and that also
+//                                  copy a window-sized picture
 //   player_bench size DIR          an installed tree's size by kind of file
 #include <fcntl.h>
 #include <spawn.h>
@@ -385,6 +387,8 @@ int Idle(double seconds, int rounds) {
     const char* name;
     std::vector<std::string> args;  // empty: a bare loop
     std::vector<std::string> bare;
+    bool tutorial = false;  // the first room's tutorial is due
+    double settle = kSettle, span = 0;  // a shorter span than `seconds`, where the state lasts no longer
   };
   std::vector<Target> targets = {
       {"bare loop: clear, present", {}, {"loop", std::to_string(seconds + kSettle + 30)}},
@@ -393,11 +397,20 @@ int Idle(double seconds, int rounds) {
       {"Map", {"--scene", "Map", "--script", script("map.txt", "wait 1\n")}, {}},
       {"room 8, clock running", {"--scene", "Room", "--room", "8", "--script", script("room.txt", "wait 3\n")}, {}},
       {"room 8, paused", {"--scene", "Room", "--room", "8", "--script", script("paused.txt", "wait 3\ntap @btnPause\nwait 1\n")}, {}},
+      // The tutorial's wait for the tap on the first thing to change, its hand pulsing there, once
+      // the player has copied the first tool's demonstration.
+      {"room 1, tutorial waiting for a tap",
+       {"--scene", "Room", "--room", "1", "--script", script("tutorial-tap.txt", "wait 3.5\ndrag @DusterTool @A2 1\nwait 4\n")},
+       {}, true, 10},
+      // Its wait for the player to copy the tool, the hand still, between two demonstrations (from
+      // 3.1 s to 8.1 s of the room, then every 8.1 s).
+      {"room 1, tutorial waiting for the tool", {"--scene", "Room", "--room", "1", "--script", script("tutorial-tool.txt", "wait 1\n")}, {},
+       true, 4.2, 3.4},
   };
   std::map<std::string, std::vector<double>> all, apart;
   for (int round = 0; round < rounds; ++round) {
     for (const Target& t : targets) {
-      std::ofstream(prefs) << "{\"TUTORIAL\": 1, \"SoundOn\": 1}\n";
+      std::ofstream(prefs) << (t.tutorial ? "{\"SoundOn\": 1}\n" : "{\"TUTORIAL\": 1, \"SoundOn\": 1}\n");
       std::vector<std::string> args;
       if (t.args.empty()) {
         args = {(Here() / "bare_sdl").string()};
@@ -407,10 +420,10 @@ int Idle(double seconds, int rounds) {
         args.insert(args.end(), t.args.begin(), t.args.end());
       }
       Running r = SpawnAndLeave(args);
-      SleepSeconds(kSettle);
+      SleepSeconds(t.settle);
       CpuNs a = CpuOf(r.pid);
       double from = MonotonicMs();
-      SleepSeconds(seconds);
+      SleepSeconds(t.span > 0 ? std::min(t.span, seconds) : seconds);
       CpuNs b = CpuOf(r.pid);
       double secs = (MonotonicMs() - from) / 1e3;
       r.Stop();

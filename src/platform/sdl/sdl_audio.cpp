@@ -13,7 +13,14 @@ namespace engine {
 
 namespace {
 
+// Frames the mixer makes at each turn of the sound thread. On the desktop 2048 (46 ms at 44.1 kHz):
+// half the wakes of 1024 (23 ms), which saves about half a millisecond of CPU a second while the
+// music plays, and an effect still starts within a frame or three of its tap. The browser keeps 1024.
+#if defined(__EMSCRIPTEN__)
 constexpr int kChunkFrames = 1024;
+#else
+constexpr int kChunkFrames = 2048;
+#endif
 
 std::string SdlError() {
   const char* e = SDL_GetError();
