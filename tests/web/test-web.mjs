@@ -10,6 +10,7 @@ import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 import puppeteer from 'puppeteer-core';
+import { gamepad } from './pads.mjs';
 
 const [url, shotDir, mode] = process.argv.slice(2);
 const bench = mode === '--bench';
@@ -847,10 +848,11 @@ try {
     if (process.env.TR_REFERENCE_URL) await compareFrameCost(process.env.TR_REFERENCE_URL);
   } else {
     // TR_WEB_ONLY=NAME runs one part (desktop, phone, pageButton, offline, network, later, private, damaged,
-    // languages, reducedMotion, failures).
+    // languages, reducedMotion, gamepad, failures).
     const parts = {
       desktop, phone, pageButton: pageButtonClear, offline: installedAndOffline, network: () => phoneNetwork(1),
       later: laterData, private: refusedStorage, damaged: damagedStorage, languages, reducedMotion,
+      gamepad: async () => { report.gamepadFramesPerSecond = await gamepad({ launch, newPage, open, waitFor, check, pause }); },
       failures: async () => { await failedDownload('.data', 'connection lost'); await failedDownload('.wasm', 'not found'); },
     };
     const only = process.env.TR_WEB_ONLY;
