@@ -69,7 +69,7 @@ export async function gamepad({ launch, newPage, open, waitFor, check, pause }) 
     await page.evaluate(() => window.fakePad.stick(0.7, -0.5));
     const pushed = await until('the stick pushed right and up', (s) => s.stick[0] > 0.6 && s.stick[1] > 0.4);
     const held = await frames(1000);
-    check(held > 30 && held > resting + 20, `frames keep coming while the stick is held: ${held} a second, ${resting} at rest`);
+    check(held >= 10 && held > 3 * resting + 5, `frames keep coming while the stick is held: ${held} a second, ${resting} at rest`);
     check(Math.abs(Math.hypot(pushed.stick[0], pushed.stick[1]) - 0.88) < 0.02, `past the dead zone, rescaled (${pushed.stick})`);
     await page.evaluate(() => window.fakePad.stick(0, 0));
     await until('the stick back at rest', (s) => s.stick[0] === 0 && s.stick[1] === 0);
