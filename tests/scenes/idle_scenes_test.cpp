@@ -82,3 +82,11 @@ TEST_F(IdleScenes, ARoomWakesForItsClockOnlyRunningOrPaused) {
   ASSERT_TRUE(game::RoomScene::bPause);
   ExpectFewFrames("room 8, paused");
 }
+
+TEST_F(IdleScenes, AStillFocusCursorWakesNothing) {
+  Open("Room", 2);
+  h.KeyPress(KeyCode::Right);  // shows the cursor
+  h.KeyPress(KeyCode::Right);  // and moves it, its ring sliding over
+  h.Seconds(0.5f);
+  ExpectFewFrames("room 2, the cursor shown and still");
+}
