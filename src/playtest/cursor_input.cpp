@@ -1,4 +1,4 @@
-// The keyboard's keys for the cursor's actions.
+// The keyboard's keys and the pad's buttons for the cursor's actions.
 #include "playtest/cursor_input.h"
 
 #include "engine/scene/engine.h"
@@ -36,6 +36,45 @@ void KeyboardInput::Send(engine::Engine& e, FocusCursor::Action action, bool dow
   // Where the platform has no queue of its own, the engine's injected input takes the same path.
   if (!e.platform().QueueKey(key, down))
     e.InjectEvent({down ? engine::PlatformEvent::Type::KeyDown : engine::PlatformEvent::Type::KeyUp, {}, 0, key});
+}
+
+engine::PadButton PadInput::ButtonOf(FocusCursor::Action action) {
+  using A = FocusCursor::Action;
+  using engine::PadButton;
+  switch (action) {
+    case A::Up: return PadButton::DpadUp;
+    case A::Down: return PadButton::DpadDown;
+    case A::Left: return PadButton::DpadLeft;
+    case A::Right: return PadButton::DpadRight;
+    case A::Confirm: return PadButton::A;
+    case A::Back: return PadButton::B;
+    case A::NextGroup: return PadButton::X;
+    case A::Hint: return PadButton::Y;
+    case A::PreviousTool: return PadButton::LeftShoulder;
+    case A::NextTool: return PadButton::RightShoulder;
+    default: return PadButton::None;
+  }
+}
+
+bool PadInput::Has(FocusCursor::Action action) const { return ButtonOf(action) != engine::PadButton::None; }
+
+void PadInput::Send(engine::Engine& e, FocusCursor::Action action, bool down) {
+  const engine::PadButton b = ButtonOf(action);
+  if (b == engine::PadButton::None) return;
+  if (press_) {
+    press_(b, down);
+    return;
+  }
+  using T = engine::PlatformEvent::Type;
+  if (!e.input.pads.count(pad_)) {
+    engine::PlatformEvent plug{T::PadAdded, {}, 0, 0};
+    plug.pad = pad_;
+    e.InjectEvent(plug);
+  }
+  engine::PlatformEvent ev{down ? T::PadButtonDown : T::PadButtonUp, {}, 0, 0};
+  ev.pad = pad_;
+  ev.button = b;
+  e.InjectEvent(ev);
 }
 
 }  // namespace game

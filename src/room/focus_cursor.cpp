@@ -322,6 +322,10 @@ void FocusCursor::Update() {
     gliding_ = false;
     return;
   }
+  // The pad in charge unplugged while the cursor held something: it goes back, as the back button
+  // would put it, for no one is left to place it.
+  if (in.padLost && in.lastDevice == InputDevice::Pad)
+    if (Hand* hand = Hand::Of(engine()); hand && hand->Holding()) hand->PutBack();
   const bool wasShown = shown_;
   if (!shown_) Show(true);
 

@@ -456,11 +456,20 @@ void SdlPlatform::WaitForEventsUntil(double seconds) {
   const char* video = SDL_GetCurrentVideoDriver();
   const bool canWait = !(video && (std::strcmp(video, "offscreen") == 0 || std::strcmp(video, "dummy") == 0));
   constexpr double kLookSeconds = 0.25;
+  // With a pad open SDL cannot wait either: it looks at the pad every millisecond, and a stick that
+  // trembles at rest, new news each time, would end every wait at once. The pads and the queue are
+  // looked at every few milliseconds instead, which wakes less often than SDL would and is still
+  // far quicker than a frame.
+  constexpr double kPadLookSeconds = 0.004;
   if (pads_->keeps()) return;
   for (;;) {
     const double left = seconds - NowSeconds();
     if (left <= 0) return;
-    if (canWait) {
+    if (pads_->count() > 0) {
+      std::this_thread::sleep_for(std::chrono::duration<double>(std::min(left, kPadLookSeconds)));
+      SDL_PumpEvents();
+      if (PadEventsOrOthersWaiting()) return;
+    } else if (canWait) {
       // Whole milliseconds, rounded up so that the wait never ends just before its time.
       const int ms = left > 3600 ? 3600 * 1000 : static_cast<int>(std::ceil(left * 1000));
       if (SDL_WaitEventTimeout(nullptr, ms) != 0 && PadEventsOrOthersWaiting()) return;
