@@ -309,35 +309,67 @@ SceneObject* ControlsPopUp(Engine& e, FrontCanvases& c) {
   };
   PopUp p = MakePopUp(e, *c.popUps, "PopUpControls", kSize, ArtSprite("art/ui/Panel.svg"));
   Text& heading = Label(e, *p.holder, "Title", At(kTop, {0, -120}, {1000, 100}), Tr("Keys and Pad"), 62, kInk);
-  const float listHeight = kRowHeight * static_cast<float>(rows.size());
   static constexpr float kListTop = 205, kListBottom = 85;  // under the title, over the frame
-  SceneObject& list = Node(e, *p.holder, "Rows", At(kTop, {0, -kListTop}, {1100, listHeight}, kTop));
+  static constexpr float kListWidth = 1100, kGap = 12;
+  SceneObject& list = Node(e, *p.holder, "Rows", At(kTop, {0, -kListTop}, {kListWidth, kRowHeight * static_cast<float>(rows.size())}, kTop));
   auto& glyphs = p.root->AddComponent<game::ControlsGlyphs>();
+  // What a re-layout moves: each row, its two sets of glyphs with their drawn sizes, and its text.
+  struct Laid {
+    Ref<SceneObject> row, text;
+    std::vector<std::pair<Ref<SceneObject>, Vec2>> keys, pad;
+  };
+  auto laid = std::make_shared<std::vector<Laid>>();
   for (size_t i = 0; i < rows.size(); ++i) {
-    const float y = -kRowHeight * (static_cast<float>(i) + 0.5f);
-    SceneObject& row = Node(e, list, "Row" + std::to_string(i + 1), At(kTop, {0, y}, {1100, kRowHeight}));
-    // A set of glyphs side by side, right-aligned against the text.
-    auto set = [&](const char* name, const std::vector<Glyph>& set) -> SceneObject& {
+    SceneObject& row = Node(e, list, "Row" + std::to_string(i + 1), At(kTop, {0, 0}, {kListWidth, kRowHeight}));
+    Laid l;
+    l.row = &row;
+    auto set = [&](const char* name, const std::vector<Glyph>& set, std::vector<std::pair<Ref<SceneObject>, Vec2>>& out) -> SceneObject& {
       SceneObject& holder = Node(e, row, name, At(kLeft, {0, 0}, {kGlyphsWidth, kRowHeight}, kLeft));
-      float x = kGlyphsWidth;
-      for (auto it = set.rbegin(); it != set.rend(); ++it) {
-        x -= it->size.x;
-        SceneObject& g = ImageNode(e, holder, "Glyph", At(kLeft, {x, 0}, it->size, kLeft), ArtSprite(it->art), it->tint, false);
-        if (*it->legend) {
+      for (const Glyph& g : set) {
+        SceneObject& o = ImageNode(e, holder, "Glyph", At(kLeft, {0, 0}, g.size, kLeft), ArtSprite(g.art), g.tint, false);
+        if (*g.legend) {
           Place inside = Fill(8);
           inside.pos = {0, 3};
-          Text& t = Label(e, g, "Legend", inside, it->legend, 30, kInk);
-          t.bold = true;
+          Label(e, o, "Legend", inside, g.legend, 30, kInk).bold = true;
         }
-        x -= 12;
+        out.emplace_back(&o, g.size);
       }
       return holder;
     };
-    glyphs.keyGlyphs.emplace_back(&set("Keys", rows[i].keys));
-    glyphs.padGlyphs.emplace_back(&set("Pad", rows[i].pad));
-    Label(e, row, "What", At(kRight, {0, 0}, {1100 - kGlyphsWidth - 40, kRowHeight}, kRight), rows[i].what, 32, kInk,
-          TextAlign::MiddleLeft);
+    glyphs.keyGlyphs.emplace_back(&set("Keys", rows[i].keys, l.keys));
+    glyphs.padGlyphs.emplace_back(&set("Pad", rows[i].pad, l.pad));
+    l.text = &Label(e, row, "What", At(kRight, {0, 0}, {kListWidth - kGlyphsWidth - 40, kRowHeight}, kRight), rows[i].what, 32, kInk,
+                    TextAlign::MiddleLeft)
+                  .gameObject();
+    laid->push_back(std::move(l));
   }
+  // Rows of `height` in a list `width` wide; the glyphs shrink with a short row, the texts keep
+  // their size (a line too long for its box is drawn smaller by the painter).
+  auto layOut = [laid, list = Ref<SceneObject>(&list)](float height, float width) {
+    if (!list) return;
+    list->transform().SetSizeDelta({width, height * static_cast<float>(laid->size())});
+    const float g = std::min(1.0f, height / kRowHeight);
+    for (size_t i = 0; i < laid->size(); ++i) {
+      Laid& l = (*laid)[i];
+      if (!l.row) continue;
+      l.row->transform().SetAnchoredPosition({0, -height * (static_cast<float>(i) + 0.5f)});
+      l.row->transform().SetSizeDelta({width, height});
+      for (auto* set : {&l.keys, &l.pad}) {
+        float x = kGlyphsWidth;
+        for (auto it = set->rbegin(); it != set->rend(); ++it) {
+          const Vec2 size = it->second * g;
+          x -= size.x;
+          if (it->first) {
+            it->first->transform().SetAnchoredPosition({x, 0});
+            it->first->transform().SetSizeDelta(size);
+          }
+          x -= kGap * g;
+        }
+      }
+      if (l.text) l.text->transform().SetSizeDelta({width - kGlyphsWidth - 40, height});
+    }
+  };
+  layOut(kRowHeight, kListWidth);
   MakeButton(e, *p.holder, "btnClose", At(kTopRight, {-30, -30}, {110, 110}, kTopRight), ArtSprite("art/ui/Close.svg"),
              [root = Ref<SceneObject>(p.root), menu = Ref<game::MenuManager>(c.menu)] {
                if (root && menu) menu->ClosePopUpMenu(root.get());
@@ -346,16 +378,14 @@ SceneObject* ControlsPopUp(Engine& e, FrontCanvases& c) {
   fit.designSize = kSize;
   fit.margin = 16;
   fit.leastShortWidth = 1600;
-  // On a short panel (a phone's) the rows close up under the title, smaller where they must.
-  fit.arrange = [heading = Ref<SceneObject>(&heading.gameObject()), rows = Ref<SceneObject>(&list), listHeight](Vec2 size) {
+  // On a short panel (a phone's) the rows close up under the title, and the texts get the width.
+  fit.arrange = [heading = Ref<SceneObject>(&heading.gameObject()), rows = Ref<SceneObject>(&list), layOut, n = rows.size()](Vec2 size) {
     const bool tall = size.y >= kSize.y;
     const float top = tall ? kListTop : kListTop - 30;
     if (heading) heading->transform().SetAnchoredPosition({0, tall ? -120.0f : -103.0f});
-    if (rows) {
-      const float scale = std::min(1.0f, (size.y - top - kListBottom) / listHeight);
-      rows->transform().SetAnchoredPosition({0, -top});
-      rows->transform().SetLocalScale({scale, scale, 1});
-    }
+    if (rows) rows->transform().SetAnchoredPosition({0, -top});
+    const float height = std::min(kRowHeight, (size.y - top - kListBottom) / static_cast<float>(n));
+    layOut(height, tall ? kListWidth : std::max(kListWidth, size.x - 260));
   };
   return p.root;
 }
