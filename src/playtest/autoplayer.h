@@ -58,6 +58,8 @@ class AutoPlayer : public engine::Component {
   static constexpr float kBusyFlagLimitSeconds = 3.0f;
 
   void Update() override;
+  // The player's hand acts frame by frame.
+  double NextActiveTime(double now) const override { return now; }
   // True while a press, drag or tap of the player is under way.
   bool Acting() const { return phase_ == Phase::gesture; }
 
