@@ -4,8 +4,6 @@
 // the same clock, to the bit.
 #include "app/recorder.h"
 
-#include "engine/input/event_system.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -17,6 +15,7 @@
 #include "app/options.h"
 #include "app/start.h"
 #include "engine/core/random.h"
+#include "engine/input/event_system.h"
 #include "engine/ports/host_activity.h"
 #include "engine/prefs/prefs_store.h"
 #include "engine/scene/engine.h"
@@ -110,6 +109,19 @@ void PadPlay(int i, engine::HeadlessPlatform& platform) {
     pad(T::PadButtonDown, 0, engine::PadButton::DpadLeft);  // two in one frame
   }
   if (i == 90) pad(T::PadRemoved, 3);
+}
+
+// Keys used in the session, once it is back from the background, while the tutorial waits for its
+// first tool: the cursor shown, the tool taken with its key, the cursor moved to dirt and the tool
+// put there, then a tour of the groups.
+void KeyPlay(int i, engine::HeadlessPlatform& platform) {
+  using engine::KeyCode;
+  const std::pair<int, KeyCode> presses[] = {{270, KeyCode::Down}, {274, KeyCode::Digit1}, {278, KeyCode::Tab},
+                                             {282, KeyCode::Enter}, {286, KeyCode::Tab}, {290, KeyCode::S}};
+  for (const auto& [frame, key] : presses) {
+    if (i == frame) platform.KeyDown(static_cast<int>(key));
+    if (i == frame + 2) platform.KeyUp(static_cast<int>(key));
+  }
 }
 
 // The player's session: frames of uneven length, input arriving between them.
@@ -240,6 +252,22 @@ TEST(RecorderTest, APadWinRecordedIsWonAgainByItsReplay) {
   EXPECT_EQ(replayed.state["GameData.CompletedTasks"], replayed.state["GameData.TotalTasks"]);
   EXPECT_EQ(replayed.state, live.state) << nlohmann::json::diff(live.state, replayed.state).dump();
   EXPECT_EQ(replayed.time, live.time);
+}
+
+TEST(RecorderTest, AKeyboardPlayReplaysToTheSameState) {
+  const fs::path file = fs::temp_directory_path() / ("tidyrooms-record-keys-" + std::to_string(::getpid()) + ".txt");
+  const Ended live = PlayAndRecord(file, KeyPlay);
+  const std::string text = ReadAll(file);
+  for (const char* line : {"input key-down 1\n", "input key-up enter\n", "input key-down tab\n", "input key-down s\n"})
+    EXPECT_NE(text.find(line), std::string::npos) << line << " in " << text;
+  const Ended replayed = Replay(file);
+  fs::remove(file);
+  EXPECT_EQ(replayed.state, live.state) << nlohmann::json::diff(live.state, replayed.state).dump();
+  EXPECT_EQ(replayed.frames, live.frames);
+  // The keys did something: the same session without them ends elsewhere.
+  const Ended without = PlayAndRecord(file);
+  fs::remove(file);
+  EXPECT_NE(without.state, live.state);
 }
 
 TEST(RecorderTest, TheReplayCommandLineDropsWhatOnlyTheWindowDoes) {
