@@ -387,8 +387,11 @@ async function installedAndOffline() {
     const afterBroken = await cacheNames(page);
     check(!st.updateReady && !/new version/.test(st.notices) && afterBroken.length === 1 && !afterBroken.some((n) => /broken/.test(n)),
           `an update whose files do not all arrive is never used (caches: ${afterBroken.join(', ')})`);
-    // A good update: said once, used at the next start.
+    // A good update: said once, used at the next start. A second tab runs the old version meanwhile.
+    const oldTab = await newPage(browser, { width: 1280, height: 720 });
+    await open(oldTab);
     await serverSays('worker?as=next');
+    await page.bringToFront();  // a tab behind another draws no frame
     await page.goto(url, { waitUntil: 'domcontentloaded' });
     await open(page);
     // The check the browser makes on its own schedule, made now.
@@ -397,24 +400,41 @@ async function installedAndOffline() {
     st = await pageState(page);
     const said = (st.notices.match(/new version/g) || []).length;
     check(st.updateReady && said === 1, `a new version is downloaded in the background and said once (${said} notice)`);
-    // The next start takes the new version. On a loaded machine the old worker may still be busy
-    // then and the new one waits one start more (the page starts the old version meanwhile, whole).
-    let starts = 0;
-    let names = [];
-    while (starts < 2 && !(names.length === 1 && /-next$/.test(names[0]))) {
-      ++starts;
-      await page.goto(url, { waitUntil: 'domcontentloaded' });
-      await until('the new version started', async () => {
-        const n = await cacheNames(page).catch(() => []);
-        return n.length === 1 && /-next$/.test(n[0]);
-      }, 15000).catch(() => null);
-      await page.waitForFunction(() => window.tidyRoomsPage && window.tidyRoomsPage.firstFrameAt, { timeout: 20000 }).catch(() => {});
-      names = await cacheNames(page);
-    }
+    // The next start runs the new version, while a second tab still runs the old one: that tab's
+    // files stay kept (the network is gone meanwhile), and go once it is closed.
+    await page.bringToFront();
+    await page.goto(url, { waitUntil: 'domcontentloaded' });
+    await page.waitForFunction(() => window.tidyRoomsPage && window.tidyRoomsPage.firstFrameAt, { timeout: 20000 }).catch(() => {});
+    const running = await until('the new version running', async () => {
+      const reg = await page.evaluate(async () => {
+        const r = await navigator.serviceWorker.getRegistration();
+        return { active: r.active && r.active.state, waiting: !!r.waiting, onNew: !!window.tidyRoomsPage.startedOnNewVersion };
+      });
+      return reg.active === 'activated' && !reg.waiting ? reg : null;
+    }, 15000).catch(() => null);
     st = await pageState(page);
-    report.startsToNewVersion = starts;
-    check(names.length === 1 && /-next$/.test(names[0]) && !/new version/.test(st.notices),
-          `the next start runs the new version (after ${starts} start(s)), with only its own files kept (${names.join(', ')})`);
+    check(running !== null && running.onNew && !/new version/.test(st.notices),
+          `the next start runs the new version at once, the first start after it arrived (${JSON.stringify(running)})`);
+    let names = await cacheNames(page);
+    await serverSays('down?on=1');
+    // Every file with a hash in its name that the old tab loaded, asked for again.
+    const oldFiles = await oldTab.evaluate(async () => {
+      const files = performance.getEntriesByType('resource').map((e) => e.name).filter((n) => /\.[0-9a-f]{10}\.[a-z]+$/.test(n));
+      const got = [];
+      for (const f of files) got.push((await fetch(f).then((r) => r.ok, () => false)));
+      return got;
+    }).catch((e) => [String(e)]);
+    await serverSays('down?on=0');
+    check(names.length === 2 && oldFiles.length >= 4 && oldFiles.every((ok) => ok === true),
+          `a tab still on the old version keeps its files across the update, network gone (caches ${names.join(', ')}; ${JSON.stringify(oldFiles)})`);
+    await oldTab.close();
+    await page.goto(url, { waitUntil: 'domcontentloaded' });
+    await page.waitForFunction(() => window.tidyRoomsPage && window.tidyRoomsPage.firstFrameAt, { timeout: 20000 }).catch(() => {});
+    names = await until('the old files gone', async () => {
+      const n = await cacheNames(page).catch(() => []);
+      return n.length === 1 ? n : null;
+    }, 10000).catch(() => cacheNames(page));
+    check(names.length === 1 && /-next$/.test(names[0]), `with the old tab closed, only the new version's files are kept (${names.join(', ')})`);
     await serverSays('worker?as=built');
   } finally {
     await serverSays('down?on=0').catch(() => {});
