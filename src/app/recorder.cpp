@@ -7,6 +7,7 @@
 
 #include "engine/core/text_checks.h"
 #include "engine/input/event_system.h"
+#include "engine/input/key_names.h"
 #include "platform/headless/script.h"
 #include "platform/headless/script_runner.h"
 
@@ -83,8 +84,14 @@ void Recorder::OnEvent(const engine::PlatformEvent& ev) {
       break;
     case T::KeyDown:
     case T::KeyUp:
-      if (ev.key != static_cast<int>(engine::KeyCode::Escape)) return;  // the only key the game knows
+    {
+      // A key the game does not know has no name to be written with, and does nothing anyway.
+      const std::string_view name = engine::KeyName(static_cast<engine::KeyCode>(ev.key));
+      if (name.empty()) return;
+      c.key = ev.key;
+      c.text = std::string(name);
       break;
+    }
     case T::Pause:
     case T::Resume: break;
     // The window closing ends the recording where the session ends (End); a new size is read

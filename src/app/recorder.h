@@ -1,7 +1,8 @@
 // Writes what a player does in the window as an input script that replays exactly: every frame the
 // game ran with its length, and before each the input it was handed (presses, moves and releases at
-// window pixels, hovering included, the back key, a pad's buttons, stick and plugging, going to the
-// background and back, the window's new size). Replayed headless from the same start, the game runs the very same frames and ends in
+// window pixels, hovering included, the keys the game knows, a pad's buttons, stick and plugging,
+// going to the background and back, the window's new size). Replayed headless from the same start,
+// the game runs the very same frames and ends in
 // the same state, clock included; the recording ends with that state, written down as the live game
 // had it, and a dump that prints it again on replay.
 #pragma once

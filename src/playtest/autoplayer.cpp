@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <deque>
 #include <tuple>
 #include <utility>
 
@@ -120,6 +121,8 @@ void AutoPlayer::Update() {
 void AutoPlayer::NewRoom(RoomScene* scene) {
   // A press still held would keep the event system from taking the next one.
   if (phase_ == Phase::gesture && pressed_) Inject(engine::PlatformEvent::Type::PointerUp, pointer_);
+  if (keyDown_ != FocusCursor::Action::None) cursorInput->Send(engine(), keyDown_, false);
+  keyDown_ = FocusCursor::Action::None;
   scene_ = scene;
   phase_ = Phase::idle;
   action_ = Action{};
@@ -261,7 +264,9 @@ bool AutoPlayer::ChooseTutorialAction(Action& out) {
       Item* it = o ? o->GetComponent<Item>() : nullptr;
       if (!it || !Live(*it) || !it->TakesDrag() || GivenUp(o)) return false;
       SceneObject* goal = it->EndPosition ? it->EndPosition.get() : tutorial->F3End.get();
-      return goal && PlanItemDrag(*it, goal->transform().Position(), goal->name, out);
+      if (!goal || !PlanItemDrag(*it, goal->transform().Position(), goal->name, out)) return false;
+      out.goalObject = goal;
+      return true;
     }
     case TutorialStep::WaitHint: {
       engine::Button* hints = tutorial->btnHints.get();
@@ -332,13 +337,19 @@ bool AutoPlayer::ChooseAction(Action& out) {
       case ItemActionType::dispose: {
         engine::Collider2D* bin = TrashBin(it.transform().Position());
         const Vec2 centre = bin->WorldCenter();
-        if (PlanItemDrag(it, {centre.x, centre.y, 0}, bin->gameObject().name, out)) return true;
+        if (PlanItemDrag(it, {centre.x, centre.y, 0}, bin->gameObject().name, out)) {
+          out.goalObject = &bin->gameObject();
+          return true;
+        }
         break;
       }
       case ItemActionType::move:
       case ItemActionType::moveAndChangeSprite: {
         SceneObject* goal = it.FreeGoal();
-        if (PlanItemDrag(it, goal->transform().Position(), goal->name, out)) return true;
+        if (PlanItemDrag(it, goal->transform().Position(), goal->name, out)) {
+          out.goalObject = goal;
+          return true;
+        }
         break;
       }
       default:
@@ -394,6 +405,7 @@ bool AutoPlayer::PlanToolDrop(CleaningTool& tool, Item& dirt, Action& out) {
   out = Pressing(taps ? Kind::place : Kind::drag, (taps ? "lift " : "drag ") + t.name + " onto " + dirt.gameObject().name,
                  dirt.gameObject(), at);
   out.carried = &t;
+  out.goalObject = &dirt.gameObject();
   out.item = &dirt;
   out.tool = &tool;
   out.goal = {spot.x, spot.y, 0};
@@ -417,6 +429,8 @@ void AutoPlayer::Begin(Action next) {
   pressed_ = false;
   finalMoveSent_ = false;
   lifted_ = false;
+  cursorStage_ = CursorStage::toFirst;
+  cursorPresses_ = 0;
   action_.tutorialPhaseBefore = Tutorial::TutorialPhase;
   path_ = {action_.press};
   if (action_.kind == Kind::drag) {
@@ -435,6 +449,122 @@ void AutoPlayer::Begin(Action next) {
   }
   Say(action_.what);
   StepGesture();
+}
+
+// ---- the cursor's way ----
+
+void AutoPlayer::Press(FocusCursor::Action a) {
+  cursorInput->Send(engine(), a, true);
+  keyDown_ = a;
+  ++cursorPresses_;
+}
+
+FocusCursor::Action AutoPlayer::WayTo(const FocusCursor& cursor, const SceneObject* want) const {
+  using A = FocusCursor::Action;
+  const std::vector<FocusCursor::Target> targets = cursor.Targets();
+  const auto index = [&](const SceneObject* o) -> int {
+    for (size_t i = 0; i < targets.size(); ++i)
+      if (targets[i].object.get() == o) return static_cast<int>(i);
+    return -1;
+  };
+  const int goal = index(want);
+  if (goal < 0) return A::None;
+  // Breadth first over the moves the cursor itself would make, from where it is now.
+  constexpr A kMoves[] = {A::Up, A::Down, A::Left, A::Right};
+  std::vector<A> firstMove(targets.size(), A::None);
+  std::vector<bool> seen(targets.size(), false);
+  std::deque<int> queue;
+  auto visit = [&](const SceneObject* from, Vec2 at, A first) {
+    for (A move : kMoves) {
+      const std::optional<FocusCursor::Target> next = FocusCursor::NeighbourFrom(from, at, move, targets);
+      if (!next) continue;
+      const int i = index(next->object.get());
+      if (i < 0 || seen[static_cast<size_t>(i)]) continue;
+      seen[static_cast<size_t>(i)] = true;
+      firstMove[static_cast<size_t>(i)] = first == A::None ? move : first;
+      queue.push_back(i);
+    }
+  };
+  visit(cursor.Focused(), cursor.Position(), A::None);
+  while (!queue.empty()) {
+    const int i = queue.front();
+    queue.pop_front();
+    if (i == goal) return firstMove[static_cast<size_t>(i)];
+    const FocusCursor::Target& t = targets[static_cast<size_t>(i)];
+    visit(t.object.get(), t.point, firstMove[static_cast<size_t>(i)]);
+  }
+  return A::None;
+}
+
+void AutoPlayer::StepCursor() {
+  using A = FocusCursor::Action;
+  FocusCursor* cursor = FocusCursor::Of(engine());
+  if (keyDown_ != A::None) {
+    cursorInput->Send(engine(), keyDown_, false);
+    keyDown_ = A::None;
+    return;
+  }
+  if (!cursor || (cursorPresses_ >= kMaxCursorPresses && cursorStage_ != CursorStage::putBack)) {
+    if (cursor) Say("the cursor did not get to " + action_.subject + " in " + std::to_string(kMaxCursorPresses) + " presses");
+    if (Hand* hand = Hand::Of(engine()); hand && hand->Holding()) hand->PutBack();
+    EndGesture();
+    return;
+  }
+  // The press that shows the cursor does nothing else.
+  if (!cursor->Shown()) {
+    Press(A::Right);
+    return;
+  }
+  const bool carries = action_.kind != Kind::tap;
+  Hand* hand = Hand::Of(engine());
+  auto goTo = [&](const SceneObject* want, CursorStage then) {
+    if (cursor->Focused() == want) {
+      Press(A::Confirm);
+      cursorStage_ = then;
+      return;
+    }
+    const A move = WayTo(*cursor, want);
+    if (move != A::None) {
+      Press(move);
+    } else if (hand && hand->Holding()) {
+      // No way to the goal: what is held goes back, as a player would put it down.
+      Press(A::Back);
+      cursorStage_ = CursorStage::putBack;
+    } else {
+      EndGesture();
+    }
+  };
+  switch (cursorStage_) {
+    case CursorStage::toFirst:
+      // A tool is picked with its own key where the device has one.
+      if (CleaningTool* tool = action_.tool.get()) {
+        const A key = tool->ToolNo == 1 ? A::Tool1 : tool->ToolNo == 2 ? A::Tool2 : A::Tool3;
+        if (cursorInput->Has(key)) {
+          Press(key);
+          cursorStage_ = CursorStage::afterFirst;
+          return;
+        }
+      }
+      goTo(carries ? action_.carried.get() : action_.target.get(), CursorStage::afterFirst);
+      return;
+    case CursorStage::afterFirst:
+      if (!carries || !hand || hand->HeldObject() != action_.carried.get()) {
+        EndGesture();
+        return;
+      }
+      cursorStage_ = CursorStage::toGoal;
+      StepCursor();
+      return;
+    case CursorStage::toGoal:
+      if (!hand || hand->HeldObject() != action_.carried.get()) {
+        EndGesture();
+        return;
+      }
+      goTo(action_.goalObject.get(), CursorStage::afterGoal);
+      return;
+    case CursorStage::afterGoal:
+    case CursorStage::putBack: EndGesture(); return;
+  }
 }
 
 Vec2 AutoPlayer::Aim() const {
@@ -463,6 +593,10 @@ Vec2 AutoPlayer::AlongPath(float share, Vec2 aim) const {
 void AutoPlayer::StepGesture() {
   using Type = engine::PlatformEvent::Type;
   const double now = engine().time.time;
+  if (cursorInput) {
+    StepCursor();
+    return;
+  }
   if (action_.kind == Kind::place && lifted_) {
     StepPlace();
     return;

@@ -1,13 +1,16 @@
 // The game playing itself: it reads the room as a player sees it, picks one action at a time and
 // performs it with pointer events fed through the engine's input path, at a pace one can watch.
 // With Tap to place on it plays as a player with that option: what it would drag, it lifts with a
-// tap and places with a second tap.
+// tap and places with a second tap. Given a cursor input it plays without a pointer: the same
+// choices, each made by moving the focus cursor with that device's keys or buttons.
 #pragma once
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/platform.h"
 #include "engine/scene/component.h"
+#include "playtest/cursor_input.h"
 
 namespace engine {
 class Collider2D;
@@ -34,6 +37,10 @@ class AutoPlayer : public engine::Component {
   int maxAttempts = 3;
   // On a won room (1 to 7) press "next level"; otherwise stop at the pop-up.
   bool advance = false;
+  // Set: every action is played with the focus cursor, through this device's keys or buttons.
+  std::shared_ptr<CursorInput> cursorInput;
+  // A cursor action gives up after this many presses without getting there.
+  static constexpr int kMaxCursorPresses = 120;
 
   // What the current room came to, and counts over the whole run (every room played).
   Outcome outcome = Outcome::playing;
@@ -66,6 +73,7 @@ class AutoPlayer : public engine::Component {
     std::string subject;                        // the name refusals are counted and reported under
     engine::Ref<engine::SceneObject> target;    // the item (or button) whose change tells success
     engine::Ref<engine::SceneObject> carried;   // what the drag carries: an item or a tool
+    engine::Ref<engine::SceneObject> goalObject;  // where it goes: a goal anchor, a bin or the dirt
     engine::Ref<Item> item;                     // the target's Item, when it has one
     engine::Ref<CleaningTool> tool;             // the carried tool, for a cleaning drop
     engine::Vec2 press;                         // screen pixels, origin lower-left
@@ -102,6 +110,13 @@ class AutoPlayer : public engine::Component {
   engine::Vec2 Aim() const;
   engine::Vec2 AlongPath(float share, engine::Vec2 aim) const;
   void StepPlace();
+  // The cursor's way: go to what is acted on, confirm, and for a carried thing go to its goal and
+  // confirm again, one press at a time.
+  enum class CursorStage { toFirst, afterFirst, toGoal, afterGoal, putBack };
+  void StepCursor();
+  void Press(FocusCursor::Action action);
+  // The first move on the way from the cursor to `want`, or None when it cannot get there.
+  FocusCursor::Action WayTo(const FocusCursor& cursor, const engine::SceneObject* want) const;
   // Where the second tap of a place goes: on the goal, or near it where a tap reaches the room
   // (not a button over it) and the game would still place there; false when there is none.
   bool PlaceTapPoint(engine::Vec2& out) const;
@@ -133,6 +148,9 @@ class AutoPlayer : public engine::Component {
   bool pressed_ = false;
   bool finalMoveSent_ = false;
   bool lifted_ = false;     // a place's first tap is done
+  CursorStage cursorStage_ = CursorStage::toFirst;
+  FocusCursor::Action keyDown_ = FocusCursor::Action::None;
+  int cursorPresses_ = 0;
   double liftedAt_ = 0;
   engine::Vec2 pointer_;
   std::vector<engine::Vec2> path_;  // press, any detour, then the aim is appended each frame

@@ -138,14 +138,19 @@ void CleaningTool::OnPointerClick(const engine::PointerEvent& e) {
   else if (PlayerOptions::TapToPlace()) hand->Lift(*this);
 }
 
-bool CleaningTool::Lift(Vec3 grip) {
+bool CleaningTool::MayLift() const {
   if (GameData::bOutOfTime) return false;
-  bCleaning = false;
   if (Tutorial::InProgress() && !(Tutorial::TutorialPhase == TutorialStep::WaitTool && ToolNo == 1)) return false;
   // A tool still gliding home (the tutorial sends its demonstration tool back while the slots are
   // already open) is not picked up: the glide would end by releasing the tool while it is held.
   if (bIskoriscen || bDrag || activeToolNo != 0 || bMovingBack) return false;
-  if (Hand::HoldsOtherThan(engine(), &gameObject())) return false;
+  return !Hand::HoldsOtherThan(engine(), &gameObject());
+}
+
+bool CleaningTool::Lift(Vec3 grip) {
+  if (GameData::bOutOfTime) return false;
+  bCleaning = false;
+  if (!MayLift()) return false;
 
   PlayToolClick();
   bDrag = true;

@@ -50,6 +50,8 @@ class CleaningTool : public engine::Component {
   // Holding, the same steps whether a finger drags the tool or a tap lifted it (see Hand).
   // Lift: the gates of a drag beginning; true when the tool is now held by `grip` (a world point).
   bool Lift(engine::Vec3 grip);
+  // Whether a drag or a lift would pick the tool up now (the gates Lift passes).
+  bool MayLift() const;
   void HoldAt(engine::Vec3 grip);
   // Lets go where it is now, by the drop's rules: cleans the dirt under it, or is refused.
   void Drop();

@@ -151,6 +151,13 @@ bool Item::TakesTap() const {
 
 bool Item::TakesDrag() const { return MayLift() && IsDraggable(); }
 
+bool Item::TapActs() const {
+  if (!TakesTap()) return false;
+  if (Tutorial::InProgress()) return true;  // only the tap step's item takes one then
+  return itemActionType == ItemActionType::rotate || itemActionType == ItemActionType::changeSprite ||
+         itemActionType == ItemActionType::eraseSprite;
+}
+
 bool Item::IsDraggable() const {
   return itemActionType == ItemActionType::move || itemActionType == ItemActionType::moveAndChangeSprite ||
          itemActionType == ItemActionType::dispose;

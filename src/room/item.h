@@ -111,6 +111,9 @@ class Item : public engine::Component {
   // and whether a drag now would carry the item (during the tutorial only its move step's item).
   bool TakesTap() const;
   bool TakesDrag() const;
+  // Whether a tap now would do something to the item itself (turn, swap or erase it), rather than
+  // be taken and mean nothing.
+  bool TapActs() const;
   // Whether the item is what the tutorial's tap step, or its move step, waits for.
   bool IsTutorialTapTarget() const;
   bool IsTutorialDragTarget() const;

@@ -550,15 +550,21 @@ void BuildMap(Engine& e, bool showFps) {
   // The corner buttons stay over the side cards, which reach the corners on a phone.
   for (const char* corner : {"btnMoreGames", "btnHeart", "btnResetProgress"})
     if (SceneObject* o = ui.Find(corner)) o->SetAsLastSibling();
-  // On a short (phone) canvas the title moves up and the carousel shrinks a little to fit under it.
+  // On a short (phone) canvas the title moves up, a little smaller, just under the bunting (which
+  // the background stretches with the canvas), and the carousel shrinks a little to fit under it.
   ui.AddComponent<game::CanvasShape>().arrange = [title = Ref<SceneObject>(&title.gameObject()), list = Ref<SceneObject>(&viewport),
                                                   back = Ref<SceneObject>(&back.gameObject()),
                                                   fwd = Ref<SceneObject>(&fwd.gameObject())](Vec2 canvas) {
-    constexpr float kTitleBand = 120, kBottomGap = 16;
+    constexpr float kBottomGap = 16, kTallTitleSize = 64, kShortTitleSize = 48, kTitleGap = 4;
     const bool tall = canvas.y >= 1080 - 1;
-    const float scale = tall ? 1.0f : std::min(1.0f, (canvas.y - kTitleBand - kBottomGap) / kCard.y);
-    const float y = tall ? kListY : (kBottomGap - kTitleBand) / 2;
-    if (title) title->transform().SetAnchoredPosition({0, tall ? -165.0f : -62.0f});
+    const float titleY = canvas.y * kMapBuntingDepth + kTitleGap + kShortTitleSize / 2;
+    const float titleBand = titleY + kShortTitleSize / 2 + kTitleGap;
+    const float scale = tall ? 1.0f : std::min(1.0f, (canvas.y - titleBand - kBottomGap) / kCard.y);
+    const float y = tall ? kListY : (kBottomGap - titleBand) / 2;
+    if (title) {
+      title->transform().SetAnchoredPosition({0, tall ? -165.0f : -titleY});
+      if (auto* text = title->GetComponent<Text>()) text->fontSize = tall ? kTallTitleSize : kShortTitleSize;
+    }
     if (list) {
       list->transform().SetLocalScale({scale, scale, 1});
       list->transform().SetAnchoredPosition({0, y});

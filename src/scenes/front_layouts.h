@@ -13,6 +13,10 @@ class Engine;
 
 namespace scenes {
 
+// How far down the map's background its bunting hangs (the lowest pennant's tip), as a share of the
+// background's height: the title stays under it.
+inline constexpr float kMapBuntingDepth = 146.0f / 1080;
+
 // `reviewMode` and `showFps` are the command line's switches.
 // While the intro and the loading bar play, the window makes the loading bar's, the title
 // screen's and the map's pictures at the sizes those draw them at (see FrontArtLists).

@@ -18,7 +18,9 @@
 #include "engine/resources/late_data.h"
 #include "engine/scene/engine.h"
 #include "frontend/escape_button_manager.h"
+#include "room/focus_cursor.h"
 #include "scenes/asset_paths.h"
+#include "scenes/ui_kit.h"
 #include "state/game_data.h"
 
 namespace scenes {
@@ -144,6 +146,10 @@ void CreateKeptObjectsBesideAds(engine::Engine& e, bool reviewMode) {
   // some of them only ask to be kept on their first frame.
   e.DontDestroyOnLoad(&CreateSoundManager(e));
   e.BeginBuild();
+  // Made before the back-key manager, so that a frame's keys reach the cursor first: a back press
+  // that puts a held thing down is not also the back key.
+  engine::SceneObject& cursor = e.CreateObject(game::FocusCursor::kObjectName);
+  cursor.AddComponent<game::FocusCursor>().cornerSprite = ArtSprite("art/ui/FocusCorner.svg");
   engine::SceneObject& back = e.CreateObject("EscapeButtonManager");
   back.AddComponent<game::EscapeButtonManager>();
   engine::SceneObject& bridgeObject = e.CreateObject("AdController");
@@ -151,7 +157,7 @@ void CreateKeptObjectsBesideAds(engine::Engine& e, bool reviewMode) {
   engine::SceneObject& globals = e.CreateObject("GlobalVariables");
   globals.AddComponent<game::GlobalVariables>();
   e.EndBuild();
-  for (engine::SceneObject* o : {&back, &bridgeObject, &globals}) e.DontDestroyOnLoad(o);
+  for (engine::SceneObject* o : {&cursor, &back, &bridgeObject, &globals}) e.DontDestroyOnLoad(o);
 }
 
 void CreateAllKeptObjects(engine::Engine& e, bool reviewMode) {

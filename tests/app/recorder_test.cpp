@@ -46,6 +46,25 @@ app::Options StartOptions() {
   return o;
 }
 
+// The statics a program start begins with: a fresh game, no host app, an empty store, the seed.
+struct FreshStatics {
+  FreshStatics() {
+    test::ResetGameStatics();
+    game::myAdController::host = std::make_shared<engine::RecordingHost>();
+    engine::Prefs::Use(std::make_shared<engine::PrefsStore>());
+    engine::Random::Seed(StartOptions().seed);
+  }
+};
+
+// The game started in the room scene on a 1280×720 headless screen, for the player and the replay
+// alike.
+struct StartedGame {
+  FreshStatics statics;  // first: before the engine is made
+  engine::HeadlessPlatform platform{1280, 720};
+  engine::Engine engine{platform};
+  StartedGame() { EXPECT_TRUE(app::StartGame(engine, StartOptions(), engine::AdSimulation{})); }
+};
+
 std::string ReadAll(const fs::path& p) {
   std::ifstream in(p);
   std::stringstream ss;
@@ -93,13 +112,9 @@ void PadPlay(int i, engine::HeadlessPlatform& platform) {
 
 // The player's session: frames of uneven length, input arriving between them.
 Ended PlayAndRecord(const fs::path& file, void (*more)(int, engine::HeadlessPlatform&) = nullptr, PadLog* pads = nullptr) {
-  test::ResetGameStatics();
-  game::myAdController::host = std::make_shared<engine::RecordingHost>();
-  engine::Prefs::Use(std::make_shared<engine::PrefsStore>());
-  engine::Random::Seed(StartOptions().seed);
-  engine::HeadlessPlatform platform(1280, 720);
-  engine::Engine engine(platform);
-  EXPECT_TRUE(app::StartGame(engine, StartOptions(), engine::AdSimulation{}));
+  StartedGame game;
+  engine::HeadlessPlatform& platform = game.platform;
+  engine::Engine& engine = game.engine;
   app::Recorder recorder(file.string(), engine, app::ReplayCommandLine({"--seed", "5", "--scene", "Room"}, 1280, 720, file.string()));
   EXPECT_TRUE(recorder.ok()) << recorder.error();
   LogPadEvents(engine, pads);
@@ -135,13 +150,9 @@ Ended PlayAndRecord(const fs::path& file, void (*more)(int, engine::HeadlessPlat
 }
 
 Ended Replay(const fs::path& file, PadLog* pads = nullptr) {
-  test::ResetGameStatics();
-  game::myAdController::host = std::make_shared<engine::RecordingHost>();
-  engine::Prefs::Use(std::make_shared<engine::PrefsStore>());
-  engine::Random::Seed(StartOptions().seed);
-  engine::HeadlessPlatform platform(1280, 720);
-  engine::Engine engine(platform);
-  EXPECT_TRUE(app::StartGame(engine, StartOptions(), engine::AdSimulation{}));
+  StartedGame game;
+  engine::HeadlessPlatform& platform = game.platform;
+  engine::Engine& engine = game.engine;
   auto parsed = engine::ParseScript(ReadAll(file));
   EXPECT_TRUE(parsed.ok()) << parsed.error;
   std::ostringstream out, err;

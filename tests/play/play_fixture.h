@@ -41,6 +41,9 @@ struct PlayOptions {
   bool draw = true;       // build the frame's picture; the play does not depend on it
   bool relaxed = false;   // the RelaxedMode option is on: no clock
   bool taps = false;      // the TapToPlace option is on: the autoplayer lifts and places by taps
+  // The autoplayer plays with the focus cursor through this device (the keyboard's keys, ...)
+  // instead of the pointer.
+  std::shared_ptr<game::CursorInput> cursor = nullptr;
   int width = 1280;       // screen size in pixels
   int height = 720;
 };
@@ -83,6 +86,7 @@ class PlayWorld {
   game::AutoPlayer& StartAutoplay() {
     auto& p = kept_->AddComponent<game::AutoPlayer>();
     p.advance = options_.advance;
+    p.cursorInput = options_.cursor;
     player_ = &p;
     return p;
   }

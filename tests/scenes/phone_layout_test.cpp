@@ -11,6 +11,7 @@
 #include "frontend/daily_rewards.h"
 #include "frontend/menu_manager.h"
 #include "room/room_scene.h"
+#include "scenes/front_layouts.h"
 #include "scenes/scenes.h"
 #include "state/game_data.h"
 #include "state/prefs_keys.h"
@@ -130,6 +131,38 @@ TEST_P(PhoneLayoutTest, EveryTargetIsAFingerWideAndEveryTextReadable) {
 
 INSTANTIATE_TEST_SUITE_P(Phones, PhoneLayoutTest,
                          ::testing::Values(Phone{915, 412, 1}, Phone{844, 390, 1}, Phone{844, 390, 3}),
+                         [](const auto& info) {
+                           return std::to_string(info.param.cssWidth) + "x" + std::to_string(info.param.cssHeight) + "at" +
+                                  std::to_string(static_cast<int>(info.param.density));
+                         });
+
+// On a phone the map's title sits under the bunting of the background, not on it (the background
+// is stretched over the canvas, so the bunting hangs a fixed share of its height).
+class MapTitleTest : public ::testing::TestWithParam<Phone> {};
+
+TEST_P(MapTitleTest, TheTitleHangsUnderTheBunting) {
+  test::FreshStatics fresh;
+  const Phone phone = GetParam();
+  test::Harness h(1, static_cast<int>(phone.cssWidth * phone.density), static_cast<int>(phone.cssHeight * phone.density));
+  h.platform.SetDensity(phone.density);
+  Prefs::SetInt(game::prefs_keys::kTutorial, 1);
+  scenes::RegisterAll(h.engine(), {});
+  scenes::CreateKeptObjects(h.engine(), "Map", {});
+  h.engine().LoadSceneNow("Map");
+  h.Seconds(1);
+  const DrawList& list = h.engine().renderer().last();
+  const DrawCommand* background = list.FindBySource(h.engine().Find("ContentCanvas/Background"));
+  const DrawCommand* title = list.FindBySource(h.engine().Find("ContentCanvas/Title"));
+  ASSERT_TRUE(background && title);
+  const float buntingBottom = background->CenterOnScreen().y - background->SizeOnScreen().y / 2 +
+                              background->SizeOnScreen().y * scenes::kMapBuntingDepth;
+  EXPECT_GE(title->CenterOnScreen().y - title->fontSize / 2, buntingBottom);
+  EXPECT_GE(title->fontSize / phone.density, kLeastTextCss);
+}
+
+INSTANTIATE_TEST_SUITE_P(Phones, MapTitleTest,
+                         ::testing::Values(Phone{780, 360, 3}, Phone{533, 240, 3}, Phone{844, 390, 3}, Phone{915, 412, 1},
+                                           Phone{640, 360, 1}),
                          [](const auto& info) {
                            return std::to_string(info.param.cssWidth) + "x" + std::to_string(info.param.cssHeight) + "at" +
                                   std::to_string(static_cast<int>(info.param.density));

@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 namespace engine {
@@ -223,6 +224,44 @@ bool ParsePluralForms(std::string_view value, PluralRule* out) {
   return true;
 }
 
+// The magic number, as the file's first word reads in its own byte order, or in the other one.
+constexpr uint32_t kMoMagic = 0x950412de;
+constexpr uint32_t kMoMagicSwapped = 0xde120495;
+
+// A compiled catalogue's words and strings. Every read is checked against the end of the file: what
+// does not lie wholly inside it is not read.
+class MoReader {
+ public:
+  MoReader(std::string_view bytes, bool little) : bytes_(bytes), little_(little) {}
+
+  // The 32-bit word at `at`, in the file's byte order.
+  std::optional<uint32_t> Word(uint64_t at) const {
+    if (at > bytes_.size() || bytes_.size() - at < 4) return std::nullopt;
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes_.data()) + at;
+    const uint32_t b0 = p[0], b1 = p[1], b2 = p[2], b3 = p[3];
+    return little_ ? b0 | b1 << 8 | b2 << 16 | b3 << 24 : b3 | b2 << 8 | b1 << 16 | b0 << 24;
+  }
+
+  // Whether a string table of `count` entries (a length and an offset each) at `table` is all inside.
+  bool HoldsTable(uint64_t table, uint64_t count) const {
+    return table <= bytes_.size() && count <= (bytes_.size() - table) / 8;
+  }
+
+  // The string entry `k` of the table at `table` names; it and its closing NUL byte lie inside.
+  bool String(uint64_t table, uint64_t k, std::string_view* out) const {
+    const std::optional<uint32_t> length = Word(table + k * 8), offset = Word(table + k * 8 + 4);
+    if (!length || !offset) return false;
+    const size_t size = bytes_.size();
+    if (*offset > size || *length >= size - *offset || bytes_[*offset + *length] != 0) return false;
+    *out = bytes_.substr(*offset, *length);
+    return true;
+  }
+
+ private:
+  std::string_view bytes_;
+  bool little_;
+};
+
 }  // namespace
 
 bool PluralRule::Parse(std::string_view expression, PluralRule* out) {
@@ -254,32 +293,19 @@ std::unique_ptr<Catalog> Catalog::FromBytes(std::string_view bytes, std::string*
   };
   const size_t size = bytes.size();
   if (size < 28) return fail("too short for a catalogue");
-  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-  bool little;
-  if (p[0] == 0xde && p[1] == 0x12 && p[2] == 0x04 && p[3] == 0x95) little = true;
-  else if (p[0] == 0x95 && p[1] == 0x04 && p[2] == 0x12 && p[3] == 0xde) little = false;
-  else return fail("not a compiled catalogue (wrong magic number)");
-  auto word = [&](size_t at) -> uint32_t {
-    uint32_t b0 = p[at], b1 = p[at + 1], b2 = p[at + 2], b3 = p[at + 3];
-    return little ? b0 | b1 << 8 | b2 << 16 | b3 << 24 : b3 | b2 << 8 | b1 << 16 | b0 << 24;
-  };
-  if ((word(4) >> 16) > 1) return fail("unknown catalogue revision");
-  const uint64_t count = word(8), originals = word(12), translations = word(16);
-  // Each table is `count` pairs of 32-bit words, all inside the file.
-  if (count > size / 16 || originals + count * 8 > size || translations + count * 8 > size)
+  // The header's seven words are all there.
+  const uint32_t magic = *MoReader(bytes, true).Word(0);
+  if (magic != kMoMagic && magic != kMoMagicSwapped) return fail("not a compiled catalogue (wrong magic number)");
+  const MoReader in(bytes, magic == kMoMagic);
+  if ((*in.Word(4) >> 16) > 1) return fail("unknown catalogue revision");
+  const uint64_t count = *in.Word(8), originals = *in.Word(12), translations = *in.Word(16);
+  if (count > size / 16 || !in.HoldsTable(originals, count) || !in.HoldsTable(translations, count))
     return fail("its string tables run past the end of the file");
-  auto text = [&](size_t table, uint64_t k, std::string_view* out) {
-    const uint64_t length = word(table + k * 8), offset = word(table + k * 8 + 4);
-    // The string and its closing NUL byte lie inside the file.
-    if (offset > size || length >= size - offset || p[offset + length] != 0) return false;
-    *out = bytes.substr(offset, length);
-    return true;
-  };
   auto catalog = std::make_unique<Catalog>();
   std::string_view header;
   for (uint64_t k = 0; k < count; ++k) {
     std::string_view id, translated;
-    if (!text(originals, k, &id) || !text(translations, k, &translated)) return fail("a string lies outside the file");
+    if (!in.String(originals, k, &id) || !in.String(translations, k, &translated)) return fail("a string lies outside the file");
     if (id.empty()) {
       header = translated;
       continue;

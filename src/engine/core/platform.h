@@ -71,6 +71,10 @@ class Platform {
   virtual void SetMultiTouch(bool /*enabled*/) {}
   // Opens a link with the system's handler; false when nothing could open it.
   virtual bool OpenUrl(const std::string& url) = 0;
+  // Queues a key (an engine KeyCode value) going down or up, as the keyboard would report it, so
+  // that a player the game plays itself with keys takes the device's own path; false where the
+  // platform cannot.
+  virtual bool QueueKey(int /*key*/, bool /*down*/) { return false; }
   // A short buzz of the device, where it has one (a phone's browser); nothing elsewhere.
   virtual void Vibrate(int /*milliseconds*/) {}
 };

@@ -138,6 +138,18 @@ void EventSystem::PointerDown(Vec2 p) {
   if (handler) SendHook(handler, hook::kPointerDown, current_);
 }
 
+SceneObject* EventSystem::ClickAt(Vec2 p) {
+  if (down_) return nullptr;
+  SceneObject* handler = FindHandler(engine_.renderer().Pick(p), hook::kPointerDown | hook::kPointerClick);
+  if (!handler) return nullptr;
+  const PointerEvent e{-1, p, p, {}, false};
+  const Ref<SceneObject> target(handler);
+  SendHook(handler, hook::kPointerDown, e);
+  if (target) SendHook(target.get(), hook::kPointerUp, e);
+  if (target) SendHook(target.get(), hook::kPointerClick, e);
+  return target.get();
+}
+
 void EventSystem::UpdateHover(Vec2 p) {
   SceneObject* hit = engine_.renderer().Pick(p);
   SceneObject* enter = FindHandler(hit, hook::kPointerEnter | hook::kPointerExit);

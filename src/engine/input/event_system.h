@@ -25,6 +25,10 @@ class EventSystem {
   void Process(const std::vector<PlatformEvent>& events);
   // Every input event also goes to the recorder when one is set (used by --record).
   std::function<void(const PlatformEvent&)> recorder;
+  // A press and release at a screen point with no pointer moved, for a device without one (the
+  // focus cursor's confirm): the same pick, blockers included, and the same press, release and
+  // click hooks a tap there would send. Nothing while a pointer is down. Returns what took it.
+  SceneObject* ClickAt(Vec2 p);
   SceneObject* pressed() const { return pressTarget_.get(); }
   SceneObject* dragging() const { return dragTarget_.get(); }
 

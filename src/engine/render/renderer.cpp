@@ -187,25 +187,67 @@ DrawList Renderer::Build() {
   return list;
 }
 
-SceneObject* Renderer::Pick(Vec2 screenPoint) {
+SceneObject* Renderer::Pick(Vec2 screenPoint) { return PickEach({screenPoint}).front(); }
+
+std::vector<SceneObject*> Renderer::PickEach(const std::vector<Vec2>& screenPoints) {
+  std::vector<SceneObject*> hits(screenPoints.size(), nullptr);
+  if (screenPoints.empty()) return hits;
   std::vector<DrawEntry> entries;
   Walk(entries, true);
-  Vec2 topLeft{screenPoint.x, static_cast<float>(engine_.screen.height) - screenPoint.y};
   Affine2 s2w = WorldToScreen().Inverse();
-  Vec2 world = s2w.Apply(topLeft);
   // A thin collider takes a press within a finger's width of it; what is on top still wins.
   const float pressAcross = minPressAcrossDp * engine_.screen.density * (s2w.Apply({0, 0}) - s2w.Apply({0, 1})).Length();
-  for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
-    if (!it->pickObject) continue;
-    if (it->collider) {
-      if (it->collider->PressAreaContains(world, pressAcross)) return it->pickObject;
-      continue;
+  for (size_t i = 0; i < screenPoints.size(); ++i) {
+    const Vec2 topLeft{screenPoints[i].x, static_cast<float>(engine_.screen.height) - screenPoints[i].y};
+    const Vec2 world = s2w.Apply(topLeft);
+    for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
+      if (!it->pickObject) continue;
+      if (it->collider) {
+        if (it->collider->PressAreaContains(world, pressAcross)) {
+          hits[i] = it->pickObject;
+          break;
+        }
+        continue;
+      }
+      if (it->cmd.clipped && !it->cmd.clip.Contains(topLeft)) continue;
+      Vec2 unit = it->cmd.toScreen.Inverse().Apply(topLeft);
+      if (unit.x >= 0 && unit.x <= 1 && unit.y >= 0 && unit.y <= 1) {
+        hits[i] = it->pickObject;
+        break;
+      }
     }
-    if (it->cmd.clipped && !it->cmd.clip.Contains(topLeft)) continue;
-    Vec2 unit = it->cmd.toScreen.Inverse().Apply(topLeft);
-    if (unit.x >= 0 && unit.x <= 1 && unit.y >= 0 && unit.y <= 1) return it->pickObject;
   }
-  return nullptr;
+  return hits;
+}
+
+Rect Renderer::ScreenBoundsOf(const SceneObject& o) const {
+  const Affine2 w2s = WorldToScreen();
+  const Transform& t = o.transform();
+  const Affine2 world = t.WorldMatrix();
+  std::vector<Vec2> corners;
+  auto box = [&](const Affine2& m, Rect r) {
+    for (Vec2 c : {Vec2{r.x, r.y}, Vec2{r.x + r.w, r.y}, Vec2{r.x, r.y + r.h}, Vec2{r.x + r.w, r.y + r.h}})
+      corners.push_back(w2s.Apply(m.Apply(c)));
+  };
+  if (t.IsRect() && t.RectSize().x > 0 && t.RectSize().y > 0) {
+    box(world, t.LocalRect());
+  } else if (auto* b = dynamic_cast<const BoxCollider2D*>(o.GetComponent<Collider2D>())) {
+    box(world, {b->offset.x - b->size.x / 2, b->offset.y - b->size.y / 2, b->size.x, b->size.y});
+  } else if (auto* sr = o.GetComponent<SpriteRenderer>(); sr && sr->sprite) {
+    const Sprite& s = *sr->sprite;
+    box(world, {-s.pivot.x * s.size.x, -s.pivot.y * s.size.y, s.size.x, s.size.y});
+  } else if (auto* c = o.GetComponent<Collider2D>()) {
+    corners.push_back(w2s.Apply(c->WorldCenter()));
+  } else {
+    corners.push_back(w2s.Apply(t.Position().xy()));
+  }
+  Vec2 lo = corners.front(), hi = corners.front();
+  for (Vec2 c : corners) {
+    lo = {std::min(lo.x, c.x), std::min(lo.y, c.y)};
+    hi = {std::max(hi.x, c.x), std::max(hi.y, c.y)};
+  }
+  const float h = static_cast<float>(engine_.screen.height);
+  return {lo.x, h - hi.y, hi.x - lo.x, hi.y - lo.y};
 }
 
 }  // namespace engine

@@ -35,6 +35,8 @@ class Renderer {
   DrawList Build();
   // The topmost object under a screen point (origin lower-left) that takes pointer events.
   SceneObject* Pick(Vec2 screenPoint);
+  // Pick for many points at once, from one walk of the scene: what each point is over, in order.
+  std::vector<SceneObject*> PickEach(const std::vector<Vec2>& screenPoints);
   // How wide, in density-independent pixels, a collider takes presses at least (0: its shape).
   float minPressAcrossDp = 0;
   const DrawList& last() const { return last_; }
@@ -43,6 +45,9 @@ class Renderer {
   // Where an object is on screen (pixels from the top-left): the centre of its UI rectangle, of
   // its collider, of its sprite, or its position.
   Vec2 ScreenCenterOf(const SceneObject& o) const;
+  // The screen rectangle an object takes (pixels, origin lower-left as for pointer events): its UI
+  // rectangle, its collider's box, its sprite, or an empty rectangle at its position.
+  Rect ScreenBoundsOf(const SceneObject& o) const;
   // World to screen pixels (origin top-left) for the main camera.
   Affine2 WorldToScreen() const;
 

@@ -350,10 +350,21 @@ void Engine::RunInvokes() {
 void Engine::WaitForArt() {
   std::vector<PlatformEvent> events;
   platform_.PollEvents(events);
-  // Input is for a scene the player can see: what comes meanwhile is dropped, but a quit is not.
-  for (const PlatformEvent& e : events)
-    if (e.type == PlatformEvent::Type::Quit) Quit();
-  injected_.clear();
+  // Input is for a scene the player can see: what comes meanwhile is dropped, but a quit is not,
+  // and neither is what says how the devices are when the scene shows (a pad plugged in or out, a
+  // key or button let go, where the stick is), which the next frame that runs is handed.
+  using T = PlatformEvent::Type;
+  std::vector<PlatformEvent> kept;
+  auto keep = [&](const PlatformEvent& e) {
+    if (e.type == T::PadAdded || e.type == T::PadRemoved || e.type == T::PadButtonUp || e.type == T::PadStick || e.type == T::KeyUp)
+      kept.push_back(e);
+  };
+  for (const PlatformEvent& e : injected_) keep(e);
+  for (const PlatformEvent& e : events) {
+    if (e.type == T::Quit) Quit();
+    keep(e);
+  }
+  injected_ = std::move(kept);
   screen.width = platform_.ScreenWidth();
   screen.height = platform_.ScreenHeight();
   screen.density = platform_.Density();

@@ -54,6 +54,10 @@ class HeadlessPlatform : public Platform {
   }
 
   void Vibrate(int milliseconds) override { vibrations.push_back(milliseconds); }
+  bool QueueKey(int key, bool down) override {
+    Queue({down ? PlatformEvent::Type::KeyDown : PlatformEvent::Type::KeyUp, {}, 0, key});
+    return true;
+  }
 
   // Input, in screen pixels from the top-left corner (as on a screenshot).
   void Queue(PlatformEvent e) { queued_.push_back(e); }

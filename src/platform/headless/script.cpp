@@ -12,6 +12,7 @@
 #include "engine/core/charconv.h"
 #include "engine/core/file_read.h"
 #include "engine/core/text_checks.h"
+#include "engine/input/key_names.h"
 
 namespace engine {
 
@@ -19,7 +20,6 @@ namespace {
 
 constexpr std::string_view kBlanks = " \t\r\v\f";
 constexpr std::string_view kExpectLog = "expect-log";
-constexpr std::string_view kBackKey = "back";
 
 // How one script command is written: its word, what it does, how many arguments it takes, and
 // the usage line an error shows.
@@ -30,7 +30,7 @@ struct CommandSyntax {
   std::string_view usage;
 };
 
-constexpr std::array<CommandSyntax, 19> kCommands = {{
+constexpr std::array<CommandSyntax, 21> kCommands = {{
     {"wait", ScriptOp::Wait, 1, 1, "wait SECONDS"},
     {"frames", ScriptOp::Frames, 1, 1, "frames COUNT"},
     {"tap", ScriptOp::Tap, 1, 1, "tap TARGET"},
@@ -38,14 +38,16 @@ constexpr std::array<CommandSyntax, 19> kCommands = {{
     {"press", ScriptOp::Press, 1, 1, "press TARGET"},
     {"move", ScriptOp::Move, 1, 1, "move TARGET"},
     {"release", ScriptOp::Release, 1, 1, "release TARGET"},
-    {"key", ScriptOp::Key, 1, 1, "key escape"},
+    {"key", ScriptOp::Key, 1, 1, "key KEY"},
+    {"key-down", ScriptOp::KeyDown, 1, 1, "key-down KEY"},
+    {"key-up", ScriptOp::KeyUp, 1, 1, "key-up KEY"},
     {"dump", ScriptOp::Dump, 0, 0, "dump"},
     {kExpectLog, ScriptOp::ExpectLog, 1, 1, "expect-log TEXT"},
     {"quit", ScriptOp::Quit, 0, 0, "quit"},
     {"size", ScriptOp::Size, 1, 1, "size WIDTHxHEIGHT"},
     {"step", ScriptOp::Step, 1, 1, "step SECONDS [SECONDS ...]"},
     {"input", ScriptOp::Input, 1, 3,
-     "input press|move|release TARGET [POINTER], input key-down|key-up escape, input pause|resume, input size WIDTHxHEIGHT, "
+     "input press|move|release TARGET [POINTER], input key-down|key-up KEY, input pause|resume, input size WIDTHxHEIGHT, "
      "input pad-down|pad-up BUTTON [PAD], input stick X,Y [PAD], input pad-plug|pad-unplug PAD"},
     {"idle", ScriptOp::Idle, 1, 1, "idle SECONDS"},
     {"pad", ScriptOp::Pad, 1, 2, "pad BUTTON [PAD], pad plug|unplug PAD"},
@@ -106,6 +108,20 @@ bool IsBlank(char c) { return kBlanks.find(c) != std::string_view::npos; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 std::string Quote(std::string_view s) { return "\"" + std::string(s) + "\""; }
+
+// A key by its name: the command keeps the key and its own name (an alias is written back as it).
+bool ParseKey(std::string_view s, ScriptCommand& command, std::string& error) {
+  const std::optional<KeyCode> key = KeyFromName(s);
+  if (!key) {
+    std::string known;
+    for (std::string_view name : KeyNames()) known += (known.empty() ? "" : ", ") + std::string(name);
+    error = "unknown key " + Quote(s) + " (expected one of " + known + ")";
+    return false;
+  }
+  command.key = static_cast<int>(*key);
+  command.text = std::string(KeyName(*key));
+  return true;
+}
 
 // Digits with an optional fraction ("3", "0.25", ".5", "5."), optionally after a minus sign. Nothing
 // else: no exponent, no "nan" or "inf", no unit after the number.
@@ -322,12 +338,9 @@ bool ParseLine(std::string_view line, int number, ScriptParseResult& result) {
            (count < 3 || ParseSeconds(args[2], command.seconds, error));
       break;
     case ScriptOp::Key:
-      if (args[0] == kEscapeKey || args[0] == kBackKey) {
-        command.text = std::string(kEscapeKey);
-      } else {
-        ok = false;
-        error = "unknown key " + Quote(args[0]) + " (expected escape or back)";
-      }
+    case ScriptOp::KeyDown:
+    case ScriptOp::KeyUp:
+      ok = ParseKey(args[0], command, error);
       break;
     case ScriptOp::Size:
       ok = ParseSize(args[0], command, error);
@@ -368,9 +381,7 @@ bool ParseLine(std::string_view line, int number, ScriptParseResult& result) {
           command.pointer = id;
         }
       } else if (kind->type == PlatformEvent::Type::KeyDown || kind->type == PlatformEvent::Type::KeyUp) {
-        ok = args[1] == kEscapeKey || args[1] == kBackKey;
-        if (!ok) error = "unknown key " + Quote(args[1]) + " (expected escape or back)";
-        command.text = std::string(kEscapeKey);
+        ok = ParseKey(args[1], command, error);
       } else if (kind->type == PlatformEvent::Type::Resize) {
         ok = ParseSize(args[1], command, error);
       } else if (kind->type == PlatformEvent::Type::PadStick) {
@@ -491,6 +502,8 @@ std::string FormatScriptCommand(const ScriptCommand& command) {
     case ScriptOp::Drag:
       return out + " " + FormatTarget(command.a) + " " + FormatTarget(command.b) + " " + FormatReal(command.seconds);
     case ScriptOp::Key:
+    case ScriptOp::KeyDown:
+    case ScriptOp::KeyUp:
     case ScriptOp::ExpectLog:
       return out + " " + command.text;
     case ScriptOp::Size:
@@ -503,7 +516,7 @@ std::string FormatScriptCommand(const ScriptCommand& command) {
         if (k.type == command.input) out += " " + std::string(k.name);
       if (IsPointerInput(command.input))
         return out + " " + FormatTarget(command.a) + (command.pointer != 0 ? " " + std::to_string(command.pointer) : "");
-      if (command.input == PlatformEvent::Type::KeyDown || command.input == PlatformEvent::Type::KeyUp) return out + " " + std::string(kEscapeKey);
+      if (command.input == PlatformEvent::Type::KeyDown || command.input == PlatformEvent::Type::KeyUp) return out + " " + command.text;
       if (command.input == PlatformEvent::Type::Resize)
         return out + " " + std::to_string(command.width) + "x" + std::to_string(command.height);
       if (command.input == PlatformEvent::Type::PadStick) return out + " " + FormatStick(command.stick) + FormatPad(command.pad);

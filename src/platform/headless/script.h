@@ -6,7 +6,9 @@
 //   frames N                  N frames, N >= 0
 //   tap T | press T | move T | release T
 //   drag T1 T2 [S]            press on T1, move to T2 over S seconds (0.5 by default), release
-//   key escape                "key back" is the same key
+//   key K                     a press and release of key K, one frame apart: escape (or back), enter,
+//                             space, tab, up, down, left, right, w, a, s, d, h, 1, 2, 3, f11
+//   key-down K | key-up K     key K goes down (and stays down, as a held key) or comes up
 //   size WxH                  the window (or headless screen) becomes W × H pixels, each 64 to 16384
 //   dump
 //   expect-log TEXT           TEXT is everything after one space, exactly, '#' included
@@ -25,7 +27,7 @@
 //   step S [S ...]            one frame of each length S, in game seconds (0 allowed), in order
 //   input press T [P] | input move T [P] | input release T [P]
 //                             pointer P's (0, the mouse, by default) event, handed to the next frame
-//   input key-down escape | input key-up escape | input pause | input resume
+//   input key-down K | input key-up K | input pause | input resume
 //                             a key, or the game sent to the background and back, the same way
 //   input size WxH            the screen is W × H pixels from the next frame on
 //   input pad-down BUTTON [PAD] | input pad-up BUTTON [PAD] | input stick X,Y [PAD]
@@ -53,8 +55,8 @@ struct ScriptTarget {
   bool operator==(const ScriptTarget&) const = default;
 };
 
-enum class ScriptOp { Wait, Frames, Tap, Drag, Press, Move, Release, Key, Dump, ExpectLog, Quit, Size, Step, Input, Idle,
-                      Pad, PadDown, PadUp, Stick };
+enum class ScriptOp { Wait, Frames, Tap, Drag, Press, Move, Release, Key, KeyDown, KeyUp, Dump, ExpectLog, Quit, Size, Step, Input,
+                      Idle, Pad, PadDown, PadUp, Stick };
 
 struct ScriptCommand {
   ScriptOp op = ScriptOp::Wait;
@@ -63,9 +65,10 @@ struct ScriptCommand {
   int frames = 0;       // Frames
   int width = 0, height = 0;  // Size
   ScriptTarget a, b;    // the target; Drag: from a to b
-  std::string text;     // ExpectLog: the log text; Key: the key name ("escape")
+  std::string text;     // ExpectLog: the log text; keys: the key's own name ("escape", "enter")
+  int key = 0;          // keys: the KeyCode
   std::vector<float> steps;  // Step: each frame's length
-  // Input: what reaches the next frame (PointerDown/Move/Up at `a`, KeyDown/KeyUp of the back key,
+  // Input: what reaches the next frame (PointerDown/Move/Up at `a`, KeyDown/KeyUp of `key`,
   // Pause, Resume, or Resize to width × height), and the pointer's id.
   PlatformEvent::Type input = PlatformEvent::Type::PointerDown;
   int pointer = 0;

@@ -179,9 +179,14 @@ int ScriptRunner::Run(const std::vector<ScriptCommand>& commands, double exitAft
         break;
       }
       case ScriptOp::Key:
-        engine_.InjectEvent({PlatformEvent::Type::KeyDown, {}, 0, static_cast<int>(KeyCode::Escape)});
+        engine_.InjectEvent({PlatformEvent::Type::KeyDown, {}, 0, c.key});
         if (!RunFrames(1)) return 0;
-        engine_.InjectEvent({PlatformEvent::Type::KeyUp, {}, 0, static_cast<int>(KeyCode::Escape)});
+        engine_.InjectEvent({PlatformEvent::Type::KeyUp, {}, 0, c.key});
+        break;
+      case ScriptOp::KeyDown:
+      case ScriptOp::KeyUp:
+        engine_.InjectEvent({c.op == ScriptOp::KeyDown ? PlatformEvent::Type::KeyDown : PlatformEvent::Type::KeyUp, {}, 0, c.key});
+        if (!RunFrames(1)) return 0;
         break;
       case ScriptOp::Dump:
         out_ << "state: " << Dump().dump() << '\n';
@@ -233,7 +238,7 @@ int ScriptRunner::Run(const std::vector<ScriptCommand>& commands, double exitAft
           case PlatformEvent::Type::PointerMove:
           case PlatformEvent::Type::PointerUp: Pointer(c.input, c.a.point, c.pointer); break;
           case PlatformEvent::Type::KeyDown:
-          case PlatformEvent::Type::KeyUp: engine_.InjectEvent({c.input, {}, 0, static_cast<int>(KeyCode::Escape)}); break;
+          case PlatformEvent::Type::KeyUp: engine_.InjectEvent({c.input, {}, 0, c.key}); break;
           case PlatformEvent::Type::PadAdded:
           case PlatformEvent::Type::PadRemoved:
           case PlatformEvent::Type::PadButtonDown:

@@ -12,7 +12,7 @@ namespace engine {
 #define TR_MIXER_FUNCTIONS(X)                                                                                                   \
   X(Linked_Version) X(Init) X(Quit) X(OpenAudio) X(QuerySpec) X(CloseAudio) X(AllocateChannels) X(LoadWAV_RW) X(QuickLoad_RAW) \
   X(FreeChunk) X(PlayChannelTimed) X(HaltChannel) X(Playing) X(Volume) X(LoadMUSType_RW) X(FreeMusic) X(PlayMusic) X(HaltMusic) \
-  X(VolumeMusic) X(SetMusicPosition) X(PlayingMusic)
+  X(VolumeMusic) X(SetMusicPosition) X(PlayingMusic) X(HookMusic)
 
 struct MixerLibrary {
   // Each member is the function of the same name with the "Mix_" prefix.

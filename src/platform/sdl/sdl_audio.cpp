@@ -246,6 +246,27 @@ int MixerAudioOutput::FreeChannel() {
 
 void MixerAudioOutput::PlayMusic(int voice, const AudioClipPtr& clip, bool loop, float gain, float startTime) {
   StopMusic();
+  // Decoded ahead where the file is in the device's format (the baked music is); otherwise, or
+  // without the decoder, the mixer's own music stream reads and converts it.
+  const VorbisLibrary* vorbis = musicAhead_ && format_ == AUDIO_S16SYS ? MusicStream::Library() : nullptr;
+  if (vorbis && clip->sampleRate == frequency_ && clip->channels == channels_) {
+    std::string error;
+    std::FILE* f = OpenRegularFile(clip->path, &error);
+    if (!f) {
+      WarnOnce(*clip, error);
+      return;
+    }
+    stream_ = MusicStream::Open(*vorbis, f, frequency_, channels_, loop, &error);
+    if (!stream_) {
+      WarnOnce(*clip, error);
+      return;
+    }
+    stream_->SetVolume(MixerVolume(gain));
+    if (startTime > 0 && std::isfinite(startTime)) stream_->Seek(startTime);
+    mix_->HookMusic(&MusicStream::MixHook, stream_.get());
+    musicVoice_ = voice;
+    return;
+  }
   SDL_RWops* rw = OpenFile(*clip);
   if (!rw) return;
   music_ = mix_->LoadMUSType_RW(rw, MUS_OGG, 1);
@@ -264,6 +285,12 @@ void MixerAudioOutput::PlayMusic(int voice, const AudioClipPtr& clip, bool loop,
 }
 
 void MixerAudioOutput::StopMusic() {
+  if (stream_) {
+    // Unhooked under the device's lock: the sound thread is done with the stream once this returns.
+    mix_->HookMusic(nullptr, nullptr);
+    stream_.reset();
+    musicVoice_ = -1;
+  }
   if (!music_) return;
   mix_->HaltMusic();
   mix_->FreeMusic(music_);
@@ -271,7 +298,11 @@ void MixerAudioOutput::StopMusic() {
   musicVoice_ = -1;
 }
 
-int MixerAudioOutput::MusicVoice() const { return open_ && music_ && mix_->PlayingMusic() ? musicVoice_ : -1; }
+int MixerAudioOutput::MusicVoice() const {
+  if (!open_) return -1;
+  if (stream_) return stream_->finished() ? -1 : musicVoice_;
+  return music_ && mix_->PlayingMusic() ? musicVoice_ : -1;
+}
 
 void MixerAudioOutput::Play(int voice, const AudioClipPtr& clip, bool loop, float gain, float startTime) {
   if (waiting_ && clip) {
@@ -325,7 +356,10 @@ void MixerAudioOutput::Stop(int voice) {
 void MixerAudioOutput::SetGain(int voice, float gain) {
   if (auto it = pending_.find(voice); it != pending_.end()) it->second.gain = gain;
   if (!open_) return;
-  if (voice == musicVoice_) mix_->VolumeMusic(MixerVolume(gain));
+  if (voice == musicVoice_) {
+    if (stream_) stream_->SetVolume(MixerVolume(gain));
+    else mix_->VolumeMusic(MixerVolume(gain));
+  }
   int ch = ChannelOf(voice);
   if (ch >= 0) mix_->Volume(ch, MixerVolume(gain));
 }

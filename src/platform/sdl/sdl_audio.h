@@ -1,8 +1,10 @@
 // Sound through SDL_mixer. Effects: each playing voice of the engine holds a mixer channel, and
 // each clip is read from its file (or converted from memory) once, in the device's format, when it
-// first plays. Music: streamed from its file through the mixer's one music stream, so one music
-// plays at a time and only a small decoding buffer is held. A file that cannot be played is
-// silent, said once. Without a sound device (or without SDL_mixer) it stays silent and says so once.
+// first plays. Music: one at a time, streamed from its file, decoded a few seconds ahead in bursts
+// and mixed as the mixer's music (platform/sdl/music_stream.h), or through the mixer's own music
+// stream where that cannot be (a file not in the device's format, no decoder to hand, the
+// browser). A file that cannot be played is silent, said once. Without a sound device (or without
+// SDL_mixer) it stays silent and says so once.
 //
 // The window opens the output later, after its first frame: the library is loaded off the main
 // thread meanwhile, and what was asked to play until the device opens starts then, as far into
@@ -21,6 +23,7 @@
 
 #include "engine/audio/audio_output.h"
 #include "platform/sdl/mixer_library.h"
+#include "platform/sdl/music_stream.h"
 
 namespace engine {
 
@@ -56,6 +59,11 @@ class MixerAudioOutput : public AudioOutput {
   size_t conversions() const { return conversions_; }
   // The voice whose music is streaming now, or -1.
   int MusicVoice() const;
+  // The music decoded ahead (the default), or through the mixer's own music stream; for the music
+  // played after it is set.
+  void SetMusicDecodedAhead(bool ahead) { musicAhead_ = ahead; }
+  // The music decoded ahead now playing, or nullptr.
+  const MusicStream* musicStream() const { return stream_.get(); }
 
  private:
   struct Loaded {
@@ -101,6 +109,8 @@ class MixerAudioOutput : public AudioOutput {
   size_t conversions_ = 0;
   bool reportedFull_ = false;
   Mix_Music* music_ = nullptr;
+  std::unique_ptr<MusicStream> stream_;  // hooked into the mixer while it is set
+  bool musicAhead_ = true;
   int musicVoice_ = -1;
   std::set<std::string> warned_;  // the files already said to be silent
 };

@@ -3,7 +3,49 @@
 
 #include <algorithm>
 
+#include "engine/scene/engine.h"
+
 namespace engine {
+
+namespace {
+
+// The keys the game knows besides the back key and the fullscreen key, by SDL's key symbol.
+KeyCode GameKey(SDL_Keycode sym) {
+  switch (sym) {
+    case SDLK_UP: return KeyCode::Up;
+    case SDLK_DOWN: return KeyCode::Down;
+    case SDLK_LEFT: return KeyCode::Left;
+    case SDLK_RIGHT: return KeyCode::Right;
+    case SDLK_w: return KeyCode::W;
+    case SDLK_a: return KeyCode::A;
+    case SDLK_s: return KeyCode::S;
+    case SDLK_d: return KeyCode::D;
+    case SDLK_h: return KeyCode::H;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return KeyCode::Enter;
+    case SDLK_SPACE: return KeyCode::Space;
+    case SDLK_TAB: return KeyCode::Tab;
+    case SDLK_1:
+    case SDLK_KP_1: return KeyCode::Digit1;
+    case SDLK_2:
+    case SDLK_KP_2: return KeyCode::Digit2;
+    case SDLK_3:
+    case SDLK_KP_3: return KeyCode::Digit3;
+    default: return KeyCode::None;
+  }
+}
+
+}  // namespace
+
+SDL_Keycode InputTranslator::SdlKeyOf(int key) {
+  if (key == kBackKey) return SDLK_ESCAPE;
+  if (key == kFullscreenKey) return SDLK_F11;
+  // The first symbol of each key: the main keyboard's, not the keypad's.
+  for (SDL_Keycode sym : {SDLK_UP, SDLK_DOWN, SDLK_LEFT, SDLK_RIGHT, SDLK_w, SDLK_a, SDLK_s, SDLK_d, SDLK_h, SDLK_RETURN,
+                          SDLK_SPACE, SDLK_TAB, SDLK_1, SDLK_2, SDLK_3})
+    if (static_cast<int>(GameKey(sym)) == key) return sym;
+  return SDLK_UNKNOWN;
+}
 
 void InputTranslator::SetSizes(int windowWidth, int windowHeight, int drawableWidth, int drawableHeight) {
   windowWidth_ = std::max(1, windowWidth);
@@ -101,6 +143,9 @@ InputTranslator::Action InputTranslator::Translate(const SDL_Event& e, std::vect
         // Alt+Enter toggles fullscreen as F11 does, and reaches the game as the same key.
         out.push_back({type, {}, 0, kFullscreenKey});
         if (e.type == SDL_KEYDOWN) return Action::ToggleFullscreen;
+      } else if (const KeyCode key = GameKey(sym); key != KeyCode::None) {
+        // Held keys repeat in the game at its own pace, not the system's (SDL's repeats are skipped).
+        out.push_back({type, {}, 0, static_cast<int>(key)});
       }
       break;
     }

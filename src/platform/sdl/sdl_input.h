@@ -1,6 +1,7 @@
 // Turns SDL's events into the engine's: mouse and touch into pointer events in drawable pixels with
-// the origin at the lower-left corner, Escape and the Android back key into key 27, window focus and
-// minimising into pause and resume, closing into quit.
+// the origin at the lower-left corner, Escape and the Android back key into key 27, the arrows, WASD,
+// Enter, Space, Tab, 1-3 and H into the game's keys, window focus and minimising into pause and
+// resume, closing into quit.
 #pragma once
 #include <SDL.h>
 
@@ -27,6 +28,9 @@ class InputTranslator {
   bool paused() const { return paused_; }
 
   Action Translate(const SDL_Event& e, std::vector<PlatformEvent>& out);
+  // The SDL key symbol that Translate makes into the engine key `key` (a KeyCode value), or
+  // SDLK_UNKNOWN.
+  static SDL_Keycode SdlKeyOf(int key);
 
   // Window coordinates (origin top-left) to drawable pixels (origin lower-left).
   Vec2 FromWindow(float x, float y) const;

@@ -277,6 +277,9 @@ void Painter::DrawRect(const DrawCommand& c, Color color) {
   if (OffScreen(p)) return;
   ClearUnlessCovered(nullptr);
   if (p.axisAligned || !white_) {
+    // Set each time: the renderer fills unblended until told otherwise, and the clear that also
+    // sets it is left out under a picture that covers the window.
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(renderer_, ToByte(color.r), ToByte(color.g), ToByte(color.b), ToByte(color.a));
     SDL_RenderFillRectF(renderer_, &p.dst);
     return;

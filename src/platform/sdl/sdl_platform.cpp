@@ -402,6 +402,18 @@ void SdlPlatform::SetSleepTimeout(int value) {
 
 void SdlPlatform::SetMultiTouch(bool enabled) { input_->SetMultiTouch(enabled); }
 
+bool SdlPlatform::QueueKey(int key, bool down) {
+  const SDL_Keycode sym = InputTranslator::SdlKeyOf(key);
+  if (sym == SDLK_UNKNOWN) return false;
+  SDL_Event e{};
+  e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+  e.key.windowID = window_ ? SDL_GetWindowID(window_) : 0;
+  e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+  e.key.keysym.sym = sym;
+  e.key.keysym.scancode = SDL_GetScancodeFromKey(sym);
+  return SDL_PushEvent(&e) == 1;
+}
+
 bool SdlPlatform::OpenUrl(const std::string& url) {
   if (url.empty()) {
     Log::Error("No link to open: the link is empty");
@@ -444,11 +456,20 @@ void SdlPlatform::WaitForEventsUntil(double seconds) {
   const char* video = SDL_GetCurrentVideoDriver();
   const bool canWait = !(video && (std::strcmp(video, "offscreen") == 0 || std::strcmp(video, "dummy") == 0));
   constexpr double kLookSeconds = 0.25;
+  // With a pad open SDL cannot wait either: it looks at the pad every millisecond, and a stick that
+  // trembles at rest, new news each time, would end every wait at once. The pads and the queue are
+  // looked at every few milliseconds instead, which wakes less often than SDL would and is still
+  // far quicker than a frame.
+  constexpr double kPadLookSeconds = 0.004;
   if (pads_->keeps()) return;
   for (;;) {
     const double left = seconds - NowSeconds();
     if (left <= 0) return;
-    if (canWait) {
+    if (pads_->count() > 0) {
+      std::this_thread::sleep_for(std::chrono::duration<double>(std::min(left, kPadLookSeconds)));
+      SDL_PumpEvents();
+      if (PadEventsOrOthersWaiting()) return;
+    } else if (canWait) {
       // Whole milliseconds, rounded up so that the wait never ends just before its time.
       const int ms = left > 3600 ? 3600 * 1000 : static_cast<int>(std::ceil(left * 1000));
       if (SDL_WaitEventTimeout(nullptr, ms) != 0 && PadEventsOrOthersWaiting()) return;

@@ -72,6 +72,9 @@ class SdlPlatform : public Platform {
   void SetSleepTimeout(int value) override;
   void SetMultiTouch(bool enabled) override;
   bool OpenUrl(const std::string& url) override;
+  // Pushed on SDL's own queue as a key event of the window, so that it comes back through the
+  // translator as a pressed key would.
+  bool QueueKey(int key, bool down) override;
   void Vibrate(int milliseconds) override {
     if (vibrator_) vibrator_(milliseconds);
   }

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/core/log.h"
+#include "engine/render/line_breaks.h"
 #include "platform/sdl/screen_placement.h"
 
 namespace engine {
@@ -89,6 +90,8 @@ Picture* TextCache::Find(const DrawCommand& c, Key& key) {
     // The text is drawn white and tinted, so one texture serves every colour. Lines that do not fit
     // the box at the asked-for size are drawn smaller until they do.
     const int smallest = std::max(kSmallestPixels, static_cast<int>(std::lround(static_cast<float>(pixels) * kSmallestShare)));
+    // Japanese and Chinese have no spaces to wrap at: their lines are broken here, by their rules.
+    const bool cjk = key.wrapWidth > 0 && HasCjkCharacters(plain);
     SDL_Surface* surface = nullptr;
     int drawnPixels = pixels;
     for (int size = pixels;;) {
@@ -96,12 +99,20 @@ Picture* TextCache::Find(const DrawCommand& c, Key& key) {
       if (!font) return nullptr;
       TTF_SetFontWrappedAlign(font, key.align);
       if (surface) SDL_FreeSurface(surface);
-      surface = plain.empty() ? nullptr : TTF_RenderUTF8_Blended_Wrapped(font, plain.c_str(), SDL_Color{255, 255, 255, 255}, static_cast<Uint32>(key.wrapWidth));
+      auto width = [font](std::string_view run) {
+        int w = 0, h = 0;
+        return TTF_SizeUTF8(font, std::string(run).c_str(), &w, &h) == 0 ? w : 0;
+      };
+      const std::string lines = cjk ? BreakCjkLines(plain, key.wrapWidth, width) : plain;
+      // Lines broken here are drawn as they are (a wrap of 0 breaks at newlines only): the library's
+      // wrap would add an empty line after one that fills the box to the last character.
+      const Uint32 wrap = cjk ? 0 : static_cast<Uint32>(key.wrapWidth);
+      surface = lines.empty() ? nullptr : TTF_RenderUTF8_Blended_Wrapped(font, lines.c_str(), SDL_Color{255, 255, 255, 255}, wrap);
       ++renders_;
       drawnPixels = size;
       int lineWidth = 0, lineHeight = 0;
-      const bool oneLine = plain.find('\n') == std::string::npos;
-      if (surface && oneLine && TTF_SizeUTF8(font, plain.c_str(), &lineWidth, &lineHeight) != 0) lineWidth = surface->w;
+      const bool oneLine = lines.find('\n') == std::string::npos;
+      if (surface && oneLine && TTF_SizeUTF8(font, lines.c_str(), &lineWidth, &lineHeight) != 0) lineWidth = surface->w;
       const bool fits = !surface || (static_cast<float>(surface->h) <= boxH + 1 &&
                                      static_cast<float>(oneLine ? std::min(lineWidth, surface->w) : surface->w) <= boxW + 1);
       if (fits || size <= smallest) break;

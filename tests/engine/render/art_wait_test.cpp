@@ -71,4 +71,49 @@ TEST(ArtWaitTest, ANewSceneWaitsForItsPicturesWithTheClockStopped) {
   EXPECT_TRUE(e.QuitRequested());
 }
 
+// What says how the devices are when the scene shows is not dropped with the input: a pad plugged
+// in, or unplugged, a button or key let go, the stick's last place. A press still is.
+TEST(ArtWaitTest, PadsPluggedAndButtonsLetGoWhileWaitingCountOnceTheSceneShows) {
+  SlowArtPlatform platform;
+  Engine e(platform);
+  e.RegisterScene("A", [](Engine& en) { en.CreateObject("InA"); });
+  e.RegisterScene("B", [](Engine& en) { en.CreateObject("InB"); });
+  e.LoadSceneNow("A");
+  auto pad = [&](PlatformEvent::Type type, int id, PadButton b = PadButton::None, Vec2 stick = {}) {
+    PlatformEvent ev{type, {}, 0, 0};
+    ev.pad = id;
+    ev.button = b;
+    ev.stick = stick;
+    platform.Queue(ev);
+  };
+  using T = PlatformEvent::Type;
+  pad(T::PadAdded, 1);
+  pad(T::PadButtonDown, 1, PadButton::A);
+  pad(T::PadStick, 1, PadButton::None, {0.5f, 0});
+  platform.KeyDown(static_cast<int>(KeyCode::Right));
+  e.Frame(0.1f);
+  ASSERT_TRUE(e.input.GetPad(PadButton::A));
+
+  e.LoadScene("B");
+  platform.busy = 2;
+  e.Frame(0.1f);
+  ASSERT_TRUE(e.WaitingForArt());
+  pad(T::PadButtonUp, 1, PadButton::A);
+  pad(T::PadButtonDown, 1, PadButton::B);  // a press for a scene not yet seen: dropped
+  pad(T::PadStick, 1);
+  pad(T::PadAdded, 2);
+  platform.KeyUp(static_cast<int>(KeyCode::Right));
+  e.Frame(0.1f);
+  pad(T::PadRemoved, 1);
+  e.Frame(0.1f);  // shown
+  EXPECT_FALSE(e.WaitingForArt());
+  e.Frame(0.1f);
+  EXPECT_EQ(e.input.pads, (std::set<int>{2}));
+  EXPECT_TRUE(e.input.padHeld.empty());
+  EXPECT_EQ(e.input.stick.x, 0);
+  EXPECT_TRUE(e.input.padLost);
+  EXPECT_FALSE(e.input.GetKey(KeyCode::Right));
+  EXPECT_FALSE(e.input.GetPadDown(PadButton::B));
+}
+
 }  // namespace

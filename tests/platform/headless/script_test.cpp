@@ -2,6 +2,8 @@
 // command written out reads back as itself.
 #include "platform/headless/script.h"
 
+#include "engine/scene/engine.h"
+
 #include <gtest/gtest.h>
 
 namespace engine {
@@ -54,9 +56,16 @@ ScriptCommand Input(engine::PlatformEvent::Type type, ScriptTarget at = {}, int 
   c.pointer = pointer;
   return c;
 }
-ScriptCommand InputKey(engine::PlatformEvent::Type type) {
+ScriptCommand InputKey(engine::PlatformEvent::Type type, std::string name = "escape", engine::KeyCode key = engine::KeyCode::Escape) {
   auto c = Input(type);
-  c.text = "escape";
+  c.text = std::move(name);
+  c.key = static_cast<int>(key);
+  return c;
+}
+ScriptCommand KeyCmd(ScriptOp op, std::string name, engine::KeyCode key) {
+  auto c = Cmd(op);
+  c.text = std::move(name);
+  c.key = static_cast<int>(key);
   return c;
 }
 ScriptCommand InputSize(int w, int h) {
@@ -90,8 +99,13 @@ TEST(ScriptTest, GoodLinesReadAsCommands) {
       {"release 3,4", Pointer(ScriptOp::Release, At(3, 4))},
       {"drag @Pillow_A 100,200", Drag(On("Pillow_A"), At(100, 200), 0.5)},
       {"drag 1,1 @Bed 2", Drag(At(1, 1), On("Bed"), 2)},
-      {"key escape", Text(ScriptOp::Key, "escape")},
-      {"key back", Text(ScriptOp::Key, "escape")},
+      {"key escape", KeyCmd(ScriptOp::Key, "escape", engine::KeyCode::Escape)},
+      {"key back", KeyCmd(ScriptOp::Key, "escape", engine::KeyCode::Escape)},
+      {"key right", KeyCmd(ScriptOp::Key, "right", engine::KeyCode::Right)},
+      {"key return", KeyCmd(ScriptOp::Key, "enter", engine::KeyCode::Enter)},
+      {"key 2", KeyCmd(ScriptOp::Key, "2", engine::KeyCode::Digit2)},
+      {"key-down space", KeyCmd(ScriptOp::KeyDown, "space", engine::KeyCode::Space)},
+      {"key-up tab", KeyCmd(ScriptOp::KeyUp, "tab", engine::KeyCode::Tab)},
       {"dump", Cmd(ScriptOp::Dump)},
       {"quit", Cmd(ScriptOp::Quit)},
       {"expect-log Level  completed", Text(ScriptOp::ExpectLog, "Level  completed")},
@@ -106,6 +120,7 @@ TEST(ScriptTest, GoodLinesReadAsCommands) {
       {"input release -4,2", Input(engine::PlatformEvent::Type::PointerUp, At(-4, 2))},
       {"input key-down escape", InputKey(engine::PlatformEvent::Type::KeyDown)},
       {"input key-up back", InputKey(engine::PlatformEvent::Type::KeyUp)},
+      {"input key-down h", InputKey(engine::PlatformEvent::Type::KeyDown, "h", engine::KeyCode::H)},
       {"input pause", Input(engine::PlatformEvent::Type::Pause)},
       {"input resume", Input(engine::PlatformEvent::Type::Resume)},
       {"input size 1600x900", InputSize(1600, 900)},
@@ -188,7 +203,9 @@ TEST(ScriptTest, BadLinesAreReportedWithTheirNumberAndText) {
       {"drag 1,2 3,4 -1", "negative number"},
       {"drag 1,2 @ 1", "bad target \"@\""},
       {"key", "missing argument"},
-      {"key space", "unknown key \"space\""},
+      {"key shift", "unknown key \"shift\""},
+      {"key-down", "missing argument"},
+      {"key-up left right", "too many arguments"},
       {"dump now", "too many arguments"},
       {"quit 0", "too many arguments"},
       {"expect-log", "missing the log text"},
@@ -203,7 +220,7 @@ TEST(ScriptTest, BadLinesAreReportedWithTheirNumberAndText) {
       {"input press @Item", "an input's target is a point"},
       {"input press 1,2 99", "bad pointer \"99\""},
       {"input pause now", "takes nothing more"},
-      {"input key-down space", "unknown key \"space\""},
+      {"input key-down shift", "unknown key \"shift\""},
       {"input size 10x10", "expected WIDTHxHEIGHT"},
   };
   for (const auto& c : cases) {
@@ -231,7 +248,9 @@ TEST(ScriptTest, RecordedCommandsReadBackExactly) {
       Pointer(ScriptOp::Release, On("Canvas/Room/Items/Pillow_A")),
       Drag(At(0.1f, 0.2f), On("RoomScene.btnHintsLeft"), 0.017),
       Text(ScriptOp::ExpectLog, "  a # b  "),
-      Text(ScriptOp::Key, "escape"),
+      KeyCmd(ScriptOp::Key, "escape", engine::KeyCode::Escape),
+      KeyCmd(ScriptOp::KeyDown, "down", engine::KeyCode::Down),
+      InputKey(engine::PlatformEvent::Type::KeyUp, "3", engine::KeyCode::Digit3),
   };
   std::string script;
   for (const auto& c : commands) script += FormatScriptCommand(c) + "\n";

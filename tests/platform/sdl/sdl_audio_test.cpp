@@ -1,13 +1,22 @@
 // Sound through SDL_mixer on the dummy driver: voices on channels, gain, stop, clips converted
 // once, more voices than channels, music streamed from its file one at a time, effects read from
 // their files, silence said once for a file that cannot be played or when there is no device.
+// On the disk driver, running as fast as it can: the music decoded ahead gives the very samples
+// of the mixer's own music stream, across the loop's seam and at a lower volume.
 #if TR_HAVE_SDL
 #include "platform/sdl/sdl_audio.h"
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <cstdint>
 #include <filesystem>
+#include <mutex>
+#include <vector>
 #include <fstream>
 #include <sstream>
 
@@ -93,6 +102,7 @@ AudioClipPtr Baked(const char* file) {
 TEST_F(SdlAudioTest, MusicStreamsFromItsFileOneAtATime) {
   MixerAudioOutput out;
   ASSERT_TRUE(out.open());
+  out.SetMusicDecodedAhead(false);
   AudioClipPtr game = Baked("gameplayMusic.ogg"), menu = Baked("menuMusic.ogg");
   ASSERT_TRUE(game && menu);
   out.Play(1, game, true, 0.5f, 0);
@@ -116,6 +126,133 @@ TEST_F(SdlAudioTest, MusicStreamsFromItsFileOneAtATime) {
   out.Stop(2);
   EXPECT_EQ(out.MusicVoice(), -1);
   EXPECT_EQ(Mix_PlayingMusic(), 0);
+  EXPECT_EQ(log->lines.size(), 0u);
+}
+
+// What the mixer hands the device, gathered from its post-mix hook until `frames` are in.
+struct Capture {
+  std::mutex lock;
+  std::condition_variable full;
+  std::vector<std::int16_t> samples;
+  size_t want = 0;
+  static void SDLCALL Take(void* self, Uint8* stream, int bytes) {
+    auto* c = static_cast<Capture*>(self);
+    std::lock_guard<std::mutex> hold(c->lock);
+    if (c->samples.size() >= c->want) return;
+    const auto* s = reinterpret_cast<const std::int16_t*>(stream);
+    c->samples.insert(c->samples.end(), s, s + bytes / 2);
+    if (c->samples.size() >= c->want) c->full.notify_all();
+  }
+};
+
+// The disk driver writing to nowhere with no pause between turns: seconds of sound in a moment.
+class DiskAudio {
+ public:
+  DiskAudio() {
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
+    setenv("SDL_DISKAUDIODELAY", "0", 1);
+  }
+  ~DiskAudio() {
+    unsetenv("SDL_DISKAUDIOFILE");
+    unsetenv("SDL_DISKAUDIODELAY");
+    UseOffscreenDrivers();
+  }
+};
+
+// `seconds` of the mixer's output with `music` playing from `start` at `gain`, the music decoded
+// ahead or through the mixer's own stream; from the first sound on.
+std::vector<std::int16_t> Heard(const AudioClipPtr& music, bool ahead, float start, float gain, double seconds,
+                                int* bursts = nullptr) {
+  DiskAudio disk;
+  MixerAudioOutput out;
+  EXPECT_TRUE(out.open());
+  if (!out.open()) return {};
+  out.SetMusicDecodedAhead(ahead);
+  Capture c;
+  // A second more, for the silence before the music starts.
+  c.want = static_cast<size_t>((seconds + 1) * music->sampleRate) * static_cast<size_t>(music->channels);
+  Mix_SetPostMix(&Capture::Take, &c);
+  out.Play(1, music, true, gain, start);
+  EXPECT_EQ(out.MusicVoice(), 1);
+  EXPECT_EQ(out.musicStream() != nullptr, ahead);
+  {
+    std::unique_lock<std::mutex> hold(c.lock);
+    EXPECT_TRUE(c.full.wait_for(hold, std::chrono::minutes(2), [&] { return c.samples.size() >= c.want; }));
+  }
+  Mix_SetPostMix(nullptr, nullptr);
+  if (bursts && out.musicStream()) *bursts = out.musicStream()->bursts();
+  out.Stop(1);
+  std::lock_guard<std::mutex> hold(c.lock);
+  std::vector<std::int16_t> heard = std::move(c.samples);
+  heard.erase(heard.begin(), std::find_if(heard.begin(), heard.end(), [](std::int16_t s) { return s != 0; }));
+  return heard;
+}
+
+// Where `part` begins in `whole` (the mixer's stream may play a turn from the start before a
+// position set after it is taken), or -1.
+long Find(const std::vector<std::int16_t>& whole, const std::vector<std::int16_t>& part, size_t length) {
+  if (part.size() < length) return -1;
+  auto at = std::search(whole.begin(), whole.end(), part.begin(), part.begin() + static_cast<long>(length));
+  return at == whole.end() ? -1 : static_cast<long>(at - whole.begin());
+}
+
+TEST_F(SdlAudioTest, MusicDecodedAheadSoundsAsTheMixersOwnStream) {
+  AudioClipPtr menu = Baked("menuMusic.ogg");
+  ASSERT_TRUE(menu);
+  const size_t perSecond = static_cast<size_t>(menu->sampleRate * menu->channels);
+  const float length = menu->Length();
+  struct Case {
+    const char* what;
+    float start, gain;
+    double seconds;
+  } cases[] = {
+      {"from the start, at full volume", 0, 1, 3},
+      {"across the seam, at a lower volume", length - 2, 0.45f, 5},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    int bursts = 0;
+    std::vector<std::int16_t> ahead = Heard(menu, true, k.start, k.gain, k.seconds, &bursts);
+    std::vector<std::int16_t> mixer = Heard(menu, false, k.start, k.gain, k.seconds);
+    ASSERT_GE(ahead.size(), static_cast<size_t>(k.seconds * static_cast<double>(perSecond)) * 9 / 10);
+    long at = Find(mixer, ahead, perSecond / 10);
+    ASSERT_GE(at, 0) << "the music decoded ahead is nowhere in the mixer's";
+    const size_t n = std::min(ahead.size(), mixer.size() - static_cast<size_t>(at));
+    ASSERT_GE(n, static_cast<size_t>(k.seconds - 1) * perSecond);
+    size_t differ = 0;
+    for (size_t i = 0; i < n; ++i) differ += ahead[i] != mixer[static_cast<size_t>(at) + i];
+    EXPECT_EQ(differ, 0u) << "of " << n << " samples";
+    // Decoded in bursts of seconds, not at every turn of the sound thread.
+    EXPECT_LE(bursts, static_cast<int>(k.seconds / (MusicStream::kAheadSeconds - MusicStream::kRefillSeconds)) + 2);
+  }
+  EXPECT_EQ(log->lines.size(), 0u);
+}
+
+TEST_F(SdlAudioTest, MusicDecodedAheadFollowsItsGainAndEnds) {
+  MixerAudioOutput out;
+  ASSERT_TRUE(out.open());
+  AudioClipPtr menu = Baked("menuMusic.ogg");
+  ASSERT_TRUE(menu);
+  out.Play(1, menu, false, 0.5f, 0);
+  const MusicStream* s = out.musicStream();
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->volume(), MIX_MAX_VOLUME / 2);
+  EXPECT_EQ(Mix_PlayingMusic(), 0) << "the mixer's own stream is left alone";
+  out.SetGain(1, 0);  // a fade's last step, or the sound switched off: still playing, silently
+  EXPECT_EQ(s->volume(), 0);
+  EXPECT_EQ(out.MusicVoice(), 1);
+  out.SetGain(2, 1);  // another voice's gain is not the music's
+  EXPECT_EQ(s->volume(), 0);
+  // A music played once from past its end is over at once; one that loops goes round instead.
+  out.Play(1, menu, false, 1, menu->Length() + 1);
+  ASSERT_NE(out.musicStream(), nullptr);
+  std::vector<Uint8> block(4096, 0);
+  const_cast<MusicStream*>(out.musicStream())->Mix(block.data(), static_cast<int>(block.size()));
+  EXPECT_TRUE(out.musicStream()->finished());
+  EXPECT_EQ(out.MusicVoice(), -1);
+  out.Stop(1);
+  EXPECT_EQ(out.musicStream(), nullptr);
   EXPECT_EQ(log->lines.size(), 0u);
 }
 
@@ -181,7 +318,8 @@ TEST_F(SdlAudioTest, OpenedLaterItStartsWhatWasAskedMeanwhile) {
   ASSERT_TRUE(out.OpenWhenReady(true));
   EXPECT_FALSE(out.waiting());
   EXPECT_EQ(out.MusicVoice(), 1);
-  EXPECT_EQ(Mix_VolumeMusic(-1), MIX_MAX_VOLUME / 4);
+  ASSERT_NE(out.musicStream(), nullptr);
+  EXPECT_EQ(out.musicStream()->volume(), MIX_MAX_VOLUME / 4);
   int ch = out.ChannelOf(2);
   ASSERT_GE(ch, 0);
   EXPECT_EQ(Mix_Playing(-1), 1);

@@ -677,6 +677,25 @@ TEST_F(SdlWindowTest, TheClearIsLeftOutOnlyUnderAnOpaquePictureCoveringTheWindow
   }
 }
 
+// A pop-up's dimming over a screen whose picture covers the window from the very first frame: the
+// rectangle blends although no clear has come before it (a new renderer fills rectangles unblended).
+TEST_F(SdlWindowTest, AHalfClearRectangleBlendsOverAPictureThatLeftOutTheClear) {
+  SDL_SetRenderDrawBlendMode(platform->renderer(), SDL_BLENDMODE_NONE);
+  DrawList list = Black();
+  DrawCommand wall = Placed(Kind::Sprite, {kWidth / 2.0f, kHeight / 2.0f}, {kWidth + 40.0f, kHeight + 20.0f});
+  wall.sprite = SpriteOf(SolidSvg("wall.svg", "#ffffff"));
+  DrawCommand dim = Placed(Kind::Rect, {kWidth / 2.0f, kHeight / 2.0f}, {static_cast<float>(kWidth), static_cast<float>(kHeight)});
+  dim.color = {0, 0, 0, 0.5f};
+  list.commands = {wall, dim};
+  PainterOptions options;
+  options.threads = 0;
+  options.rasterNowPixels = 1 << 20;
+  Painter painter(platform->renderer(), options);
+  painter.Draw(list);
+  ASSERT_TRUE(painter.clearSkipped());
+  EXPECT_TRUE(Near(ReadBack().At(100, 100), 0.5f, 0.5f, 0.5f, 0.02f)) << Describe(ReadBack().At(100, 100));
+}
+
 TEST_F(SdlWindowTest, WhileTheWindowIsResizedTheOldSizeStandsInUntilTheSizeHolds) {
   std::string file = WriteSvg("halves-big.svg", "<rect width=\"32\" height=\"64\" fill=\"#ff0000\"/><rect x=\"32\" width=\"32\" height=\"64\" fill=\"#0000ff\"/>");
   PainterOptions options;
