@@ -172,7 +172,12 @@ def main():
     preload = (f'<link rel="preload" href="{names["tidyrooms.js"]}" as="script">'
                f'<link rel="preload" href="{names["tidyrooms.wasm"]}" as="fetch" type="application/wasm" crossorigin="anonymous">'
                f'<link rel="preload" href="{names["tidyrooms.data"]}" as="fetch" crossorigin="anonymous">')
-    page = replace_marked(page, '<!-- tr-preload -->', preload)
+    # The head's placeholder for them (a meta element, which the catalogues' reading of the page
+    # takes as it takes the rest of the head).
+    placeholder = re.compile(r'<meta name="tr-preload"[^>]*>')
+    if len(placeholder.findall(page)) != 1:
+        raise SystemExit('web_finish: index.html should have one <meta name="tr-preload">')
+    page = placeholder.sub(lambda m: preload, page)
     packs = later_packs(stage, out)
     page = replace_marked(page, '// tr-later', f'var laterPacks = {json.dumps(packs, separators=(",", ":"))};')
     if page.count('src="page-texts.js"') != 1:
