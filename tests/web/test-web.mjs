@@ -413,8 +413,13 @@ async function throttledFirstStart() {
     cdp.on('Network.loadingFinished', (e) => sizes.set(e.requestId, e.encodedDataLength));
     const first = await open(page);
     const title = await page.evaluate(() => window.tidyRoomsPage.firstFrameAt);
-    // What was asked for before the title showed: what the player waits for.
-    const beforeTitle = new Set([...asked].filter(([, t]) => navigationAt !== null && (t - navigationAt) * 1000 <= title).map(([id]) => id));
+    // What was asked for before the title showed: what the player waits for. The later packs are
+    // asked for as the title shows (within DevTools' and the page's clocks' difference, at most a
+    // few milliseconds); one asked for sooner is a fault.
+    const sinceNavigation = (id) => (navigationAt === null ? Infinity : (asked.get(id) - navigationAt) * 1000);
+    const isLater = (id) => /\/later-[^/]*$/.test(new URL(names.get(id) || 'unknown:', url).pathname);
+    const beforeTitle = new Set([...asked.keys()].filter((id) => sinceNavigation(id) <= title && !isLater(id)));
+    const laterTooSoon = [...asked.keys()].filter((id) => isLater(id) && sinceNavigation(id) < title - 50).map((id) => names.get(id));
     const at = () => page.evaluate(() => performance.now());
     await waitFor(page, 'the home screen', (s) => s.scene === 'Home', 60000);
     const homeAt = await at();
@@ -428,7 +433,8 @@ async function throttledFirstStart() {
       transfer[name] = (transfer[name] || 0) + bytes;
       if (beforeTitle.has(id)) firstFiles.add(name);
     }
-    return { failed: first.failed, titleMs: Math.round(title), homeMs: Math.round(homeAt), room1Ms: Math.round(roomAt), transfer, firstFiles };
+    return { failed: first.failed, titleMs: Math.round(title), homeMs: Math.round(homeAt), room1Ms: Math.round(roomAt), transfer, firstFiles,
+             laterTooSoon };
   });
 }
 
@@ -487,6 +493,8 @@ async function phoneNetwork(runs) {
   report.phoneNetwork = { titleMs: median('titleMs'), homeMs: median('homeMs'), room1Ms: median('room1Ms') };
   report.firstVisitBytes = await printTransfer(results[0].transfer, results[0].firstFiles);
   check(results.every((r) => !r.failed), 'the throttled first start plays');
+  const soon = results.flatMap((r) => r.laterTooSoon);
+  check(soon.length === 0, `the later packs are asked for only once the title shows (${soon.join(', ') || 'none sooner'})`);
   console.log(`     median: title ${report.phoneNetwork.titleMs} ms, home screen ${report.phoneNetwork.homeMs} ms, room 1 ${report.phoneNetwork.room1Ms} ms`);
 }
 
