@@ -19,6 +19,7 @@ struct Ticker : Component {
   static const CallTable<Ticker> calls;
   const CallTableBase* Calls() const override { return &calls; }
   int n = 0;
+  double NextActiveTime(double now) const override { return now; }
   void Update() override { ++n; }
   void Poke() { ++n; }
   Routine Waiting() {

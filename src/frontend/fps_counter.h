@@ -31,6 +31,8 @@ class FPS_Counter : public engine::Component {
 
   void Start() override;
   void Update() override;
+  // It counts frames: while it is shown, every one.
+  double NextActiveTime(double now) const override { return now; }
 };
 
 }  // namespace game

@@ -5,6 +5,7 @@
 
 #include "engine/scene/engine.h"
 #include "engine/scene/scene_object.h"
+#include "engine/ui/ui.h"
 
 namespace game {
 
@@ -54,10 +55,103 @@ void PanelFit::Fit() {
     zoom = std::min((available.x - 2 * margin) / designSize.x, (available.y - 2 * margin) / designSize.y);
   }
   if (size == applied_ && zoom == zoom_) return;
+  UngrowButtons();
   applied_ = size;
   transform().SetSizeDelta(size);
   if (zoom != zoom_) Zoom(zoom, available);
   if (arrange) arrange(size);
+  if (zoom < 1) GrowButtons(available);
+}
+
+namespace {
+
+struct Box {
+  float x0, y0, x1, y1;
+  bool Overlaps(const Box& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
+};
+
+Box WorldBox(const engine::Transform& t) {
+  engine::Vec3 c[4];
+  t.WorldCorners(c);
+  return {std::min(c[0].x, c[2].x), std::min(c[0].y, c[2].y), std::max(c[0].x, c[2].x), std::max(c[0].y, c[2].y)};
+}
+
+// `box` grown `by` times about the point its rectangle's pivot is at.
+Box GrownBy(const Box& box, engine::Vec2 pivot, float by) {
+  const float px = box.x0 + (box.x1 - box.x0) * pivot.x, py = box.y0 + (box.y1 - box.y0) * pivot.y;
+  return {px - (px - box.x0) * by, py - (py - box.y0) * by, px + (box.x1 - px) * by, py + (box.y1 - py) * by};
+}
+
+}  // namespace
+
+void PanelFit::UngrowButtons() {
+  for (const Grown& g : grown_)
+    if (g.button) g.button->transform().SetSizeDelta(g.size);
+  grown_.clear();
+}
+
+void PanelFit::GrowButtons(engine::Vec2 available) {
+  const engine::Screen& screen = engine().screen;
+  if (screen.height <= 0 || !(screen.density > 0) || !(leastButtonDp > 0)) return;
+  // Reference units of the canvas per density-independent pixel, and then world units per unit.
+  const float unitsPerDp = available.y / (static_cast<float>(screen.height) / screen.density);
+  const Box panel = WorldBox(transform());
+  const float panelUnits = transform().RectSize().y;
+  if (!(panelUnits > 0) || !(panel.y1 > panel.y0)) return;
+  const float worldPerUnit = (panel.y1 - panel.y0) / (panelUnits * zoom_);
+  const float least = leastButtonDp * unitsPerDp * worldPerUnit;
+  std::vector<engine::SceneObject*> buttons;
+  std::vector<engine::SceneObject*> todo{&gameObject()};
+  while (!todo.empty()) {
+    engine::SceneObject* o = todo.back();
+    todo.pop_back();
+    for (engine::SceneObject* child : o->children()) {
+      if (!child->ActiveSelf()) continue;
+      const engine::RectData* r = child->transform().rectData();
+      if (child->GetComponent<engine::Button>() && r && r->anchorMin == r->anchorMax) buttons.push_back(child);
+      else todo.push_back(child);
+    }
+  }
+  // How far each may grow: to the least size, or until it would run into what is beside it or out
+  // of the panel.
+  std::vector<float> factors;
+  for (engine::SceneObject* b : buttons) {
+    engine::Transform& t = b->transform();
+    const Box box = WorldBox(t);
+    const float across = std::min(box.x1 - box.x0, box.y1 - box.y0);
+    float by = across > 0 && across < least ? least / across : 1;
+    // What is beside it: the other rectangles of its parent it does not already overlap.
+    std::vector<Box> beside;
+    for (engine::SceneObject* s : b->parent()->children()) {
+      if (s == b || !s->ActiveSelf() || !s->transform().IsRect()) continue;
+      const engine::RectData* r = s->transform().rectData();
+      if (r->anchorMin != r->anchorMax) continue;  // stretched over the parent: a background
+      const Box other = WorldBox(s->transform());
+      if (!box.Overlaps(other)) beside.push_back(other);
+    }
+    const engine::Vec2 pivot = t.rectData()->pivot;
+    auto clear = [&](float k) {
+      const Box g = GrownBy(box, pivot, k);
+      if (g.x0 < panel.x0 || g.y0 < panel.y0 || g.x1 > panel.x1 || g.y1 > panel.y1) return false;
+      for (const Box& o : beside)
+        if (g.Overlaps(o)) return false;
+      return true;
+    };
+    while (by > 1 && !clear(by)) by = by > 1.01f ? std::max(1.0f, by * 0.97f) : 1.0f;
+    factors.push_back(by);
+  }
+  // Buttons of one size side by side (a column of switches, a grid of choices) grow alike, as
+  // far as the one with the least room.
+  std::vector<engine::Vec2> sizes;
+  for (engine::SceneObject* b : buttons) sizes.push_back(b->transform().SizeDelta());
+  for (size_t i = 0; i < buttons.size(); ++i) {
+    float by = factors[i];
+    for (size_t j = 0; j < buttons.size(); ++j)
+      if (buttons[j]->parent() == buttons[i]->parent() && sizes[j] == sizes[i]) by = std::min(by, factors[j]);
+    if (by <= 1) continue;
+    grown_.push_back({engine::Ref<engine::SceneObject>(buttons[i]), sizes[i]});
+    buttons[i]->transform().SetSizeDelta(sizes[i] * by);
+  }
 }
 
 void PanelFit::Zoom(float zoom, engine::Vec2 available) {

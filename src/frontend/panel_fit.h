@@ -3,9 +3,11 @@
 // width as the text it holds needs, and its layout may rearrange its contents for that shape.
 #pragma once
 #include <functional>
+#include <vector>
 
 #include "engine/core/math.h"
 #include "engine/scene/component.h"
+#include "engine/scene/object.h"
 
 namespace game {
 
@@ -23,6 +25,9 @@ class PanelFit : public engine::Component {
   float leastShortWidth = 0;
   // Places the panel's contents for its new size; called whenever the size changes.
   std::function<void(engine::Vec2)> arrange;
+  // Zoomed out, the panel's buttons grow back towards this many density-independent pixels across,
+  // as far as they can without running into what is beside them.
+  float leastButtonDp = 48;
 
   // The size the panel takes on a canvas of `available` reference units.
   engine::Vec2 FittedSize(engine::Vec2 available) const;
@@ -34,8 +39,15 @@ class PanelFit : public engine::Component {
 
  private:
   void Zoom(float zoom, engine::Vec2 available);
+  void GrowButtons(engine::Vec2 available);
+  void UngrowButtons();
   engine::Vec2 applied_{-1, -1};
   float zoom_ = 1;
+  struct Grown {
+    engine::Ref<engine::SceneObject> button;
+    engine::Vec2 size;  // as the layout left it
+  };
+  std::vector<Grown> grown_;
 };
 
 // Calls `arrange` with the size of the canvas its object is on, in reference units, whenever that

@@ -40,6 +40,8 @@ class IntroLoading : public engine::Component {
   const engine::CallTableBase* Calls() const override { return &calls; }
   ArtWarmUp warmUp;  // the title screen's and the map's pictures
   void Update() override { warmUp.Tick(engine()); }
+  // The pictures are made ahead a few at a time, a frame at a time.
+  double NextActiveTime(double now) const override { return now; }
   void LoadSpashScreen();
 };
 
@@ -77,6 +79,8 @@ class SplashScene : public engine::Component {
 
   void Start() override;
   void Update() override { warmUp.Tick(engine()); }
+  // The pictures are made ahead a few at a time, a frame at a time.
+  double NextActiveTime(double now) const override { return now; }
   engine::Routine LoadScene();
 };
 

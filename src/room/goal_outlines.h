@@ -30,6 +30,8 @@ class GoalOutlines : public engine::Component {
   static int CountShown(engine::Engine& e);
 
   void Update() override;
+  // The outlines pulse: every frame while they show.
+  double NextActiveTime(double now) const override { return now; }
 
  private:
   static GoalOutlines& Begin(engine::Engine& e);

@@ -75,6 +75,12 @@ void Tutorial::DestroyTut() {
   SetEnabled(false);
 }
 
+// The waits for the player count the frames' time up to the replay; the player's input (a drag,
+// or the step done) is what else ends them.
+double Tutorial::ReplayDue(float waited) const {
+  return engine().time.time + static_cast<double>(kIdleReplay - waited);
+}
+
 void Tutorial::StartNextRun() { StartRoutine(kProgressRoutine, TutorialProgress()); }
 
 engine::Routine Tutorial::TutorialProgress() {
@@ -121,7 +127,7 @@ engine::Routine Tutorial::ToolStep() {
   showAgainTime = 0;
   while (showAgainTime < kIdleReplay) {
     showAgainTime += engine().time.deltaTime;
-    co_await engine::EndOfFrame();
+    co_await engine::EndOfFrameIdleUntil(ReplayDue(showAgainTime));
     if (ct1 && ct1->bDrag) {
       showAgainTime = 0;
       co_await engine::EndOfFrame();
@@ -143,7 +149,8 @@ engine::Routine Tutorial::ChangeStep() {
 
   Fire(kStart);
   TutorialPhase = TutorialStep::WaitTap;
-  while (TutorialPhase == TutorialStep::WaitTap) co_await engine::NextFrame();
+  // Only the player's tap ends the wait.
+  while (TutorialPhase == TutorialStep::WaitTap) co_await engine::NextFrameIdleUntil(kIdle);
 
   Clear(kStart);
   Fire(kFadeOut);
@@ -204,7 +211,7 @@ engine::Routine Tutorial::MoveStep() {
   lerpTime = 0;
   while (lerpTime < kIdleReplay) {
     lerpTime += engine().time.deltaTime;
-    co_await engine::EndOfFrame();
+    co_await engine::EndOfFrameIdleUntil(ReplayDue(lerpTime));
     Item* it = item ? item->GetComponent<Item>() : nullptr;
     if (it && it->bDrag) {
       lerpTime = 0;
@@ -231,7 +238,7 @@ engine::Routine Tutorial::HintStep() {
   if (btnHints) btnHints->interactable = true;
   else ReportMissing("btnHints");
   TutorialPhase = TutorialStep::WaitHint;
-  while (TutorialPhase == TutorialStep::WaitHint) co_await engine::NextFrame();
+  while (TutorialPhase == TutorialStep::WaitHint) co_await engine::NextFrameIdleUntil(kIdle);
 
   Clear(kStart);
   Fire(kFadeOut);

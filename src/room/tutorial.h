@@ -58,6 +58,8 @@ class Tutorial : public engine::Component {
   engine::Routine MoveStep();
   engine::Routine HintStep();
   void StartNextRun();
+  // The game time at which a wait for the player, `waited` seconds in, replays the demonstration.
+  double ReplayDue(float waited) const;
 
   // The pointer hand's scene object, or nullptr once it is gone.
   engine::SceneObject* Pointer() const;

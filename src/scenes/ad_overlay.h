@@ -26,6 +26,8 @@ class AdOverlay : public engine::Component {
   static AdOverlay& Show(engine::Engine& engine, const engine::AdShowPlan& plan, std::function<void(engine::AdShowEnd)> done);
 
   void Update() override;
+  // The countdown is read every frame while the ad shows.
+  double NextActiveTime(double now) const override { return now; }
   void OnDestroy() override;
   // The buttons: Skip ends a video without its reward, Close ends an interstitial.
   void Skip();

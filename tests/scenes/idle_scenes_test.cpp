@@ -10,6 +10,7 @@
 
 #include "engine/scene/component.h"
 #include "room/room_scene.h"
+#include "room/tutorial.h"
 #include "scenes/scenes.h"
 #include "state/prefs_keys.h"
 #include "support/fresh_statics.h"
@@ -43,8 +44,8 @@ struct IdleScenes : ::testing::Test {
   test::FreshStatics fresh;
   test::Harness h;
   Engine& e = h.engine();
-  void Open(const std::string& scene, int room = 1) {
-    Prefs::SetInt(game::prefs_keys::kTutorial, 1);
+  void Open(const std::string& scene, int room = 1, bool tutorial = false) {
+    Prefs::SetInt(game::prefs_keys::kTutorial, tutorial ? 0 : 1);
     scenes::GameOptions options;
     options.room = room;
     scenes::RegisterAll(e, options);
@@ -52,11 +53,11 @@ struct IdleScenes : ::testing::Test {
     e.LoadSceneNow(scene);
     h.Seconds(3);  // the opening animations and the room's start hold are over
   }
-  void ExpectFewFrames(const char* what) {
-    const Left left = LeaveAlone(h, 5);
+  void ExpectFewFrames(const char* what, double seconds = 5) {
+    const Left left = LeaveAlone(h, seconds);
     std::string busy;
     for (const std::string& b : left.busy) busy += b + "; ";
-    EXPECT_LT(left.frames, 40) << what << ": frames in 5 s left alone; kept busy by: " << busy;
+    EXPECT_LT(left.frames, 40) << what << ": frames in " << seconds << " s left alone; kept busy by: " << busy;
   }
 };
 
@@ -81,4 +82,26 @@ TEST_F(IdleScenes, ARoomWakesForItsClockOnlyRunningOrPaused) {
   h.Seconds(1);
   ASSERT_TRUE(game::RoomScene::bPause);
   ExpectFewFrames("room 8, paused");
+}
+
+TEST_F(IdleScenes, AStillFocusCursorWakesNothing) {
+  Open("Room", 2);
+  h.KeyPress(KeyCode::Right);  // shows the cursor
+  h.KeyPress(KeyCode::Right);  // and moves it, its ring sliding over
+  h.Seconds(0.5f);
+  ExpectFewFrames("room 2, the cursor shown and still");
+}
+
+TEST_F(IdleScenes, TheTutorialWaitingForThePlayerWakesOnlyForTheClockAndItsReplay) {
+  using game::Tutorial;
+  using game::TutorialStep;
+  Open("Room", 1, true);
+  // The demonstration of the first tool plays, then the tutorial waits for the player to copy it.
+  for (int i = 0; i < 600 && Tutorial::TutorialPhase != TutorialStep::WaitTool; ++i) h.Frames(1);
+  ASSERT_EQ(Tutorial::TutorialPhase, TutorialStep::WaitTool);
+  h.Frames(2);
+  ExpectFewFrames("room 1, the tutorial waiting for the tool", 4);
+  // Left alone on, the demonstration comes again at its time, as in a loop waking every frame.
+  LeaveAlone(h, 2);
+  EXPECT_EQ(Tutorial::TutorialPhase, TutorialStep::ShowTool) << "the demonstration replays";
 }

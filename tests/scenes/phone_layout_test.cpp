@@ -168,6 +168,72 @@ INSTANTIATE_TEST_SUITE_P(Phones, MapTitleTest,
                                   std::to_string(static_cast<int>(info.param.density));
                          });
 
+// A small 16:9 window (640 × 360) is too narrow for the pop-ups' phone shape, so they are zoomed
+// out to fit; their buttons grow back to a finger's width wherever what is beside them leaves room.
+// The settings and the language list are left out: their rows stand as close as they are high, so
+// they need an arrangement of their own for so small a window.
+TEST(SmallWindow, ZoomedOutPopUpsKeepTheirButtonsAFingerWide) {
+  test::FreshStatics fresh;
+  test::Harness h(1, 640, 360);
+  Prefs::SetInt(game::prefs_keys::kTutorial, 1);
+  scenes::GameOptions options;
+  options.room = 8;
+  scenes::RegisterAll(h.engine(), options);
+  game::RoomScene::selectedRoom = 8;
+  int measured = 0;
+  for (const char* scene : {"Home", "Map", "Room"}) {
+    scenes::CreateKeptObjects(h.engine(), scene, {});
+    h.engine().LoadSceneNow(scene);
+    h.Seconds(2.5f);
+    SceneObject* popUps = h.engine().Find("Canvas/PopUps");
+    ASSERT_TRUE(popUps) << scene;
+    auto* menu = h.engine().Find("Canvas")->GetComponent<game::MenuManager>();
+    std::vector<SceneObject*> all(popUps->children().begin(), popUps->children().end());
+    for (SceneObject* p : all) {
+      if (p->name == "PopUpSettings" || p->name == "PopUpLanguage") continue;
+      if (p->name == "PopUpMessage") menu->ShowPopUpMessage("", "Video not available at the moment");
+      else menu->ShowPopUpMenu(p);
+      h.Seconds(0.75f);
+      h.Frames(1);
+      for (const DrawCommand& c : h.engine().renderer().last().commands) {
+        if (!c.source || c.color.a <= 0 || c.kind != DrawCommand::Kind::Sprite) continue;
+        auto* button = c.source->GetComponent<Button>();
+        if (!button || !button->enabled() || PathOf(c.source).rfind("/Canvas/PopUps/" + p->name + "/", 0) != 0) continue;
+        ++measured;
+        const Vec2 size = c.SizeOnScreen();
+        EXPECT_GE(std::min(size.x, size.y), kLeastTargetCss - 0.5f) << scene << ": " << PathOf(c.source) << " is " << size.x << " x " << size.y;
+      }
+      menu->ClosePopUpMenu(p);
+      h.Seconds(0.75f);
+    }
+  }
+  EXPECT_GT(measured, 10);
+}
+
+// Grown for a small window, a button has its designed size again once the window is large enough.
+TEST(SmallWindow, AGrownButtonShrinksBackInALargerWindow) {
+  test::FreshStatics fresh;
+  test::Harness h(1, 640, 360);
+  Prefs::SetInt(game::prefs_keys::kTutorial, 1);
+  scenes::RegisterAll(h.engine(), {});
+  scenes::CreateKeptObjects(h.engine(), "Home", {});
+  h.engine().LoadSceneNow("Home");
+  h.Seconds(2.5f);
+  SceneObject* help = h.engine().Find("Canvas/PopUps")->Find("PopUpHelp");
+  ASSERT_TRUE(help);
+  h.engine().Find("Canvas")->GetComponent<game::MenuManager>()->ShowPopUpMenu(help);
+  h.Seconds(0.75f);
+  SceneObject* close = help->Find("AnimationHolder/btnClose");
+  ASSERT_TRUE(close);
+  EXPECT_GT(close->transform().SizeDelta().x, 110);
+  h.platform.SetScreenSize(1280, 720);
+  h.Frames(2);
+  EXPECT_EQ(close->transform().SizeDelta(), (Vec2{110, 110}));
+  const DrawCommand* drawn = h.engine().renderer().last().FindBySource(close);
+  ASSERT_TRUE(drawn);
+  EXPECT_NEAR(drawn->SizeOnScreen().y, 110.0f * 720 / 1080, 0.5f);
+}
+
 // A screen of ordinary size keeps the designed layout: the canvases are 1080 units high.
 TEST(PhoneLayout, ADesktopScreenKeepsTheDesignedSize) {
   test::FreshStatics fresh;

@@ -27,13 +27,15 @@ std::coroutine_handle<> Routine::Awaiter::await_suspend(Handle parent) noexcept 
 }
 
 namespace {
-void SetWait(Routine::Handle h, WaitKind kind, double wake, std::function<bool()> until = {}) {
+void SetWait(Routine::Handle h, WaitKind kind, double wake, std::function<bool()> until = {},
+             double idleUntil = -std::numeric_limits<double>::infinity()) {
   RoutineEntry* e = h.promise().entry;
   if (!e) return;
   e->leaf = h;
   e->wait.kind = kind;
   e->wait.wakeTime = wake;
   e->wait.until = std::move(until);
+  e->wait.idleUntil = idleUntil;
   e->scheduler->Enqueue(*e);
 }
 }  // namespace
@@ -42,8 +44,8 @@ void SecondsAwaiter::await_suspend(Routine::Handle h) noexcept {
   RoutineEntry* e = h.promise().entry;
   SetWait(h, WaitKind::Seconds, (e ? e->scheduler->now : 0) + seconds);
 }
-void NextFrameAwaiter::await_suspend(Routine::Handle h) noexcept { SetWait(h, WaitKind::NextFrame, 0); }
-void EndOfFrameAwaiter::await_suspend(Routine::Handle h) noexcept { SetWait(h, WaitKind::EndOfFrame, 0); }
+void NextFrameAwaiter::await_suspend(Routine::Handle h) noexcept { SetWait(h, WaitKind::NextFrame, 0, {}, idleUntil); }
+void EndOfFrameAwaiter::await_suspend(Routine::Handle h) noexcept { SetWait(h, WaitKind::EndOfFrame, 0, {}, idleUntil); }
 void UntilAwaiter::await_suspend(Routine::Handle h) noexcept { SetWait(h, WaitKind::Until, 0, pred); }
 
 Scheduler::~Scheduler() { DestroyAll(); }
@@ -96,6 +98,7 @@ RoutineEntry* Scheduler::Live(uint64_t id, uint64_t serial) {
 void Scheduler::Resume(RoutineEntry& e) {
   if (e.stopped || e.finished) return;
   ++resumed_;
+  const bool fromPoll = e.wait.idleUntil > -std::numeric_limits<double>::infinity();
   e.wait.kind = WaitKind::None;
   e.running = true;
   ++depth_;
@@ -103,6 +106,10 @@ void Scheduler::Resume(RoutineEntry& e) {
   --depth_;
   e.running = false;
   if (e.finished) MarkStopped(e);
+  // Resumed from a poll only to poll again: it found nothing changed.
+  const bool pollsAgain = !e.stopped && (e.wait.kind == WaitKind::NextFrame || e.wait.kind == WaitKind::EndOfFrame) &&
+                          e.wait.idleUntil > -std::numeric_limits<double>::infinity();
+  if (fromPoll && pollsAgain) ++polls_;
 }
 
 void Scheduler::MarkStopped(RoutineEntry& e) {
@@ -211,6 +218,23 @@ void Scheduler::ResumeEndOfFrame() {
     if (e) Resume(*e);
   }
   Reap();
+}
+
+double Scheduler::FramesNeededFrom() const {
+  constexpr double kNow = -std::numeric_limits<double>::infinity();
+  if (!until_.empty()) return kNow;
+  double from = std::numeric_limits<double>::infinity();
+  for (const std::vector<Item>* list : {&nextFrame_, &endOfFrame_}) {
+    for (const Item& it : *list) {
+      auto e = entries_.find(it.id);
+      // A wait gone stale (its routine stopped or waiting on something else) counts until the
+      // frame that clears it, as it always has.
+      if (e == entries_.end() || e->second->waitSerial != it.serial) return kNow;
+      from = std::min(from, e->second->wait.idleUntil);
+      if (from == kNow) return kNow;
+    }
+  }
+  return from;
 }
 
 void Scheduler::DestroyAll() {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <limits>
 #include <string>
 #include <utility>
 
@@ -77,6 +78,10 @@ struct RoutineWait {
   double wakeTime = 0;       // Seconds
   uint64_t sinceFrame = 0;   // never resumed in the frame it suspended in
   std::function<bool()> until;
+  // NextFrame and EndOfFrame: the game time from which the wait itself needs a frame; before it,
+  // only input, another routine or a timed call can change what it waits for. -infinity (every
+  // plain wait for a frame): now.
+  double idleUntil = -std::numeric_limits<double>::infinity();
 };
 
 struct SecondsAwaiter {
@@ -86,11 +91,13 @@ struct SecondsAwaiter {
   void await_resume() const noexcept {}
 };
 struct NextFrameAwaiter {
+  double idleUntil = -std::numeric_limits<double>::infinity();
   bool await_ready() const noexcept { return false; }
   void await_suspend(Routine::Handle h) noexcept;
   void await_resume() const noexcept {}
 };
 struct EndOfFrameAwaiter {
+  double idleUntil = -std::numeric_limits<double>::infinity();
   bool await_ready() const noexcept { return false; }
   void await_suspend(Routine::Handle h) noexcept;
   void await_resume() const noexcept {}
@@ -105,6 +112,12 @@ struct UntilAwaiter {
 inline SecondsAwaiter Seconds(float s) { return {s}; }
 inline NextFrameAwaiter NextFrame() { return {}; }
 inline EndOfFrameAwaiter EndOfFrame() { return {}; }
+// The same waits, resumed in every frame that runs as those are, for a routine that polls what only
+// input, another routine or a timed call can change, or the passing of game time up to `due` (a
+// countdown's end; infinity when time alone changes nothing): a loop that sleeps while nothing is
+// due need not wake for them before `due`.
+inline NextFrameAwaiter NextFrameIdleUntil(double due) { return {due}; }
+inline EndOfFrameAwaiter EndOfFrameIdleUntil(double due) { return {due}; }
 inline UntilAwaiter Until(std::function<bool()> pred) { return {std::move(pred)}; }
 // Waits while the predicate holds (re-tested each frame).
 inline UntilAwaiter While(std::function<bool()> pred) {

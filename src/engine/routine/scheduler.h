@@ -56,9 +56,15 @@ class Scheduler {
   // the end of this one, or a condition tested every frame), and the earliest end of a timed wait
   // (infinity when there is none; a stopped routine's wait may still count).
   bool WaitsForFrames() const { return !nextFrame_.empty() || !endOfFrame_.empty() || !until_.empty(); }
+  // The game time from which the routines waiting for a frame need one of their own accord:
+  // -infinity when one needs the next frame (a plain wait for a frame, a condition), the earliest
+  // `due` of the waits that are idle until then (NextFrameIdleUntil), infinity when none waits.
+  double FramesNeededFrom() const;
   double NextWakeTime() const { return seconds_.empty() ? std::numeric_limits<double>::infinity() : seconds_.top().wake; }
-  // How many times a routine was resumed.
+  // How many times a routine was resumed, and how many of those were a poll (NextFrameIdleUntil,
+  // EndOfFrameIdleUntil) that went back to polling, having found nothing to act on.
   uint64_t resumed() const { return resumed_; }
+  uint64_t polls() const { return polls_; }
 
   // Called by the awaitables when a routine suspends.
   void Enqueue(RoutineEntry& e);
@@ -91,6 +97,7 @@ class Scheduler {
   uint64_t order_ = 0;
   int depth_ = 0;
   uint64_t resumed_ = 0;
+  uint64_t polls_ = 0;
 };
 
 }  // namespace engine

@@ -100,9 +100,11 @@ class Component : public Object {
   // For a loop that sleeps while nothing changes: the game time at which this component's frame
   // hooks (Update, LateUpdate, EngineTick) next have something to do of their own accord, if no
   // input comes and no routine or timed call runs before then (after a frame in which anything
-  // ran, every component is asked again). `now` keeps the frames coming, and is the answer for a
-  // hook the engine cannot see into; kIdle says the hooks only answer what input, routines and
-  // timed calls change, and would do nothing in the frames until then.
+  // ran, every component is asked again). `now` keeps the frames coming; kIdle says the hooks only
+  // answer what input, routines and timed calls change, and would do nothing in the frames until
+  // then. A class with a frame hook must say which: AddComponent refuses one that does not override
+  // this (see SaysWhenItIsIdle), so no component costs sixty wakes a second by being forgotten. A
+  // component whose hooks need every frame says so by returning `now`.
   virtual double NextActiveTime(double now) const { return now; }
   static constexpr double kIdle = std::numeric_limits<double>::infinity();
 
@@ -166,5 +168,14 @@ constexpr uint32_t HookMaskOf() {
   static_assert((hook::kAll & hook::kDestroyHooks) && hook::kAll <= 0xffff);
   return m;
 }
+
+// The hooks called in every frame that runs, for which the component is asked when it next needs one.
+inline constexpr uint32_t kFrameHooks = hook::kUpdate | hook::kLateUpdate | hook::kEngineTick;
+
+// True when a component class either has no frame hook or says when its frame hooks next have
+// something to do (overrides NextActiveTime); AddComponent accepts only such classes.
+template <class T>
+inline constexpr bool SaysWhenItIsIdle =
+    (HookMaskOf<T>() & kFrameHooks) == 0 || !std::is_same_v<decltype(&T::NextActiveTime), decltype(&Component::NextActiveTime)>;
 
 }  // namespace engine

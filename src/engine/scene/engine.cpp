@@ -409,7 +409,8 @@ void Engine::Frame(float dt) {
   screen.height = platform_.ScreenHeight();
   screen.density = platform_.Density();
 
-  const uint64_t resumedBefore = scheduler_.resumed(), invokedBefore = invoked_;
+  // Routines that acted (not those that polled and found nothing) make the next frame one with work.
+  const uint64_t actedBefore = scheduler_.resumed() - scheduler_.polls(), invokedBefore = invoked_;
   bool ran = !pendingScene_.empty() || life_.StartsQueued();
   CarryOutSceneLoad();                       // 1
   renderer_->LayoutCanvases();               // UI placed before the first-frame hooks read it
@@ -451,7 +452,7 @@ void Engine::Frame(float dt) {
   scheduler_.ResumeEndOfFrame();             // 9
   ran = ran || life_.DestroysQueued();
   life_.DestroyPending();                    // 10
-  if (ran || presented_ || scheduler_.resumed() != resumedBefore || invoked_ != invokedBefore) activeFrame_ = time.frameCount;
+  if (ran || presented_ || scheduler_.resumed() - scheduler_.polls() != actedBefore || invoked_ != invokedBefore) activeFrame_ = time.frameCount;
   inFrame_ = false;
   Phase(FramePhase::End);
 }

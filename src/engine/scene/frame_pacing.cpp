@@ -14,9 +14,11 @@ double Engine::NextFrameTime(const Component** busy) const {
   // steers every frame, though the pad says nothing new.
   const bool stickHeld = input.stick.x != 0 || input.stick.y != 0;
   if (stickHeld || activeFrame_ == time.frameCount || quitRequested_ || waitingForArt_ || sceneUnseen_ || !pendingScene_.empty() || pendingOp_ || life_.StartsQueued() ||
-      !injected_.empty() || scheduler_.WaitsForFrames() || (drawEnabled && platform_.NeedsRedraw()))
+      !injected_.empty() || (drawEnabled && platform_.NeedsRedraw()))
     return now;
-  double next = std::max(now, scheduler_.NextWakeTime());
+  // Routines waiting for a frame, as soon as one of them needs it; timed ones when they are due.
+  double next = std::max(now, std::min(scheduler_.FramesNeededFrom(), scheduler_.NextWakeTime()));
+  if (next <= now) return now;
   // A write the preferences file lacks is saved after a while of frame time.
   next = std::min(next, now + Prefs::Store().SaveDueIn());
   for (const InvokeEntry& i : invokes_) {

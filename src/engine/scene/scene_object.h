@@ -74,6 +74,9 @@ class SceneObject : public Object {
   // Components.
   template <class T, class... Args>
   T& AddComponent(Args&&... args) {
+    static_assert(SaysWhenItIsIdle<T>,
+                  "a component with Update, LateUpdate or EngineTick must override NextActiveTime: return kIdle when "
+                  "its hooks only answer input, routines and timed calls, the time its hooks next act, or `now` for every frame");
     auto c = std::make_unique<T>(std::forward<Args>(args)...);
     T& ref = *c;
     Attach(std::move(c), HookMaskOf<T>());

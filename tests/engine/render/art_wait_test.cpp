@@ -22,6 +22,7 @@ struct SlowArtPlatform : HeadlessPlatform {
 struct Counter : Component {
   std::string_view TypeName() const override { return "Counter"; }
   void Start() override { ++starts; }
+  double NextActiveTime(double now) const override { return now; }
   void Update() override { ++updates; }
   int starts = 0, updates = 0;
 };

@@ -11,6 +11,7 @@ struct Runner : Component {
   std::string_view TypeName() const override { return "Runner"; }
   std::vector<std::string> log;
   uint64_t Frame() const { return engine().time.frameCount; }
+  double NextActiveTime(double now) const override { return now; }
   void Update() override { log.push_back("update " + std::to_string(Frame())); }
 
   Routine Steps() {

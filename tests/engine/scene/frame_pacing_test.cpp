@@ -45,10 +45,48 @@ struct Clock : Component {
 };
 const CallTable<Clock> Clock::calls = {{"Tick", &Clock::Tick}};
 
-// An update the engine cannot see into: it must keep the frames coming.
+// An update that needs every frame, and says so.
 struct Poller : Component {
   std::string_view TypeName() const override { return "Poller"; }
   void Update() override {}
+  double NextActiveTime(double now) const override { return now; }
+};
+
+// One that says nothing: AddComponent refuses it at compile time.
+struct Silent : Component {
+  std::string_view TypeName() const override { return "Silent"; }
+  void LateUpdate() override {}
+};
+struct SilentTicker : Component {
+  std::string_view TypeName() const override { return "SilentTicker"; }
+  void EngineTick(float) override {}
+};
+// Without a frame hook there is nothing to say.
+struct OnlyClicks : Component {
+  std::string_view TypeName() const override { return "OnlyClicks"; }
+  void OnPointerClick(const PointerEvent&) override {}
+};
+// A subclass says it through its base.
+struct QuietSub : Poller {};
+
+// A routine that polls a flag only input changes, or a countdown up to a time.
+struct Waiter : Component {
+  std::string_view TypeName() const override { return "Waiter"; }
+  bool done = false;
+  int polls = 0;
+  Routine WaitForInput() {
+    while (!done) {
+      ++polls;
+      co_await NextFrameIdleUntil(kIdle);
+    }
+  }
+  Routine OneFrame() { co_await NextFrame(); }
+  Routine CountDown(double until) {
+    while (!done) {
+      ++polls;
+      co_await EndOfFrameIdleUntil(until);
+    }
+  }
 };
 
 // An update that says it only answers what input and timed calls change.
@@ -146,7 +184,39 @@ TEST_F(Pacing, EachKindOfComingWorkIsNamed) {
 
   o.AddComponent<Poller>();
   h.Frames(1);
-  EXPECT_EQ(In(), 0) << "an update the engine cannot see into";
+  EXPECT_EQ(In(), 0) << "an update that needs every frame";
+}
+
+TEST(FrameHooks, AComponentWithAFrameHookMustSayWhenItIsIdle) {
+  static_assert(!SaysWhenItIsIdle<Silent> && !SaysWhenItIsIdle<SilentTicker>);
+  static_assert(SaysWhenItIsIdle<Poller> && SaysWhenItIsIdle<QuietSub> && SaysWhenItIsIdle<OnlyClicks>);
+  EXPECT_FALSE(SaysWhenItIsIdle<Silent>) << "a LateUpdate that says nothing";
+  EXPECT_FALSE(SaysWhenItIsIdle<SilentTicker>) << "an EngineTick that says nothing";
+  EXPECT_TRUE(SaysWhenItIsIdle<Poller>);
+}
+
+TEST_F(Pacing, ARoutinePollingWhatInputChangesKeepsNoFramesComing) {
+  SceneObject& o = e.CreateObject("Waiter");
+  Waiter& w = o.AddComponent<Waiter>();
+  h.Frames(2);
+  EXPECT_EQ(In(), kIdle);
+  w.StartRoutine(w.WaitForInput());
+  EXPECT_EQ(In(), kIdle) << "a wait only input ends";
+  const int before = w.polls;
+  h.Frames(3);
+  EXPECT_EQ(w.polls, before + 3) << "still resumed in every frame that runs";
+  w.done = true;
+  h.Frames(2);
+  EXPECT_EQ(In(), kIdle);
+
+  w.done = false;
+  w.StartRoutine(w.CountDown(e.time.time + 2));
+  EXPECT_NEAR(In(), 2, 1e-9) << "a countdown, until its end";
+  h.Seconds(2.1f);
+  EXPECT_EQ(In(), 0) << "past its end, the next frame";
+  // Beside a plain wait for a frame, the frames come.
+  w.StartRoutine(w.OneFrame());
+  EXPECT_EQ(In(), 0);
 }
 
 TEST_F(Pacing, AnAnimatorHasWorkWhileItMovesAndUntilItsEvents) {

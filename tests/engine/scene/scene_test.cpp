@@ -15,6 +15,7 @@ struct Journal : Component {
   void OnEnable() override { out_->push_back(id_ + ".OnEnable"); }
   void OnDisable() override { out_->push_back(id_ + ".OnDisable"); }
   void Start() override { out_->push_back(id_ + ".Start"); }
+  double NextActiveTime(double now) const override { return now; }
   void Update() override { out_->push_back(id_ + ".Update"); }
   void LateUpdate() override { out_->push_back(id_ + ".LateUpdate"); }
   void OnDestroy() override { out_->push_back(id_ + ".OnDestroy"); }
@@ -311,6 +312,7 @@ struct SceneSwitcher : Component {
 struct Spawner : Component {
   std::string_view TypeName() const override { return "Spawner"; }
   explicit Spawner(std::vector<std::string>* out) : out_(out) {}
+  double NextActiveTime(double now) const override { return now; }
   void Update() override {
     if (done_) return;
     done_ = true;
@@ -355,6 +357,7 @@ struct Plain : Component {
   void Start() override {
     if (starts_) ++*starts_;
   }
+  double NextActiveTime(double now) const override { return now; }
   void Update() override { ++*updates_; }
   int* updates_;
   int* starts_;
@@ -575,6 +578,7 @@ namespace {
 // Destroys what it is given on its first frame, then loads a scene at once.
 struct PlainLoader : Component {
   std::string_view TypeName() const override { return "PlainLoader"; }
+  double NextActiveTime(double now) const override { return now; }
   void Update() override {
     if (!object) return;
     engine().Destroy(std::exchange(object, nullptr));

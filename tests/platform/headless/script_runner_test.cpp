@@ -15,6 +15,7 @@ namespace {
 class Chatter : public engine::Component {
  public:
   std::string_view TypeName() const override { return "Chatter"; }
+  double NextActiveTime(double now) const override { return now; }
   void Update() override {
     ++frames_;
     engine::Log::Info("frame " + std::to_string(frames_));
@@ -58,6 +59,7 @@ namespace {
 class PadWatcher : public engine::Component {
  public:
   std::string_view TypeName() const override { return "PadWatcher"; }
+  double NextActiveTime(double now) const override { return now; }
   void Update() override {
     const engine::InputState& in = engine().input;
     std::string line = "pads";
