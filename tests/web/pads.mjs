@@ -3,6 +3,8 @@
 // unplugs; the game's view of its pads (Module._tr_pads) must follow each step, and a held stick
 // must keep frames coming on a screen that otherwise rests.
 
+import { check, kDesktop, open, pause, report, waitFor, withPage } from './browser.mjs';
+
 // Runs in the page before its own scripts: navigator.getGamepads answers with window.fakePads,
 // and window.fakePad drives the one pad.
 function installFakeGamepads() {
@@ -23,11 +25,9 @@ function installFakeGamepads() {
   };
 }
 
-export async function gamepad({ launch, newPage, open, waitFor, check, pause }) {
+export async function gamepad() {
   console.log('== a game pad through the Gamepad API');
-  const browser = await launch();
-  try {
-    const page = await newPage(browser, { width: 1280, height: 720 });
+  report.gamepadFramesPerSecond = await withPage(kDesktop, async (page) => {
     await page.evaluateOnNewDocument(installFakeGamepads);
     await open(page);
     await waitFor(page, 'the home screen', (st) => st.scene === 'Home');
@@ -78,7 +78,5 @@ export async function gamepad({ launch, newPage, open, waitFor, check, pause }) 
     await until('unplugged, the pad is gone', (s) => s.pads.length === 0 && s.activePad === -1);
     check(page.errors.length === 0, `no console error (${page.errors.slice(0, 3).join(' | ')})`);
     return { resting, held };
-  } finally {
-    await browser.close();
-  }
+  });
 }
