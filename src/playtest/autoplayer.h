@@ -117,8 +117,7 @@ class AutoPlayer : public engine::Component {
   enum class CursorStage { toFirst, afterFirst, toGoal, afterGoal, putBack };
   void StepCursor();
   void Press(FocusCursor::Action action);
-  // The first move on the way from the cursor to `want`, or None when it cannot get there.
-  FocusCursor::Action WayTo(const FocusCursor& cursor, const engine::SceneObject* want) const;
+
   // Where the second tap of a place goes: on the goal, or near it where a tap reaches the room
   // (not a button over it) and the game would still place there; false when there is none.
   bool PlaceTapPoint(engine::Vec2& out) const;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <limits>
 
 #include "content/room_names.h"
@@ -250,6 +251,43 @@ std::optional<FocusCursor::Target> FocusCursor::NeighbourFrom(const SceneObject*
   }
   if (best) return *best;
   return std::nullopt;
+}
+
+FocusCursor::Action FocusCursor::WayTo(const SceneObject* want) const {
+  using A = Action;
+  const std::vector<Target> targets = Targets();
+  const auto index = [&](const SceneObject* o) -> int {
+    for (size_t i = 0; i < targets.size(); ++i)
+      if (targets[i].object.get() == o) return static_cast<int>(i);
+    return -1;
+  };
+  const int goal = index(want);
+  if (goal < 0) return A::None;
+  // Breadth first over the moves the cursor itself would make, from where it is now.
+  constexpr A kMoves[] = {A::Up, A::Down, A::Left, A::Right};
+  std::vector<A> firstMove(targets.size(), A::None);
+  std::vector<bool> seen(targets.size(), false);
+  std::deque<int> queue;
+  auto visit = [&](const SceneObject* from, Vec2 at, A first) {
+    for (A move : kMoves) {
+      const std::optional<Target> next = NeighbourFrom(from, at, move, targets);
+      if (!next) continue;
+      const int i = index(next->object.get());
+      if (i < 0 || seen[static_cast<size_t>(i)]) continue;
+      seen[static_cast<size_t>(i)] = true;
+      firstMove[static_cast<size_t>(i)] = first == A::None ? move : first;
+      queue.push_back(i);
+    }
+  };
+  visit(focus_.get(), position_, A::None);
+  while (!queue.empty()) {
+    const int i = queue.front();
+    queue.pop_front();
+    if (i == goal) return firstMove[static_cast<size_t>(i)];
+    const Target& t = targets[static_cast<size_t>(i)];
+    visit(t.object.get(), t.point, firstMove[static_cast<size_t>(i)]);
+  }
+  return A::None;
 }
 
 // ---- frame ----

@@ -66,6 +66,8 @@ class FocusCursor : public engine::Component {
   std::optional<Target> Neighbour(Action direction, const std::vector<Target>& targets) const {
     return NeighbourFrom(focus_.get(), position_, direction, targets);
   }
+  // The first move on the way from the cursor to `want` by moves alone, or None when there is none.
+  Action WayTo(const engine::SceneObject* want) const;
   // Where a move would go from `at` with `from` focused (which it never goes to).
   static std::optional<Target> NeighbourFrom(const engine::SceneObject* from, engine::Vec2 at, Action direction,
                                              const std::vector<Target>& targets);

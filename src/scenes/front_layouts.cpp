@@ -19,6 +19,7 @@
 #include "engine/ui/grid_layout.h"
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/ui.h"
+#include "frontend/controls_glyphs.h"
 #include "frontend/daily_rewards.h"
 #include "frontend/fps_counter.h"
 #include "frontend/locked_look.h"
@@ -280,6 +281,122 @@ void BuildSplash(Engine& e, const game::ArtWarmUp& warm) {
   Label(e, canvas, "Loading", At(kBottom, {0, 120}, {900, 60}), Tr("Loading…"), 40, kInk);
 }
 
+// The controls: a row for each thing a player does without a pointer, the keyboard's keys (or,
+// once a pad was used, the pad's buttons) drawn on the left and what they do on the right.
+struct Glyph {
+  const char* art;
+  Vec2 size;
+  const char* legend = "";  // written on it: a key's name or a button's letter, never translated
+  Color tint = Color::White();
+};
+struct ControlRow {
+  Message what;
+  std::vector<Glyph> keys, pad;
+};
+
+SceneObject* ControlsPopUp(Engine& e, FrontCanvases& c) {
+  static constexpr Vec2 kSize{1360, 1000};
+  static constexpr float kRowHeight = 92;
+  static constexpr float kGlyphsWidth = 440;
+  constexpr Vec2 kKey{78, 78}, kWide{156, 78}, kFace{78, 78}, kShoulder{120, 72}, kStart{104, 65};
+  const Color kGreen = Color::Rgba8(120, 200, 110), kRed = Color::Rgba8(235, 110, 100), kBlue = Color::Rgba8(110, 160, 235),
+              kYellow = Color::Rgba8(245, 205, 90);
+  const std::vector<ControlRow> rows = {
+      {Tr("Move the cursor"), {{"art/ui/KeyArrows.svg", {117, 78}}, {"art/ui/KeyCapWide.svg", kWide, "W A S D"}},
+       {{"art/ui/PadDpad.svg", kFace}, {"art/ui/PadStick.svg", kFace}}},
+      {Tr("Pick up, place or press"), {{"art/ui/KeyCapWide.svg", kWide, "Enter"}, {"art/ui/KeyCapWide.svg", kWide, "Space"}},
+       {{"art/ui/PadFace.svg", kFace, "A", kGreen}}},
+      {Tr("Put back what you hold, or go back"), {{"art/ui/KeyCapWide.svg", kWide, "Esc"}}, {{"art/ui/PadFace.svg", kFace, "B", kRed}}},
+      {Tr("Pause"), {{"art/ui/KeyCapWide.svg", kWide, "Esc"}}, {{"art/ui/PadStart.svg", kStart}}},
+      {Tr("Next group: the room, the tools, the buttons"), {{"art/ui/KeyCapWide.svg", kWide, "Tab"}},
+       {{"art/ui/PadFace.svg", kFace, "X", kBlue}}},
+      {Tr("Pick a tool"), {{"art/ui/KeyCap.svg", kKey, "1"}, {"art/ui/KeyCap.svg", kKey, "2"}, {"art/ui/KeyCap.svg", kKey, "3"}},
+       {{"art/ui/PadShoulder.svg", kShoulder, "LB"}, {"art/ui/PadShoulder.svg", kShoulder, "RB"}}},
+      {Tr("Hint"), {{"art/ui/KeyCap.svg", kKey, "H"}}, {{"art/ui/PadFace.svg", kFace, "Y", kYellow}}},
+  };
+  PopUp p = MakePopUp(e, *c.popUps, "PopUpControls", kSize, ArtSprite("art/ui/Panel.svg"));
+  Text& heading = Label(e, *p.holder, "Title", At(kTop, {0, -120}, {1000, 100}), Tr("Keys and Pad"), 62, kInk);
+  static constexpr float kListTop = 205, kListBottom = 85;  // under the title, over the frame
+  static constexpr float kListWidth = 1100, kGap = 12;
+  SceneObject& list = Node(e, *p.holder, "Rows", At(kTop, {0, -kListTop}, {kListWidth, kRowHeight * static_cast<float>(rows.size())}, kTop));
+  auto& glyphs = p.root->AddComponent<game::ControlsGlyphs>();
+  // What a re-layout moves: each row, its two sets of glyphs with their drawn sizes, and its text.
+  struct Laid {
+    Ref<SceneObject> row, text;
+    std::vector<std::pair<Ref<SceneObject>, Vec2>> keys, pad;
+  };
+  auto laid = std::make_shared<std::vector<Laid>>();
+  for (size_t i = 0; i < rows.size(); ++i) {
+    SceneObject& row = Node(e, list, "Row" + std::to_string(i + 1), At(kTop, {0, 0}, {kListWidth, kRowHeight}));
+    Laid l;
+    l.row = &row;
+    auto set = [&](const char* name, const std::vector<Glyph>& set, std::vector<std::pair<Ref<SceneObject>, Vec2>>& out) -> SceneObject& {
+      SceneObject& holder = Node(e, row, name, At(kLeft, {0, 0}, {kGlyphsWidth, kRowHeight}, kLeft));
+      for (const Glyph& g : set) {
+        SceneObject& o = ImageNode(e, holder, "Glyph", At(kLeft, {0, 0}, g.size, kLeft), ArtSprite(g.art), g.tint, false);
+        if (*g.legend) {
+          Place inside = Fill(8);
+          inside.pos = {0, 3};
+          Label(e, o, "Legend", inside, g.legend, 30, kInk).bold = true;
+        }
+        out.emplace_back(&o, g.size);
+      }
+      return holder;
+    };
+    glyphs.keyGlyphs.emplace_back(&set("Keys", rows[i].keys, l.keys));
+    glyphs.padGlyphs.emplace_back(&set("Pad", rows[i].pad, l.pad));
+    l.text = &Label(e, row, "What", At(kRight, {0, 0}, {kListWidth - kGlyphsWidth - 40, kRowHeight}, kRight), rows[i].what, 32, kInk,
+                    TextAlign::MiddleLeft)
+                  .gameObject();
+    laid->push_back(std::move(l));
+  }
+  // Rows of `height` in a list `width` wide; the glyphs shrink with a short row, the texts keep
+  // their size (a line too long for its box is drawn smaller by the painter).
+  auto layOut = [laid, list = Ref<SceneObject>(&list)](float height, float width) {
+    if (!list) return;
+    list->transform().SetSizeDelta({width, height * static_cast<float>(laid->size())});
+    const float g = std::min(1.0f, height / kRowHeight);
+    for (size_t i = 0; i < laid->size(); ++i) {
+      Laid& l = (*laid)[i];
+      if (!l.row) continue;
+      l.row->transform().SetAnchoredPosition({0, -height * (static_cast<float>(i) + 0.5f)});
+      l.row->transform().SetSizeDelta({width, height});
+      for (auto* set : {&l.keys, &l.pad}) {
+        float x = kGlyphsWidth;
+        for (auto it = set->rbegin(); it != set->rend(); ++it) {
+          const Vec2 size = it->second * g;
+          x -= size.x;
+          if (it->first) {
+            it->first->transform().SetAnchoredPosition({x, 0});
+            it->first->transform().SetSizeDelta(size);
+          }
+          x -= kGap * g;
+        }
+      }
+      if (l.text) l.text->transform().SetSizeDelta({width - kGlyphsWidth - 40, height});
+    }
+  };
+  layOut(kRowHeight, kListWidth);
+  MakeButton(e, *p.holder, "btnClose", At(kTopRight, {-30, -30}, {110, 110}, kTopRight), ArtSprite("art/ui/Close.svg"),
+             [root = Ref<SceneObject>(p.root), menu = Ref<game::MenuManager>(c.menu)] {
+               if (root && menu) menu->ClosePopUpMenu(root.get());
+             });
+  auto& fit = p.holder->AddComponent<game::PanelFit>();
+  fit.designSize = kSize;
+  fit.margin = 16;
+  fit.leastShortWidth = 1600;
+  // On a short panel (a phone's) the rows close up under the title, and the texts get the width.
+  fit.arrange = [heading = Ref<SceneObject>(&heading.gameObject()), rows = Ref<SceneObject>(&list), layOut, n = rows.size()](Vec2 size) {
+    const bool tall = size.y >= kSize.y;
+    const float top = tall ? kListTop : kListTop - 30;
+    if (heading) heading->transform().SetAnchoredPosition({0, tall ? -120.0f : -103.0f});
+    if (rows) rows->transform().SetAnchoredPosition({0, -top});
+    const float height = std::min(kRowHeight, (size.y - top - kListBottom) / static_cast<float>(n));
+    layOut(height, tall ? kListWidth : std::max(kListWidth, size.x - 260));
+  };
+  return p.root;
+}
+
 void BuildHome(Engine& e, bool showFps) {
   SceneObject& cam = Camera(e);
   auto& home = cam.AddComponent<game::HomeScene>();
@@ -307,6 +424,15 @@ void BuildHome(Engine& e, bool showFps) {
   MakeButton(e, ui, "btnRate", At(kBottomRight, {-m - 160, m}, kRoundButton, kBottomRight), ArtSprite("art/ui/Star.svg"), {});
 
   home.PopUpHelp = TextPopUp(e, c, "PopUpHelp", Tr("How to Play"), kHelpText, Call(home, &game::HomeScene::btnCloseHelpClick));
+  // From the help, the keys and the pad's buttons.
+  SceneObject* controls = ControlsPopUp(e, c);
+  if (SceneObject* helpPanel = home.PopUpHelp->Find("AnimationHolder"))
+    MakeButton(e, *helpPanel, "btnControls", At(kTopLeft, {30, -30}, {110, 110}, kTopLeft), ArtSprite("art/ui/Keys.svg"),
+               [home = Ref<game::HomeScene>(&home), controls = Ref<SceneObject>(controls), menu = Ref<game::MenuManager>(c.menu)] {
+                 if (!home || !controls || !menu) return;
+                 home->btnCloseHelpClick();
+                 menu->ShowPopUpMenu(controls.get());
+               });
   home.PopUpPrivacy = TextPopUp(e, c, "PopUpPrivacy", Tr("Privacy"), kPrivacyText, Call(home, &game::HomeScene::btnClosePrivacyClick));
   CrossPromotion(e, c, home);
 

@@ -110,6 +110,19 @@ void PadPlay(int i, engine::HeadlessPlatform& platform) {
   if (i == 90) pad(T::PadRemoved, 3);
 }
 
+// Keys used in the session, once it is back from the background, while the tutorial waits for its
+// first tool: the cursor shown, the tool taken with its key, the cursor moved to dirt and the tool
+// put there, then a tour of the groups.
+void KeyPlay(int i, engine::HeadlessPlatform& platform) {
+  using engine::KeyCode;
+  const std::pair<int, KeyCode> presses[] = {{270, KeyCode::Down}, {274, KeyCode::Digit1}, {278, KeyCode::Tab},
+                                             {282, KeyCode::Enter}, {286, KeyCode::Tab}, {290, KeyCode::S}};
+  for (const auto& [frame, key] : presses) {
+    if (i == frame) platform.KeyDown(static_cast<int>(key));
+    if (i == frame + 2) platform.KeyUp(static_cast<int>(key));
+  }
+}
+
 // The player's session: frames of uneven length, input arriving between them.
 Ended PlayAndRecord(const fs::path& file, void (*more)(int, engine::HeadlessPlatform&) = nullptr, PadLog* pads = nullptr) {
   StartedGame game;
@@ -200,6 +213,22 @@ TEST(RecorderTest, APadPlayReplaysTheSamePadEventsOnTheSameFrames) {
   fs::remove(file);
   EXPECT_EQ(replayed, live);
   EXPECT_EQ(again.state, end.state);
+}
+
+TEST(RecorderTest, AKeyboardPlayReplaysToTheSameState) {
+  const fs::path file = fs::temp_directory_path() / ("tidyrooms-record-keys-" + std::to_string(::getpid()) + ".txt");
+  const Ended live = PlayAndRecord(file, KeyPlay);
+  const std::string text = ReadAll(file);
+  for (const char* line : {"input key-down 1\n", "input key-up enter\n", "input key-down tab\n", "input key-down s\n"})
+    EXPECT_NE(text.find(line), std::string::npos) << line << " in " << text;
+  const Ended replayed = Replay(file);
+  fs::remove(file);
+  EXPECT_EQ(replayed.state, live.state) << nlohmann::json::diff(live.state, replayed.state).dump();
+  EXPECT_EQ(replayed.frames, live.frames);
+  // The keys did something: the same session without them ends elsewhere.
+  const Ended without = PlayAndRecord(file);
+  fs::remove(file);
+  EXPECT_NE(without.state, live.state);
 }
 
 TEST(RecorderTest, TheReplayCommandLineDropsWhatOnlyTheWindowDoes) {
