@@ -168,10 +168,9 @@ INSTANTIATE_TEST_SUITE_P(Phones, MapTitleTest,
                                   std::to_string(static_cast<int>(info.param.density));
                          });
 
-// A small 16:9 window (640 × 360) is too narrow for the pop-ups' phone shape, so they are zoomed
-// out to fit; their buttons grow back to a finger's width wherever what is beside them leaves room.
-// The settings and the language list are left out: their rows stand as close as they are high, so
-// they need an arrangement of their own for so small a window.
+// A small 16:9 window (640 × 360) is too narrow for some pop-ups' phone shape: the settings and the
+// language list take narrower columns, the others are zoomed out to fit and their buttons grow back
+// to a finger's width wherever what is beside them leaves room.
 TEST(SmallWindow, ZoomedOutPopUpsKeepTheirButtonsAFingerWide) {
   test::FreshStatics fresh;
   test::Harness h(1, 640, 360);
@@ -190,7 +189,6 @@ TEST(SmallWindow, ZoomedOutPopUpsKeepTheirButtonsAFingerWide) {
     auto* menu = h.engine().Find("Canvas")->GetComponent<game::MenuManager>();
     std::vector<SceneObject*> all(popUps->children().begin(), popUps->children().end());
     for (SceneObject* p : all) {
-      if (p->name == "PopUpSettings" || p->name == "PopUpLanguage") continue;
       if (p->name == "PopUpMessage") menu->ShowPopUpMessage("", "Video not available at the moment");
       else menu->ShowPopUpMenu(p);
       h.Seconds(0.75f);
@@ -208,6 +206,24 @@ TEST(SmallWindow, ZoomedOutPopUpsKeepTheirButtonsAFingerWide) {
     }
   }
   EXPECT_GT(measured, 10);
+}
+
+// The map's cards, shrunk to fit under the title, keep their play button a finger wide and the room's
+// name readable.
+TEST(SmallWindow, TheMapsCardsKeepTheirPlayButtonAFingerWide) {
+  test::FreshStatics fresh;
+  test::Harness h(1, 640, 360);
+  Prefs::SetInt(game::prefs_keys::kTutorial, 1);
+  scenes::RegisterAll(h.engine(), {});
+  scenes::CreateKeptObjects(h.engine(), "Map", {});
+  h.engine().LoadSceneNow("Map");
+  h.Seconds(1);
+  const DrawList& list = h.engine().renderer().last();
+  const DrawCommand* play = list.FindBySource(h.engine().Find("ContentCanvas/RoomList/Content/Card1/ButtonPlayRoom1"));
+  const DrawCommand* name = list.FindBySource(h.engine().Find("ContentCanvas/RoomList/Content/Card1/Name"));
+  ASSERT_TRUE(play && name);
+  EXPECT_GE(std::min(play->SizeOnScreen().x, play->SizeOnScreen().y), kLeastTargetCss - 0.5f);
+  EXPECT_GE(name->fontSize, kLeastTextCss);
 }
 
 // Grown for a small window, a button has its designed size again once the window is large enough.

@@ -14,6 +14,7 @@ import {
   check, cleanUp, drag, dump, failures, kDesktop, kPhone, locate, newPage, open, pause, report, serverSays, setUp, shot, tap,
   until, waitFor, withBrowser, withPage,
 } from './browser.mjs';
+import { gamepad } from './pads.mjs';
 
 const [url, shotDir, mode] = process.argv.slice(2);
 const bench = mode === '--bench';
@@ -761,10 +762,11 @@ try {
   } else {
     // Each part is an async function (a part in a file of its own exports one, imported above and
     // named here). TR_WEB_ONLY=NAME runs one part (desktop, phone, pageButton, safeArea, offline, network, later, private, damaged,
-    // languages, reducedMotion, failures).
+    // languages, reducedMotion, gamepad, failures).
     const parts = {
       desktop, phone, pageButton: pageButtonClear, safeArea, offline: installedAndOffline, network: () => phoneNetwork(1),
       later: laterData, private: refusedStorage, damaged: damagedStorage, languages, reducedMotion,
+      gamepad,
       failures: async () => { await failedDownload('.data', 'connection lost'); await failedDownload('.wasm', 'not found'); },
     };
     const only = process.env.TR_WEB_ONLY;
