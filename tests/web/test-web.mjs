@@ -406,8 +406,10 @@ async function throttledFirstStart() {
     const names = new Map();
     const asked = new Map();  // when each request left, on DevTools' clock
     let navigationAt = null;
+    const askedFor = new Map();  // and its address
     cdp.on('Network.requestWillBeSent', (e) => {
       asked.set(e.requestId, e.timestamp);
+      askedFor.set(e.requestId, e.request.url);
       if (navigationAt === null && e.type === 'Document') navigationAt = e.timestamp;
     });
     cdp.on('Network.responseReceived', (e) => names.set(e.requestId, e.response.url));
@@ -418,9 +420,9 @@ async function throttledFirstStart() {
     // asked for as the title shows (within DevTools' and the page's clocks' difference, at most a
     // few milliseconds); one asked for sooner is a fault.
     const sinceNavigation = (id) => (navigationAt === null ? Infinity : (asked.get(id) - navigationAt) * 1000);
-    const isLater = (id) => /\/later-[^/]*$/.test(new URL(names.get(id) || 'unknown:', url).pathname);
+    const isLater = (id) => /\/later-[^/]*$/.test(new URL(askedFor.get(id) || 'unknown:', url).pathname);
     const beforeTitle = new Set([...asked.keys()].filter((id) => sinceNavigation(id) <= title && !isLater(id)));
-    const laterTooSoon = [...asked.keys()].filter((id) => isLater(id) && sinceNavigation(id) < title - 50).map((id) => names.get(id));
+    const laterTooSoon = [...asked.keys()].filter((id) => isLater(id) && sinceNavigation(id) < title - 50).map((id) => askedFor.get(id));
     const at = () => page.evaluate(() => performance.now());
     await waitFor(page, 'the home screen', (s) => s.scene === 'Home', 60000);
     const homeAt = await at();
