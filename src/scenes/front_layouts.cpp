@@ -170,21 +170,28 @@ void LanguageRow(Engine& e, FrontCanvases& c, SceneObject& settings, SceneObject
                if (auto* sm = game::SoundManager::Instance()) sm->Play_ButtonClick();
                if (root && menu) menu->ClosePopUpMenu(root.get());
              });
-  // On a phone, four columns under a title nearer the top.
+  // On a phone, four columns under a title nearer the top; in a small 16:9 window, which gives the
+  // panel less width, four narrower columns a little closer together.
   auto& fit = list.holder->AddComponent<game::PanelFit>();
   fit.designSize = {1240, 1000};
   fit.shortWidth = 1720;
-  fit.leastShortWidth = 1500;  // four columns
+  fit.leastShortWidth = 1200;  // four columns
   fit.arrange = [holder = Ref<SceneObject>(list.holder)](Vec2 size) {
     if (!holder) return;
-    const bool tall = size.y >= 1000;
+    const bool tall = size.y >= 1000, narrow = size.x < 1500;
     size_t k = 0;
     for (SceneObject* o : holder->children()) {
-      if (o->name == "Title") o->transform().SetAnchoredPosition({0, tall ? -120.0f : -100.0f});
+      if (o->name == "Title") o->transform().SetAnchoredPosition({0, tall ? -120.0f : narrow ? -95.0f : -100.0f});
       if (o->name.rfind("btnLanguage", 0) != 0) continue;
       const float column = static_cast<float>(tall ? k % 3 : k % 4), row = static_cast<float>(tall ? k / 3 : k / 4);
-      o->transform().SetAnchoredPosition(tall ? Vec2{(column - 1) * 385, -245 - row * 125} : Vec2{(column - 1.5f) * 340, -215 - row * 115});
-      o->transform().SetSizeDelta(tall ? Vec2{360, 100} : Vec2{320, 100});
+      Vec2 at = tall ? Vec2{(column - 1) * 385, -245 - row * 125} : Vec2{(column - 1.5f) * 340, -215 - row * 115};
+      Vec2 cell = tall ? Vec2{360, 100} : Vec2{320, 100};
+      if (!tall && narrow) {
+        at = {(column - 1.5f) * 265, -205 - row * 110};
+        cell = {250, 100};
+      }
+      o->transform().SetAnchoredPosition(at);
+      o->transform().SetSizeDelta(cell);
       ++k;
     }
   };
@@ -483,16 +490,21 @@ void BuildHome(Engine& e, bool showFps) {
   auto& fit = settings.holder->AddComponent<game::PanelFit>();
   fit.designSize = kSettingsSize;
   fit.shortWidth = 1720;
-  fit.leastShortWidth = 1500;  // two columns
+  fit.leastShortWidth = 1200;  // two columns (narrower ones below 1500)
   struct TallPlace {
     Ref<SceneObject> object;
     Vec2 at, size;
+    float fontSize;  // of its text, if it has one
   };
   fit.arrange = [holder = Ref<SceneObject>(settings.holder), tallPlaces = std::vector<TallPlace>()](Vec2 size) mutable {
     if (!holder) return;
     if (tallPlaces.empty())
-      for (SceneObject* o : holder->children()) tallPlaces.push_back({o, o->transform().AnchoredPosition(), o->transform().SizeDelta()});
-    const bool columns = size.y < kSettingsSize.y;
+      for (SceneObject* o : holder->children()) {
+        const Text* text = o->GetComponent<Text>();
+        tallPlaces.push_back({o, o->transform().AnchoredPosition(), o->transform().SizeDelta(), text ? text->fontSize : 0});
+      }
+    const bool columns = size.y < kSettingsSize.y, narrow = columns && size.x < 1500;
+    constexpr float kNarrowRow = 100;
     constexpr float kColumnTop = -200, kColumnPitch = 100;
     constexpr int kRightRows = 4;  // the first four options; the language goes under them
     constexpr float kLeftLabelWidth = 330, kLeftFirstRow = -495;
@@ -510,6 +522,38 @@ void BuildHome(Engine& e, bool showFps) {
       const int index = row ? static_cast<int>(std::lround((kFirstRow - tall.y) / kRowPitch)) : -1;
       const bool onLeft = index >= kRightRows && index < kRows - 1;
       if (row) o->transform().SetSizeDelta({label && columns && onLeft ? kLeftLabelWidth : place.size.x, columns ? kColumnPitch : place.size.y});
+      else o->transform().SetSizeDelta(place.size);
+      Text* text = o->GetComponent<Text>();
+      if (text) text->fontSize = place.fontSize;
+      if (narrow) {
+        // Two columns of four rows: the sound and music switches side by side and the last three
+        // options on the left, the first three options and the language on the right.
+        // The texts a little smaller than on a phone, still over 14 pixels high.
+        constexpr float kNarrowText = 34, kNarrowSwitchText = 36, kSplit = -33;
+        const float inner = size.x / 2 - frame + 20;  // each column's outer edge
+        const float leftEdge = -inner, rightEdge = inner;
+        if (o->name == "Title") {
+          at = {0, -100};
+        } else if (!row) {  // the sound and music switches and their labels
+          const bool music = tall.x > 0, button = o->name.rfind("btn", 0) == 0;
+          const float x0 = leftEdge + (music ? 245.0f : 0.0f);
+          if (button) o->transform().SetSizeDelta({kNarrowRow, kNarrowRow});
+          else o->transform().SetSizeDelta({130, kNarrowRow});
+          if (text) text->fontSize = kNarrowSwitchText;
+          at = {button ? x0 + 185 : x0 + 65, -200};
+        } else {
+          const bool left = index >= 3 && index < kRows - 1;
+          const float y = -200 - static_cast<float>(left ? index - 2 : std::min(index, 3)) * kNarrowRow;
+          const float from = left ? leftEdge : kSplit + 10, to = left ? kSplit - 10 : rightEdge;
+          const bool language = index == kRows - 1;
+          const float control = language ? 340 : 180, labelWidth = to - from - control - 10;
+          if (text) text->fontSize = kNarrowText;
+          o->transform().SetSizeDelta(label ? Vec2{labelWidth, kNarrowRow} : Vec2{control, kNarrowRow});
+          at = {label ? from + labelWidth / 2 : to - control / 2, y};
+        }
+        o->transform().SetAnchoredPosition(at);
+        continue;
+      }
       if (!columns) {
       } else if (o->name == "Title") {
         at = {0, -100};

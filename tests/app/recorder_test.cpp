@@ -4,8 +4,6 @@
 // the same clock, to the bit.
 #include "app/recorder.h"
 
-#include "engine/input/event_system.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -17,6 +15,7 @@
 #include "app/options.h"
 #include "app/start.h"
 #include "engine/core/random.h"
+#include "engine/input/event_system.h"
 #include "engine/ports/host_activity.h"
 #include "engine/prefs/prefs_store.h"
 #include "engine/scene/engine.h"
@@ -24,6 +23,8 @@
 #include "platform/headless/headless_platform.h"
 #include "platform/headless/script.h"
 #include "platform/headless/script_runner.h"
+#include "playtest/autoplayer.h"
+#include "playtest/cursor_input.h"
 #include "support/fresh_statics.h"
 
 namespace fs = std::filesystem;
@@ -213,6 +214,44 @@ TEST(RecorderTest, APadPlayReplaysTheSamePadEventsOnTheSameFrames) {
   fs::remove(file);
   EXPECT_EQ(replayed, live);
   EXPECT_EQ(again.state, end.state);
+}
+
+// Room 1 won with the pad alone by the game playing itself, recorded, and replayed headless with no
+// one playing: the pad's recorded lines alone win it again, to the same state.
+TEST(RecorderTest, APadWinRecordedIsWonAgainByItsReplay) {
+  const fs::path file = fs::temp_directory_path() / ("tidyrooms-record-padwin-" + std::to_string(::getpid()) + ".txt");
+  Ended live;
+  {
+    test::ResetGameStatics();
+    game::myAdController::host = std::make_shared<engine::RecordingHost>();
+    engine::Prefs::Use(std::make_shared<engine::PrefsStore>());
+    engine::Random::Seed(StartOptions().seed);
+    engine::HeadlessPlatform platform(1280, 720);
+    engine::Engine engine(platform);
+    ASSERT_TRUE(app::StartGame(engine, StartOptions(), engine::AdSimulation{}));
+    app::Recorder recorder(file.string(), engine, "replay");
+    engine::SceneObject& kept = engine.CreateObject("AutoPlayer");
+    engine.DontDestroyOnLoad(&kept);
+    auto& player = kept.AddComponent<game::AutoPlayer>();
+    player.cursorInput = std::make_shared<game::PadInput>(2);
+    for (int i = 0; i < 60 * 300 && player.outcome == game::AutoPlayer::Outcome::playing; ++i)
+      engine.Frame(static_cast<float>((1.0 + 0.35 * std::sin(i * 1.3)) / 60.0));
+    ASSERT_EQ(player.outcome, game::AutoPlayer::Outcome::won);
+    engine.Frame(1.0f / 60);
+    recorder.End();
+    live = {engine::ScriptRunner::Dump(engine), engine.time.time, engine.time.frameCount};
+    engine.Shutdown();
+    ASSERT_TRUE(recorder.Finish()) << recorder.error();
+  }
+  const std::string text = ReadAll(file);
+  EXPECT_NE(text.find("input pad-plug 2\n"), std::string::npos);
+  EXPECT_NE(text.find("input pad-down a 2\n"), std::string::npos);
+  EXPECT_EQ(text.find("input press"), std::string::npos) << "the pad alone";
+  const Ended replayed = Replay(file);
+  fs::remove(file);
+  EXPECT_EQ(replayed.state["GameData.CompletedTasks"], replayed.state["GameData.TotalTasks"]);
+  EXPECT_EQ(replayed.state, live.state) << nlohmann::json::diff(live.state, replayed.state).dump();
+  EXPECT_EQ(replayed.time, live.time);
 }
 
 TEST(RecorderTest, AKeyboardPlayReplaysToTheSameState) {

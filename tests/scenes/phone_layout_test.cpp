@@ -168,10 +168,9 @@ INSTANTIATE_TEST_SUITE_P(Phones, MapTitleTest,
                                   std::to_string(static_cast<int>(info.param.density));
                          });
 
-// A small 16:9 window (640 × 360) is too narrow for the pop-ups' phone shape, so they are zoomed
-// out to fit; their buttons grow back to a finger's width wherever what is beside them leaves room.
-// The settings and the language list are left out: their rows stand as close as they are high, so
-// they need an arrangement of their own for so small a window.
+// A small 16:9 window (640 × 360) is too narrow for some pop-ups' phone shape: the settings and the
+// language list take narrower columns, the others are zoomed out to fit and their buttons grow back
+// to a finger's width wherever what is beside them leaves room.
 TEST(SmallWindow, ZoomedOutPopUpsKeepTheirButtonsAFingerWide) {
   test::FreshStatics fresh;
   test::Harness h(1, 640, 360);
@@ -190,7 +189,6 @@ TEST(SmallWindow, ZoomedOutPopUpsKeepTheirButtonsAFingerWide) {
     auto* menu = h.engine().Find("Canvas")->GetComponent<game::MenuManager>();
     std::vector<SceneObject*> all(popUps->children().begin(), popUps->children().end());
     for (SceneObject* p : all) {
-      if (p->name == "PopUpSettings" || p->name == "PopUpLanguage") continue;
       if (p->name == "PopUpMessage") menu->ShowPopUpMessage("", "Video not available at the moment");
       else menu->ShowPopUpMenu(p);
       h.Seconds(0.75f);

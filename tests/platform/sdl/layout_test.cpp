@@ -225,13 +225,13 @@ INSTANTIATE_TEST_SUITE_P(Screens, LayoutTest,
                          ShapeName);
 
 // Every other language at 4:3, 16:9 and 20:9 (a small 20:9 screen: the texts scale with the height),
-// and on a phone (844 x 390 CSS pixels, where the controls and texts grow),
-// with larger text off and on.
+// on a phone (844 x 390 CSS pixels, where the controls and texts grow) and in a small 16:9 window
+// (where the settings and the language list take narrower columns), with larger text off and on.
 std::vector<Shape> TranslatedShapes() {
   std::vector<Shape> shapes;
   for (const char* lang : {"es", "pt_BR", "fr", "de", "it", "nl", "pl", "tr", "ru", "ja", "zh_CN"})
     for (bool large : {false, true})
-      for (auto [w, h] : {std::pair{1024, 768}, std::pair{1280, 720}, std::pair{1600, 720}, std::pair{844, 390}})
+      for (auto [w, h] : {std::pair{1024, 768}, std::pair{1280, 720}, std::pair{1600, 720}, std::pair{844, 390}, std::pair{640, 360}})
         shapes.push_back(Shape{w, h, large, lang});
   return shapes;
 }
