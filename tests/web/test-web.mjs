@@ -169,6 +169,18 @@ async function desktop() {
     report.desktopFps = Math.round(await framesPerSecond(page, 3000) * 10) / 10;
     console.log(`     frame rate in room 1: ${report.desktopFps} frames/s`);
 
+    // Keys reach the game through the page's SDL too: the first shows the focus cursor, 2 takes
+    // the brush, and Escape puts it back without pausing.
+    await page.keyboard.press('ArrowRight');
+    await pause(200);
+    await page.keyboard.press('2');
+    let k = await waitFor(page, 'the brush taken with its key', (st) => st['CleaningTool.activeToolNo'] === 2, 5000);
+    await pause(300);
+    await shot(page, 'desktop-keys-brush');
+    await page.keyboard.press('Escape');
+    k = await waitFor(page, 'the brush put back', (st) => st['CleaningTool.activeToolNo'] === 0, 5000);
+    check(k['RoomScene.bPause'] === false, 'desktop: 2 takes the brush and Escape puts it back without pausing');
+
     await page.reload({ waitUntil: 'domcontentloaded' });
     await page.waitForFunction(() => window.tidyRoomsPage && window.tidyRoomsPage.firstFrameMs !== null, { timeout: 60000 });
     let s = await waitFor(page, 'the home screen after the reload', (st) => st.scene === 'Home');
