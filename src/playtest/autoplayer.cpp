@@ -86,7 +86,10 @@ void AutoPlayer::Update() {
     scene = camera ? camera->GetComponent<RoomScene>() : nullptr;
   }
   if (scene != scene_.get()) NewRoom(scene);
-  if (!scene) return;
+  if (!scene) {
+    if (throughFrontScreens) PlayFrontScreen();
+    return;
+  }
 
   if (phase_ == Phase::gesture) {
     StepGesture();
@@ -134,6 +137,25 @@ void AutoPlayer::NewRoom(RoomScene* scene) {
   nextActionAt_ = 0;
   room = scene ? RoomScene::selectedRoom : 0;
   roomActions_ = 0;
+}
+
+void AutoPlayer::PlayFrontScreen() {
+  if (phase_ == Phase::gesture) {
+    StepGesture();
+    return;
+  }
+  if (engine().time.time < nextActionAt_) return;
+  const std::string& sceneName = engine().ActiveSceneName();
+  std::string name;
+  if (sceneName == names::kHomeScene) name = "btnPlay";
+  else if (sceneName == names::kMapScene) name = "ButtonPlayRoom" + std::to_string(std::clamp(GameData::LastLevel, 1, RoomScene::kFinalRoom));
+  SceneObject* o = name.empty() ? nullptr : engine().Find(name);
+  auto* button = o ? o->GetComponent<engine::Button>() : nullptr;
+  // Until the screen has come in (and a pop-up over it has gone), the button cannot be reached.
+  Action press;
+  if (!button || !button->IsInteractable() || !PlanButtonTap(*o, "press " + name, press)) return;
+  press.judge = false;
+  Begin(std::move(press));
 }
 
 bool AutoPlayer::CheckEnd(RoomScene& scene) {

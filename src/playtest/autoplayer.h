@@ -37,6 +37,9 @@ class AutoPlayer : public engine::Component {
   int maxAttempts = 3;
   // On a won room (1 to 7) press "next level"; otherwise stop at the pop-up.
   bool advance = false;
+  // On: on the title screen it presses play, and on the map the last room unlocked, as a player
+  // starting the game does; off, it waits in a room.
+  bool throughFrontScreens = false;
   // Set: every action is played with the focus cursor, through this device's keys or buttons.
   std::shared_ptr<CursorInput> cursorInput;
   // A cursor action gives up after this many presses without getting there.
@@ -94,6 +97,7 @@ class AutoPlayer : public engine::Component {
   static Action Pressing(Kind kind, std::string what, engine::SceneObject& target, engine::Vec2 at);
   void NewRoom(RoomScene* scene);
   bool CheckEnd(RoomScene& scene);
+  void PlayFrontScreen();
   // Presses the button of an open pop-up whose name holds `part` (any case), once it can be reached.
   void PressButtonIn(engine::SceneObject& popUp, const std::string& part, const std::string& what);
 

@@ -595,6 +595,7 @@ void FocusCursor::BuildRing() {
   canvas.sortingLayerName = kRingLayer;
   canvas.sortingOrder = kRingOrder;
   canvas.overrideSorting = true;
+  canvas.minHeightDp = minHeightDp;
   for (int k = 0; k < 4; ++k) {
     SceneObject& corner = e.CreateUIObject("Corner", &root);
     corner.transform().SetAnchors({0, 0}, {0, 0});
@@ -638,7 +639,10 @@ void FocusCursor::DrawRing() {
                 slideFrom_.w + (target.w - slideFrom_.w) * s, slideFrom_.h + (target.h - slideFrom_.h) * s};
     }
   }
-  const float units = engine::Canvas::kReferenceHeight / static_cast<float>(std::max(1, engine().screen.height));
+  const engine::Screen& screen = engine().screen;
+  const auto* canvas = ring->GetComponent<engine::Canvas>();
+  const float layoutHeight = canvas ? canvas->LayoutHeight(screen.height, screen.density) : engine::Canvas::kReferenceHeight;
+  const float units = layoutHeight / static_cast<float>(std::max(1, screen.height));
   Vec2 centre = target.Center() * units;
   const float w = std::max(target.w * units + 2 * kRingMarginUnits, kMinRingUnits);
   const float h = std::max(target.h * units + 2 * kRingMarginUnits, kMinRingUnits);

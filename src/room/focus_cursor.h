@@ -46,8 +46,10 @@ class FocusCursor : public engine::Component {
   // A move of the ring from one target to the next takes this long (none with Calmer motion).
   static constexpr float kSlideSeconds = 0.12f;
 
-  // Set by the scene layout: the ring's corner (drawn as the upper-left one, turned for the others).
+  // Set by the scene layout: the ring's corner (drawn as the upper-left one, turned for the others),
+  // and the height (density-independent pixels) under which the ring grows, as the controls do.
   engine::SpritePtr cornerSprite;
+  float minHeightDp = 0;
 
   // The cursor of this run, or nullptr when there is none.
   static FocusCursor* Of(engine::Engine& e);

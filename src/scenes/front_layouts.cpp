@@ -724,7 +724,8 @@ void BuildMap(Engine& e, bool showFps) {
   // the background stretches with the canvas), and the carousel shrinks a little to fit under it.
   ui.AddComponent<game::CanvasShape>().arrange = [title = Ref<SceneObject>(&title.gameObject()), list = Ref<SceneObject>(&viewport),
                                                   back = Ref<SceneObject>(&back.gameObject()),
-                                                  fwd = Ref<SceneObject>(&fwd.gameObject())](Vec2 canvas) {
+                                                  fwd = Ref<SceneObject>(&fwd.gameObject()),
+                                                  cards = Ref<SceneObject>(&content)](Vec2 canvas) {
     constexpr float kBottomGap = 16, kTallTitleSize = 64, kShortTitleSize = 48, kTitleGap = 4;
     const bool tall = canvas.y >= 1080 - 1;
     const float titleY = canvas.y * kMapBuntingDepth + kTitleGap + kShortTitleSize / 2;
@@ -741,6 +742,19 @@ void BuildMap(Engine& e, bool showFps) {
     }
     if (back) back->transform().SetAnchoredPosition({(-kCard.x / 2 - 120) * scale, y});
     if (fwd) fwd->transform().SetAnchoredPosition({(kCard.x / 2 + 120) * scale, y});
+    // Shrunk that far, a card's play button and room name grow back to a finger's width and a
+    // readable size (a short canvas has two units a density-independent pixel), the button no
+    // wider than the card's window.
+    constexpr float kLeastButtonUnits = 96, kLeastTextUnits = 28, kPlay = 116, kPlayWidth = 300, kName = 34, kMostPlay = 160;
+    const float play = std::min(kMostPlay, std::max(kPlay, std::ceil(kLeastButtonUnits / scale)));
+    const float name = std::max(kName, std::ceil(kLeastTextUnits / scale));
+    if (cards)
+      for (SceneObject* card : cards->children())
+        for (SceneObject* o : card->children()) {
+          if (o->name.rfind("ButtonPlayRoom", 0) == 0) o->transform().SetSizeDelta({kPlayWidth * play / kPlay, play});
+          if (o->name == "Name")
+            if (auto* text = o->GetComponent<Text>()) text->fontSize = name;
+        }
   };
 
   // The note a tap on a locked room shows for a moment.

@@ -181,6 +181,38 @@ TEST_F(FocusCursorTest, NothingActsWhileInputIsBlocked) {
   EXPECT_TRUE(cursor().Targets().empty());
 }
 
+TEST_F(FocusCursorTest, AHeldArrowRepeatsAfterADelayAtASteadyRate) {
+  h().KeyPress(KeyCode::Right);  // shows the cursor
+  int moves = 0;
+  const SceneObject* last = cursor().Focused();
+  h().platform.KeyDown(static_cast<int>(KeyCode::Right));
+  constexpr float kHeld = 1.0f;
+  for (int frame = 0; frame < static_cast<int>(kHeld * 60); ++frame) {
+    h().Frames(1);
+    if (cursor().Focused() != last) ++moves;
+    last = cursor().Focused();
+  }
+  h().platform.KeyUp(static_cast<int>(KeyCode::Right));
+  h().Seconds(1);
+  // The press, then one move each interval from the delay on; none once let go.
+  const int expected = 1 + static_cast<int>((kHeld - FocusCursor::kRepeatDelay) / FocusCursor::kRepeatInterval) + 1;
+  EXPECT_NEAR(moves, expected, 1);
+  EXPECT_EQ(cursor().Focused(), last);
+}
+
+TEST(FocusCursorTutorial, TheTutorialsDemonstrationLeavesNothingToUse) {
+  RoomWorld w({.tutorialDone = false});
+  for (int i = 0; i < 600 && game::Tutorial::TutorialPhase != game::TutorialStep::ShowTool; ++i) w.h.Frames(1);
+  ASSERT_EQ(game::Tutorial::TutorialPhase, game::TutorialStep::ShowTool);
+  w.h.KeyPress(KeyCode::Right);
+  for (const auto& t : Cursor(w.engine()).Targets())
+    EXPECT_TRUE(t.kind == FocusCursor::Kind::Button) << t.object->name << " is offered during the demonstration";
+  w.h.KeyPress(KeyCode::Digit1);
+  w.h.KeyPress(KeyCode::Enter);
+  EXPECT_EQ(game::CleaningTool::activeToolNo, 0);
+  EXPECT_EQ(game::Tutorial::TutorialPhase, game::TutorialStep::ShowTool);
+}
+
 TEST_F(FocusCursorTest, TheRingShowsWithKeysAndHidesAtAPointerMove) {
   SceneObject* ring = w().engine().Find("FocusRing");
   EXPECT_TRUE(!ring || !ring->ActiveInHierarchy()) << "a pointer player never sees it";

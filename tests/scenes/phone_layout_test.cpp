@@ -208,6 +208,24 @@ TEST(SmallWindow, ZoomedOutPopUpsKeepTheirButtonsAFingerWide) {
   EXPECT_GT(measured, 10);
 }
 
+// The map's cards, shrunk to fit under the title, keep their play button a finger wide and the room's
+// name readable.
+TEST(SmallWindow, TheMapsCardsKeepTheirPlayButtonAFingerWide) {
+  test::FreshStatics fresh;
+  test::Harness h(1, 640, 360);
+  Prefs::SetInt(game::prefs_keys::kTutorial, 1);
+  scenes::RegisterAll(h.engine(), {});
+  scenes::CreateKeptObjects(h.engine(), "Map", {});
+  h.engine().LoadSceneNow("Map");
+  h.Seconds(1);
+  const DrawList& list = h.engine().renderer().last();
+  const DrawCommand* play = list.FindBySource(h.engine().Find("ContentCanvas/RoomList/Content/Card1/ButtonPlayRoom1"));
+  const DrawCommand* name = list.FindBySource(h.engine().Find("ContentCanvas/RoomList/Content/Card1/Name"));
+  ASSERT_TRUE(play && name);
+  EXPECT_GE(std::min(play->SizeOnScreen().x, play->SizeOnScreen().y), kLeastTargetCss - 0.5f);
+  EXPECT_GE(name->fontSize, kLeastTextCss);
+}
+
 // Grown for a small window, a button has its designed size again once the window is large enough.
 TEST(SmallWindow, AGrownButtonShrinksBackInALargerWindow) {
   test::FreshStatics fresh;

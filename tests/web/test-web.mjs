@@ -169,6 +169,18 @@ async function desktop() {
     report.desktopFps = Math.round(await framesPerSecond(page, 3000) * 10) / 10;
     console.log(`     frame rate in room 1: ${report.desktopFps} frames/s`);
 
+    // Keys reach the game through the page's SDL too: the first shows the focus cursor, 2 takes
+    // the brush, and Escape puts it back without pausing.
+    await page.keyboard.press('ArrowRight');
+    await pause(200);
+    await page.keyboard.press('2');
+    let k = await waitFor(page, 'the brush taken with its key', (st) => st['CleaningTool.activeToolNo'] === 2, 5000);
+    await pause(300);
+    await shot(page, 'desktop-keys-brush');
+    await page.keyboard.press('Escape');
+    k = await waitFor(page, 'the brush put back', (st) => st['CleaningTool.activeToolNo'] === 0, 5000);
+    check(k['RoomScene.bPause'] === false, 'desktop: 2 takes the brush and Escape puts it back without pausing');
+
     await page.reload({ waitUntil: 'domcontentloaded' });
     await page.waitForFunction(() => window.tidyRoomsPage && window.tidyRoomsPage.firstFrameMs !== null, { timeout: 60000 });
     let s = await waitFor(page, 'the home screen after the reload', (st) => st.scene === 'Home');
@@ -406,8 +418,10 @@ async function throttledFirstStart() {
     const names = new Map();
     const asked = new Map();  // when each request left, on DevTools' clock
     let navigationAt = null;
+    const askedFor = new Map();  // and its address
     cdp.on('Network.requestWillBeSent', (e) => {
       asked.set(e.requestId, e.timestamp);
+      askedFor.set(e.requestId, e.request.url);
       if (navigationAt === null && e.type === 'Document') navigationAt = e.timestamp;
     });
     cdp.on('Network.responseReceived', (e) => names.set(e.requestId, e.response.url));
@@ -418,9 +432,9 @@ async function throttledFirstStart() {
     // asked for as the title shows (within DevTools' and the page's clocks' difference, at most a
     // few milliseconds); one asked for sooner is a fault.
     const sinceNavigation = (id) => (navigationAt === null ? Infinity : (asked.get(id) - navigationAt) * 1000);
-    const isLater = (id) => /\/later-[^/]*$/.test(new URL(names.get(id) || 'unknown:', url).pathname);
+    const isLater = (id) => /\/later-[^/]*$/.test(new URL(askedFor.get(id) || 'unknown:', url).pathname);
     const beforeTitle = new Set([...asked.keys()].filter((id) => sinceNavigation(id) <= title && !isLater(id)));
-    const laterTooSoon = [...asked.keys()].filter((id) => isLater(id) && sinceNavigation(id) < title - 50).map((id) => names.get(id));
+    const laterTooSoon = [...asked.keys()].filter((id) => isLater(id) && sinceNavigation(id) < title - 50).map((id) => askedFor.get(id));
     const at = () => page.evaluate(() => performance.now());
     await waitFor(page, 'the home screen', (s) => s.scene === 'Home', 60000);
     const homeAt = await at();
