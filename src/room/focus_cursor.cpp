@@ -101,7 +101,7 @@ FocusCursor* FocusCursor::Of(engine::Engine& e) {
   return o ? o->GetComponent<FocusCursor>() : nullptr;
 }
 
-std::vector<FocusCursor::Action> FocusCursor::ActionsOf(const engine::InputState& in) {
+std::vector<FocusCursor::Action> FocusCursor::ActionsOf(const engine::InputState& in, bool inRoom) {
   std::vector<Action> out;
   auto key = [&](KeyCode k, Action a) {
     if (in.GetKeyDown(k)) out.push_back(a);
@@ -131,7 +131,9 @@ std::vector<FocusCursor::Action> FocusCursor::ActionsOf(const engine::InputState
   pad(PadButton::DpadRight, Action::Right);
   pad(PadButton::A, Action::Confirm);
   pad(PadButton::B, Action::Back);
-  pad(PadButton::Start, Action::Back);
+  // Start pauses: in a room the back key is the pause (and closes the pause pop-up again);
+  // elsewhere the back key leaves the screen, which Start must not do.
+  if (in.GetPadDown(PadButton::Start) && inRoom) out.push_back(Action::Back);
   pad(PadButton::X, Action::NextGroup);
   pad(PadButton::Y, Action::Hint);
   pad(PadButton::LeftShoulder, Action::PreviousTool);
@@ -330,7 +332,8 @@ void FocusCursor::Update() {
   if (!shown_) Show(true);
 
   bool backKeyLeft = true;
-  for (Action a : ActionsOf(in)) {
+  const bool inRoom = engine().ActiveSceneName() == names::kRoomScene;
+  for (Action a : ActionsOf(in, inRoom)) {
     // The first press that shows the cursor only shows it: the player has not seen where it is.
     if (!wasShown && (IsMove(a) || a == Action::Confirm)) continue;
     switch (a) {
@@ -356,9 +359,10 @@ void FocusCursor::Update() {
         break;
     }
   }
-  // The pad's back and start buttons are the back key for the rest of the game; a back the
-  // cursor used for itself is not.
-  if (backKeyLeft && (in.GetPadDown(PadButton::B) || in.GetPadDown(PadButton::Start))) in.keysDown.insert(KeyCode::Escape);
+  // The pad's back button (and start, in a room) is the back key for the rest of the game; a back
+  // the cursor used for itself is not.
+  if (backKeyLeft && (in.GetPadDown(PadButton::B) || (in.GetPadDown(PadButton::Start) && inRoom)))
+    in.keysDown.insert(KeyCode::Escape);
 
   // A held direction repeats.
   const Action dir = HeldDirection(in);

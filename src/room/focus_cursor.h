@@ -55,7 +55,8 @@ class FocusCursor : public engine::Component {
   static FocusCursor* Of(engine::Engine& e);
 
   // The actions a frame's input asks for (keys and the pad in charge; the stick is read apart).
-  static std::vector<Action> ActionsOf(const engine::InputState& in);
+  // Start pauses, so it acts only in a room.
+  static std::vector<Action> ActionsOf(const engine::InputState& in, bool inRoom);
 
   // Whether the cursor is shown: a key or a pad was used last.
   bool Shown() const { return shown_; }

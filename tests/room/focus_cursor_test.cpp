@@ -99,6 +99,36 @@ TEST(FrontScreensByCursor, EveryButtonOfTheTitleAndTheMapIsReachedFromEveryOther
   }
 }
 
+void PadPress(test::Harness& h, engine::PadButton b) {
+  engine::PlatformEvent ev{engine::PlatformEvent::Type::PadButtonDown, {}};
+  ev.pad = 0;
+  ev.button = b;
+  h.engine().InjectEvent(ev);
+  h.Frames(1);
+  ev.type = engine::PlatformEvent::Type::PadButtonUp;
+  h.engine().InjectEvent(ev);
+  h.Frames(1);
+}
+
+// Start pauses: in a room it is the back key (the pause), on the map it is not (the back key would
+// leave for the title).
+TEST(FocusCursorStart, StartLeavesNoScreenOutsideARoom) {
+  test::FreshStatics fresh;
+  test::Harness h;
+  engine::Prefs::SetInt(game::prefs_keys::kTutorial, 1);
+  scenes::GameOptions options;
+  scenes::RegisterAll(h.engine(), options);
+  scenes::CreateKeptObjects(h.engine(), "Map", options);
+  h.engine().LoadSceneNow("Map");
+  h.Seconds(3);  // past the back key's lock
+  PadPress(h, engine::PadButton::Start);
+  h.Seconds(1);
+  EXPECT_EQ(h.engine().ActiveSceneName(), "Map");
+  PadPress(h, engine::PadButton::B);
+  h.Seconds(1);
+  EXPECT_EQ(h.engine().ActiveSceneName(), "Home");
+}
+
 class FocusCursorTest : public RoomFixture {
  protected:
   void SetUp() override {
@@ -164,6 +194,13 @@ TEST_F(FocusCursorTest, BackPutsDownWhatIsHeldWithoutPausingAndPausesWhenNothing
   EXPECT_TRUE(w().Active(obj().popUpPause));
   // A pop-up open, only its buttons are targets.
   for (const auto& t : cursor().Targets()) EXPECT_TRUE(t.object->IsChildOf(obj().popUpPause.get())) << t.object->name;
+}
+
+TEST_F(FocusCursorTest, StartPausesTheRoomAndResumesIt) {
+  h().Seconds(2.5f);  // the back key's lock
+  PadPress(h(), engine::PadButton::Start);
+  h().Seconds(0.5f);
+  EXPECT_TRUE(w().Active(obj().popUpPause));
 }
 
 TEST_F(FocusCursorTest, NothingActsWhileInputIsBlocked) {
