@@ -461,9 +461,8 @@ void SdlPlatform::WaitForEventsUntil(double seconds) {
   constexpr double kLookSeconds = 0.25;
   // With a pad open SDL cannot wait either: it looks at the pad every millisecond, and a stick that
   // trembles at rest, new news each time, would end every wait at once. The pads and the queue are
-  // looked at every few milliseconds instead, which wakes less often than SDL would and is still
-  // far quicker than a frame.
-  constexpr double kPadLookSeconds = 0.004;
+  // looked at every 8 ms instead (within half a frame), an eighth as often as SDL would.
+  constexpr double kPadLookSeconds = 0.008;
   if (pads_->keeps()) return;
   for (;;) {
     const double left = seconds - NowSeconds();
