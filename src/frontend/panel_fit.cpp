@@ -5,6 +5,7 @@
 
 #include "engine/scene/engine.h"
 #include "engine/scene/scene_object.h"
+#include "engine/ui/scroll_rect.h"
 #include "engine/ui/ui.h"
 
 namespace game {
@@ -49,18 +50,84 @@ void PanelFit::Fit() {
   if (available.x <= 0 || available.y <= 0) return;
   engine::Vec2 size = FittedSize(available);
   float zoom = 1;
+  bool scroll = false;
   const bool fits = designSize.x <= available.x - 2 * margin && designSize.y <= available.y - 2 * margin;
   if (!fits && size.x < leastShortWidth) {
-    size = designSize;
-    zoom = std::min((available.x - 2 * margin) / designSize.x, (available.y - 2 * margin) / designSize.y);
+    if (scrollBody) {
+      scroll = true;
+    } else {
+      size = designSize;
+      zoom = std::min((available.x - 2 * margin) / designSize.x, (available.y - 2 * margin) / designSize.y);
+    }
   }
-  if (size == applied_ && zoom == zoom_) return;
+  if (size == applied_ && zoom == zoom_ && scroll == scrolling_) return;
   UngrowButtons();
+  if (scrollBody && applied_.x < 0) bodyDesign_ = scrollBody->transform().RectSize();  // still as designed
+  Scroll(false);
+  scrolling_ = scroll;
   applied_ = size;
   transform().SetSizeDelta(size);
   if (zoom != zoom_) Zoom(zoom, available);
   if (arrange) arrange(size);
+  if (scroll) Scroll(true);
   if (zoom < 1) GrowButtons(available);
+}
+
+void PanelFit::Scroll(bool on) {
+  engine::SceneObject* body = scrollBody.get();
+  if (!body) return;
+  if (!on) {
+    // Back in the panel where the layout put it.
+    if (!view_ || body->parent() != view_.get()) return;
+    engine::SceneObject* panel = view_->parent();
+    body->SetParent(panel, false);
+    body->SetSiblingIndex(view_->SiblingIndex());
+    engine::Transform& t = body->transform();
+    t.SetAnchors(bodyPlace_.anchorMin, bodyPlace_.anchorMax);
+    t.SetPivot(bodyPlace_.pivot);
+    t.SetSizeDelta(bodyPlace_.size);
+    t.SetAnchoredPosition(bodyPlace_.pos);
+    view_->SetActive(false);
+    return;
+  }
+  engine::SceneObject* panel = body->parent();
+  if (!panel) return;
+  engine::Transform& t = body->transform();
+  const engine::RectData* r = t.rectData();
+  if (!r) return;
+  bodyPlace_ = {r->anchorMin, r->anchorMax, r->pivot, r->anchoredPosition, r->sizeDelta};
+  if (!view_) {
+    engine::SceneObject& view = engine().CreateUIObject("ScrollView", panel);
+    // Takes the presses and drags over the whole view, and shows only what lies inside it.
+    auto& back = view.AddComponent<engine::Image>();
+    back.color = {1, 1, 1, 0};
+    back.raycastTarget = true;
+    view.AddComponent<engine::Mask>().showMaskGraphic = false;
+    auto& scroll = view.AddComponent<engine::ScrollRect>();
+    scroll.horizontal = false;
+    view_ = engine::Ref<engine::SceneObject>(&view);
+  }
+  engine::SceneObject& view = *view_;
+  view.SetActive(true);
+  view.SetSiblingIndex(body->SiblingIndex());
+  engine::Transform& vt = view.transform();
+  vt.SetAnchors(r->anchorMin, r->anchorMax);
+  vt.SetPivot(r->pivot);
+  vt.SetSizeDelta(r->sizeDelta);
+  vt.SetAnchoredPosition(r->anchoredPosition);
+  const bool stretched = r->anchorMin != r->anchorMax;
+  const engine::Vec2 seen = vt.RectSize();
+  body->SetParent(&view, false);
+  // Along the view's top, as wide as it; as tall as the designed body's area needs at that width
+  // (a little more, for the lines a narrower box breaks less evenly), or as designed.
+  float height = bodyDesign_.y;
+  if (scrollHeight > 0) height = scrollHeight;
+  else if (stretched && seen.x > 0) height = bodyDesign_.x * bodyDesign_.y / seen.x * 1.1f;
+  t.SetAnchors({0, 1}, {1, 1});
+  t.SetPivot({0.5f, 1});
+  t.SetSizeDelta({0, std::max(height, seen.y)});
+  t.SetAnchoredPosition({0, 0});
+  view.GetComponent<engine::ScrollRect>()->content = engine::Ref<engine::SceneObject>(body);
 }
 
 namespace {

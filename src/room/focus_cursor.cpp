@@ -12,6 +12,7 @@
 #include "engine/physics/physics2d.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/engine.h"
+#include "engine/ui/scroll_rect.h"
 #include "engine/ui/ui.h"
 #include "room/cleaning_tool.h"
 #include "room/hand.h"
@@ -435,7 +436,27 @@ Vec3 FocusCursor::WorldAt(Vec2 screen) const {
 
 // ---- actions ----
 
+namespace {
+
+// A text or list that scrolls up and down on the screen in front (a press at its middle reaches
+// it) takes Up and Down a third of its height at a time, until it is at that end.
+bool ScrollsFirst(engine::Engine& e, FocusCursor::Action direction) {
+  if (direction != FocusCursor::Action::Up && direction != FocusCursor::Action::Down) return false;
+  for (engine::ScrollRect* s : e.FindComponents<engine::ScrollRect>()) {
+    SceneObject& view = s->gameObject();
+    if (!s->enabled() || !s->vertical || s->horizontal || !view.ActiveInHierarchy()) continue;
+    const Rect r = e.renderer().ScreenBoundsOf(view);
+    if (engine::FindHandler(e.renderer().Pick({r.x + r.w / 2, r.y + r.h / 2}), kDragHooks) != &view) continue;
+    const float step = view.transform().RectSize().y / 3;
+    if (s->ScrollBy({0, direction == FocusCursor::Action::Down ? step : -step})) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 void FocusCursor::Move(Action direction) {
+  if (ScrollsFirst(engine(), direction)) return;
   const std::vector<Target> targets = Targets();
   // A focus that is no longer there is replaced first, so that the move starts from what is seen.
   if (std::none_of(targets.begin(), targets.end(), [&](const Target& t) { return t.object == focus_; }) && focus_) {

@@ -128,7 +128,8 @@ SceneObject* TextPopUp(Engine& e, FrontCanvases& c, const std::string& name, con
   auto& fit = p.holder->AddComponent<game::PanelFit>();
   fit.designSize = kSize;
   fit.margin = 16;
-  fit.leastShortWidth = 1600;  // narrower, the longer texts would not fit: a 16:9 phone sees it smaller
+  fit.leastShortWidth = 1600;  // narrower, the longer texts would not fit at their size: they scroll
+  fit.scrollBody = Ref<SceneObject>(&body.gameObject());
   fit.arrange = [heading = Ref<SceneObject>(&heading.gameObject()), text = Ref<SceneObject>(&body.gameObject())](Vec2 size) {
     const bool tall = size.y >= kSize.y;
     if (heading) heading->transform().SetAnchoredPosition({0, tall ? -120.0f : -103.0f});
@@ -385,14 +386,24 @@ SceneObject* ControlsPopUp(Engine& e, FrontCanvases& c) {
   fit.designSize = kSize;
   fit.margin = 16;
   fit.leastShortWidth = 1600;
+  // Narrower, the rows keep their height and scroll under the title.
+  fit.scrollBody = Ref<SceneObject>(&list);
   // On a short panel (a phone's) the rows close up under the title, and the texts get the width.
-  fit.arrange = [heading = Ref<SceneObject>(&heading.gameObject()), rows = Ref<SceneObject>(&list), layOut, n = rows.size()](Vec2 size) {
+  fit.arrange = [heading = Ref<SceneObject>(&heading.gameObject()), rows = Ref<SceneObject>(&list), layOut, n = rows.size(),
+                 fit = Ref<game::PanelFit>(&fit)](Vec2 size) {
     const bool tall = size.y >= kSize.y;
     const float top = tall ? kListTop : kListTop - 30;
     if (heading) heading->transform().SetAnchoredPosition({0, tall ? -120.0f : -103.0f});
     if (rows) rows->transform().SetAnchoredPosition({0, -top});
-    const float height = std::min(kRowHeight, (size.y - top - kListBottom) / static_cast<float>(n));
-    layOut(height, tall ? kListWidth : std::max(kListWidth, size.x - 260));
+    // Scrolled, the rows are a little taller, for the texts their narrower column breaks in three.
+    const bool scrolls = fit && fit->Scrolling();
+    constexpr float kScrolledRowHeight = 130;
+    const float height = scrolls ? kScrolledRowHeight : std::min(kRowHeight, (size.y - top - kListBottom) / static_cast<float>(n));
+    const float width = scrolls ? size.x - 260 : tall ? kListWidth : std::max(kListWidth, size.x - 260);
+    layOut(height, width);
+    // What scrolls in is the room between the title and the frame.
+    if (scrolls && rows) rows->transform().SetSizeDelta({width, size.y - top - kListBottom});
+    if (fit) fit->scrollHeight = height * static_cast<float>(n);
   };
   return p.root;
 }
