@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <string>
 
+#include "engine/anim/animator.h"
 #include "engine/render/renderer.h"
 #include "engine/ui/ui.h"
 #include "frontend/daily_rewards.h"
@@ -226,28 +227,29 @@ TEST(SmallWindow, TheMapsCardsKeepTheirPlayButtonAFingerWide) {
   EXPECT_GE(name->fontSize, kLeastTextCss);
 }
 
-// Grown for a small window, a button has its designed size again once the window is large enough.
+// Grown for a small window, a button has its designed size again once the window is large enough
+// (the daily reward's panel, which is zoomed out to fit a window this small).
 TEST(SmallWindow, AGrownButtonShrinksBackInALargerWindow) {
   test::FreshStatics fresh;
-  test::Harness h(1, 640, 360);
+  test::Harness h(1, 533, 240);
   Prefs::SetInt(game::prefs_keys::kTutorial, 1);
   scenes::RegisterAll(h.engine(), {});
   scenes::CreateKeptObjects(h.engine(), "Home", {});
   h.engine().LoadSceneNow("Home");
   h.Seconds(2.5f);
-  SceneObject* help = h.engine().Find("Canvas/PopUps")->Find("PopUpHelp");
-  ASSERT_TRUE(help);
-  h.engine().Find("Canvas")->GetComponent<game::MenuManager>()->ShowPopUpMenu(help);
+  SceneObject* rewards = h.engine().Find(game::DailyRewards::kPanelName);
+  ASSERT_TRUE(rewards);
+  rewards->GetComponent<engine::Animator>()->Play(game::DailyRewards::kArrivalState);
   h.Seconds(0.75f);
-  SceneObject* close = help->Find("AnimationHolder/btnClose");
-  ASSERT_TRUE(close);
-  EXPECT_GT(close->transform().SizeDelta().x, 110);
+  SceneObject* collect = rewards->Find("AnimationHolder/Body/btnCollect");
+  ASSERT_TRUE(collect);
+  EXPECT_GT(collect->transform().SizeDelta().y, 120);
   h.platform.SetScreenSize(1280, 720);
   h.Frames(2);
-  EXPECT_EQ(close->transform().SizeDelta(), (Vec2{110, 110}));
-  const DrawCommand* drawn = h.engine().renderer().last().FindBySource(close);
+  EXPECT_EQ(collect->transform().SizeDelta(), (Vec2{380, 120}));
+  const DrawCommand* drawn = h.engine().renderer().last().FindBySource(collect);
   ASSERT_TRUE(drawn);
-  EXPECT_NEAR(drawn->SizeOnScreen().y, 110.0f * 720 / 1080, 0.5f);
+  EXPECT_NEAR(drawn->SizeOnScreen().y, 120.0f * 720 / 1080, 0.5f);
 }
 
 // A screen of ordinary size keeps the designed layout: the canvases are 1080 units high.
