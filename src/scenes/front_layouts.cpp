@@ -755,14 +755,22 @@ void BuildMap(Engine& e, bool showFps) {
     if (fwd) fwd->transform().SetAnchoredPosition({(kCard.x / 2 + 120) * scale, y});
     // Shrunk that far, a card's play button and room name grow back to a finger's width and a
     // readable size (a short canvas has two units a density-independent pixel), the button no
-    // wider than the card's window.
-    constexpr float kLeastButtonUnits = 96, kLeastTextUnits = 28, kPlay = 116, kPlayWidth = 300, kName = 34, kMostPlay = 160;
-    const float play = std::min(kMostPlay, std::max(kPlay, std::ceil(kLeastButtonUnits / scale)));
+    // wider than the card's window. Grown past the room's number, the button rises over more of
+    // the room's picture instead, its bottom kept clear of the number.
+    constexpr float kLeastButtonUnits = 96, kLeastTextUnits = 28, kPlay = 116, kPlayWidth = 300, kName = 34;
+    constexpr float kPlayTop = 392, kWindowWidth = 484;
+    constexpr float kLowestPlayBottom = 720 - 160 - 8;  // over the room's number, with a gap
+    constexpr float kHighestPlayTop = 38 + 38;          // under the window's top, with the same band of picture
+    const float play = std::min(kLowestPlayBottom - kHighestPlayTop, std::max(kPlay, std::ceil(kLeastButtonUnits / scale)));
+    const float playTop = std::min(kPlayTop, kLowestPlayBottom - play);
     const float name = std::max(kName, std::ceil(kLeastTextUnits / scale));
     if (cards)
       for (SceneObject* card : cards->children())
         for (SceneObject* o : card->children()) {
-          if (o->name.rfind("ButtonPlayRoom", 0) == 0) o->transform().SetSizeDelta({kPlayWidth * play / kPlay, play});
+          if (o->name.rfind("ButtonPlayRoom", 0) == 0) {
+            o->transform().SetSizeDelta({std::min(kWindowWidth, kPlayWidth * play / kPlay), play});
+            o->transform().SetAnchoredPosition({0, -playTop});
+          }
           if (o->name == "Name")
             if (auto* text = o->GetComponent<Text>()) text->fontSize = name;
         }

@@ -210,21 +210,33 @@ TEST(SmallWindow, ZoomedOutPopUpsKeepTheirButtonsAFingerWide) {
 }
 
 // The map's cards, shrunk to fit under the title, keep their play button a finger wide and the room's
-// name readable.
+// name readable: in a small window, and on the shortest phone, where the button rises over the
+// room's picture, clear of the room's number.
 TEST(SmallWindow, TheMapsCardsKeepTheirPlayButtonAFingerWide) {
-  test::FreshStatics fresh;
-  test::Harness h(1, 640, 360);
-  Prefs::SetInt(game::prefs_keys::kTutorial, 1);
-  scenes::RegisterAll(h.engine(), {});
-  scenes::CreateKeptObjects(h.engine(), "Map", {});
-  h.engine().LoadSceneNow("Map");
-  h.Seconds(1);
-  const DrawList& list = h.engine().renderer().last();
-  const DrawCommand* play = list.FindBySource(h.engine().Find("ContentCanvas/RoomList/Content/Card1/ButtonPlayRoom1"));
-  const DrawCommand* name = list.FindBySource(h.engine().Find("ContentCanvas/RoomList/Content/Card1/Name"));
-  ASSERT_TRUE(play && name);
-  EXPECT_GE(std::min(play->SizeOnScreen().x, play->SizeOnScreen().y), kLeastTargetCss - 0.5f);
-  EXPECT_GE(name->fontSize, kLeastTextCss);
+  for (const Phone screen : {Phone{640, 360, 1}, Phone{533, 240, 3}}) {
+    SCOPED_TRACE(std::to_string(screen.cssWidth) + "x" + std::to_string(screen.cssHeight));
+    test::FreshStatics fresh;
+    test::Harness h(1, static_cast<int>(screen.cssWidth * screen.density), static_cast<int>(screen.cssHeight * screen.density));
+    h.platform.SetDensity(screen.density);
+    Prefs::SetInt(game::prefs_keys::kTutorial, 1);
+    scenes::RegisterAll(h.engine(), {});
+    scenes::CreateKeptObjects(h.engine(), "Map", {});
+    h.engine().LoadSceneNow("Map");
+    h.Seconds(1);
+    const DrawList& list = h.engine().renderer().last();
+    const DrawCommand* play = list.FindBySource(h.engine().Find("ContentCanvas/RoomList/Content/Card1/ButtonPlayRoom1"));
+    const DrawCommand* name = list.FindBySource(h.engine().Find("ContentCanvas/RoomList/Content/Card1/Name"));
+    const DrawCommand* number = list.FindBySource(h.engine().Find("ContentCanvas/RoomList/Content/Card1/Number"));
+    const DrawCommand* window = list.FindBySource(h.engine().Find("ContentCanvas/RoomList/Content/Card1/Window/Thumb"));
+    ASSERT_TRUE(play && name && number && window);
+    EXPECT_GE(std::min(play->SizeOnScreen().x, play->SizeOnScreen().y) / screen.density, kLeastTargetCss - 0.5f);
+    EXPECT_GE(name->fontSize / screen.density, kLeastTextCss);
+    // Over the window (its picture is as tall as it), above the number (screen y points down).
+    const float playBottom = play->CenterOnScreen().y + play->SizeOnScreen().y / 2;
+    EXPECT_LE(playBottom, number->CenterOnScreen().y - number->SizeOnScreen().y / 2);
+    EXPECT_LE(play->SizeOnScreen().x, window->SizeOnScreen().y + 0.5f);  // the window is square
+    EXPECT_GT(play->CenterOnScreen().y - play->SizeOnScreen().y / 2, window->CenterOnScreen().y - window->SizeOnScreen().y / 2);
+  }
 }
 
 // Grown for a small window, a button has its designed size again once the window is large enough
