@@ -2,6 +2,8 @@
 #include "frontend/panel_fit.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 
 #include "engine/scene/engine.h"
 #include "engine/scene/scene_object.h"
@@ -42,8 +44,45 @@ double CanvasShape::NextActiveTime(double now) const {
 double PanelFit::NextActiveTime(double now) const {
   const engine::Vec2 available = CanvasSizeOf(gameObject());
   if (available.x <= 0 || available.y <= 0) return kIdle;
+  if (scrolling_ && BodyTextKey() != bodyTextKey_) return now;
   return FittedSize(available) == applied_ ? kIdle : now;
 }
+
+std::string PanelFit::BodyTextKey() const {
+  const engine::Text* text = scrollBody ? scrollBody->GetComponent<engine::Text>() : nullptr;
+  return text ? std::to_string(text->fontSize) + "|" + text->text : std::string();
+}
+
+namespace {
+
+// How tall `text` at `fontSize` is, broken into lines `width` wide (reference units), reckoned from
+// its characters: a little more than a line of them takes in the game's fonts, so that it errs
+// on the tall side.
+float TextHeightFor(const std::string& text, float fontSize, float width) {
+  constexpr float kAdvance = 0.6f, kWideAdvance = 1.05f, kLineHeight = 1.25f;  // of the font's size
+  if (!(width > 0) || !(fontSize > 0)) return 0;
+  float lines = 0, run = 0;
+  auto endLine = [&] {
+    lines += std::max(1.0f, std::ceil(run / width));
+    run = 0;
+  };
+  for (size_t i = 0; i < text.size();) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    const size_t n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+    uint32_t code = n == 1 ? c : c & (0x7F >> n);
+    for (size_t k = 1; k < n && i + k < text.size(); ++k) code = code << 6 | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+    i += n;
+    if (code == '\n') {
+      endLine();
+      continue;
+    }
+    run += fontSize * (code >= 0x2E80 ? kWideAdvance : kAdvance);  // the wide scripts' characters
+  }
+  endLine();
+  return lines * fontSize * kLineHeight;
+}
+
+}  // namespace
 
 void PanelFit::Fit() {
   const engine::Vec2 available = CanvasSizeOf(gameObject());
@@ -60,7 +99,7 @@ void PanelFit::Fit() {
       zoom = std::min((available.x - 2 * margin) / designSize.x, (available.y - 2 * margin) / designSize.y);
     }
   }
-  if (size == applied_ && zoom == zoom_ && scroll == scrolling_) return;
+  if (size == applied_ && zoom == zoom_ && scroll == scrolling_ && (!scroll || BodyTextKey() == bodyTextKey_)) return;
   UngrowButtons();
   if (scrollBody && applied_.x < 0) bodyDesign_ = scrollBody->transform().RectSize();  // still as designed
   Scroll(false);
@@ -118,11 +157,16 @@ void PanelFit::Scroll(bool on) {
   const bool stretched = r->anchorMin != r->anchorMax;
   const engine::Vec2 seen = vt.RectSize();
   body->SetParent(&view, false);
-  // Along the view's top, as wide as it; as tall as the designed body's area needs at that width
-  // (a little more, for the lines a narrower box breaks less evenly), or as designed.
+  // Along the view's top, as wide as it; as tall as its text's lines at that width (or, without a
+  // text, as its designed area needs), or as designed.
   float height = bodyDesign_.y;
-  if (scrollHeight > 0) height = scrollHeight;
-  else if (stretched && seen.x > 0) height = bodyDesign_.x * bodyDesign_.y / seen.x * 1.1f;
+  bodyTextKey_ = BodyTextKey();
+  if (scrollHeight > 0) {
+    height = scrollHeight;
+  } else if (stretched && seen.x > 0) {
+    const auto* text = body->GetComponent<engine::Text>();
+    height = text ? TextHeightFor(text->text, text->fontSize, seen.x) : bodyDesign_.x * bodyDesign_.y / seen.x;
+  }
   t.SetAnchors({0, 1}, {1, 1});
   t.SetPivot({0.5f, 1});
   t.SetSizeDelta({0, std::max(height, seen.y)});

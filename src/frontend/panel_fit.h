@@ -3,6 +3,7 @@
 // width as the text it holds needs, and its layout may rearrange its contents for that shape.
 #pragma once
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -28,8 +29,9 @@ class PanelFit : public engine::Component {
   // The body (a text, a list) that scrolls in place of the pop-up zooming out: where the panel
   // would be zoomed out, it takes its short shape at full size instead, and the body keeps its
   // designed size in a view of the room its layout gives it there (dragged, or moved with Up and
-  // Down by the focus cursor). A body stretched over its parent (a text) keeps its designed area
-  // at the view's width; one of a fixed size (a list of rows) keeps its height.
+  // Down by the focus cursor). A body stretched over its parent (a text) is as tall as the lines
+  // its text takes at the view's width (reckoned from its characters); one of a fixed size (a list
+  // of rows) keeps its height.
   engine::Ref<engine::SceneObject> scrollBody;
   // The body's height while it scrolls, where its layout (`arrange`) sets it; 0: as above.
   float scrollHeight = 0;
@@ -60,6 +62,10 @@ class PanelFit : public engine::Component {
   };
   std::vector<Grown> grown_;
   bool scrolling_ = false;
+  // The body's text and size the scrolled height was reckoned for: another (a change of language,
+  // of the text's size) reckons it again.
+  std::string BodyTextKey() const;
+  std::string bodyTextKey_;
   engine::Ref<engine::SceneObject> view_;  // the scroll view, made the first time it is needed
   struct BodyPlace {
     engine::Vec2 anchorMin, anchorMax, pivot, pos, size;

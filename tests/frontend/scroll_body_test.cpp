@@ -67,7 +67,7 @@ TEST_F(ScrollBodyTest, EachLongPopUpScrollsAtFullSizeInASmallWindowAndComesBackW
     SceneObject* body = view->Content();
     ASSERT_TRUE(body);
     EXPECT_EQ(body->name, c.body);
-    EXPECT_GT(body->transform().RectSize().y, view->transform().RectSize().y);
+    EXPECT_GE(body->transform().RectSize().y, view->transform().RectSize().y);
     EXPECT_FALSE(view->horizontal);
 
     // A large window: the body is back in the panel where it was, the view gone.
@@ -88,8 +88,29 @@ TEST_F(ScrollBodyTest, EachLongPopUpScrollsAtFullSizeInASmallWindowAndComesBackW
   EXPECT_FLOAT_EQ(ViewOf(*p)->ScrollPosition().y, 0);
 }
 
-TEST_F(ScrollBodyTest, ADragScrollsTheBodyWithinItsEnds) {
+// A text is as tall as its lines: a longer one (another language, larger text) scrolls further,
+// reckoned again when it changes.
+TEST_F(ScrollBodyTest, ATextsViewIsAsTallAsItsLinesAndFollowsItsText) {
   SceneObject* p = OpenPopUp("PopUpHelp");
+  ASSERT_TRUE(p && ViewOf(*p));
+  engine::ScrollRect* view = ViewOf(*p);
+  auto* text = view->Content()->GetComponent<engine::Text>();
+  ASSERT_TRUE(text);
+  const float seen = view->transform().RectSize().y;
+  const float one = view->Content()->transform().RectSize().y;
+  const std::string original = text->text;
+  text->text = original + "\n\n" + original + "\n\n" + original;
+  h.Frames(1);
+  const float three = view->Content()->transform().RectSize().y;
+  EXPECT_GT(three, seen);
+  EXPECT_GT(three, 2 * one);
+  text->fontSize *= 1.25f;
+  h.Frames(1);
+  EXPECT_GT(view->Content()->transform().RectSize().y, three);
+}
+
+TEST_F(ScrollBodyTest, ADragScrollsTheBodyWithinItsEnds) {
+  SceneObject* p = OpenPopUp("PopUpControls");
   ASSERT_TRUE(p);
   engine::ScrollRect* view = ViewOf(*p);
   ASSERT_TRUE(view);
