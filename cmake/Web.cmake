@@ -60,7 +60,7 @@ add_library(CLI11::CLI11 ALIAS tr_web_headers)
 # The page's program: the functions the page calls, the packed data, the page-side helpers.
 function(tr_web_executable target)
   set(exports _main _malloc _free _tr_grant_hint _tr_grant_time _tr_state_dump _tr_locate _tr_frames _tr_storage_ready
-      _tr_storage_persisted _tr_page_visibility _tr_data_arrived)
+      _tr_storage_persisted _tr_page_visibility _tr_data_arrived _tr_pads)
   string(REPLACE ";" "," exports "${exports}")
   set(src ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_options(${target} PRIVATE

@@ -210,6 +210,22 @@ extern "C" double tr_frames() {
   return g && g->started ? static_cast<double>(g->engine->time.frameCount) : 0.0;
 }
 
+// What the game makes of the pads now, as JSON: those plugged in, the one in charge, its held
+// buttons (by their script names) and stick, and the device used last (pointer, keyboard, pad).
+extern "C" const char* tr_pads() {
+  static std::string out;
+  app::WebGame* g = app::gGame;
+  if (!g || !g->started) return "{}";
+  const engine::InputState& in = g->engine->input;
+  nlohmann::json held = nlohmann::json::array();
+  for (engine::PadButton b : in.padHeld) held.push_back(engine::PadButtonName(b));
+  static constexpr const char* kDevices[] = {"pointer", "keyboard", "pad"};
+  out = nlohmann::json{{"pads", in.pads}, {"activePad", in.activePad}, {"held", held}, {"stick", {in.stick.x, in.stick.y}},
+                       {"lastDevice", kDevices[static_cast<int>(in.lastDevice)]}}
+            .dump();
+  return out.c_str();
+}
+
 // Where a scene object (path or name, or "Owner.field") is on the canvas, as "x,y" in CSS pixels
 // from the top-left corner; "" when it is not there.
 extern "C" const char* tr_locate(const char* target) {

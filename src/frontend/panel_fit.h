@@ -3,9 +3,12 @@
 // width as the text it holds needs, and its layout may rearrange its contents for that shape.
 #pragma once
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "engine/core/math.h"
 #include "engine/scene/component.h"
+#include "engine/scene/object.h"
 
 namespace game {
 
@@ -23,6 +26,20 @@ class PanelFit : public engine::Component {
   float leastShortWidth = 0;
   // Places the panel's contents for its new size; called whenever the size changes.
   std::function<void(engine::Vec2)> arrange;
+  // The body (a text, a list) that scrolls in place of the pop-up zooming out: where the panel
+  // would be zoomed out, it takes its short shape at full size instead, and the body keeps its
+  // designed size in a view of the room its layout gives it there (dragged, or moved with Up and
+  // Down by the focus cursor). A body stretched over its parent (a text) is as tall as the lines
+  // its text takes at the view's width (reckoned from its characters); one of a fixed size (a list
+  // of rows) keeps its height.
+  engine::Ref<engine::SceneObject> scrollBody;
+  // The body's height while it scrolls, where its layout (`arrange`) sets it; 0: as above.
+  float scrollHeight = 0;
+  // Whether the body scrolls now; the layout may keep its designed sizes then.
+  bool Scrolling() const { return scrolling_; }
+  // Zoomed out, the panel's buttons grow back towards this many density-independent pixels across,
+  // as far as they can without running into what is beside them.
+  float leastButtonDp = 48;
 
   // The size the panel takes on a canvas of `available` reference units.
   engine::Vec2 FittedSize(engine::Vec2 available) const;
@@ -34,8 +51,27 @@ class PanelFit : public engine::Component {
 
  private:
   void Zoom(float zoom, engine::Vec2 available);
+  void Scroll(bool on);
+  void GrowButtons(engine::Vec2 available);
+  void UngrowButtons();
   engine::Vec2 applied_{-1, -1};
   float zoom_ = 1;
+  struct Grown {
+    engine::Ref<engine::SceneObject> button;
+    engine::Vec2 size;  // as the layout left it
+  };
+  std::vector<Grown> grown_;
+  bool scrolling_ = false;
+  // The body's text and size the scrolled height was reckoned for: another (a change of language,
+  // of the text's size) reckons it again.
+  std::string BodyTextKey() const;
+  std::string bodyTextKey_;
+  engine::Ref<engine::SceneObject> view_;  // the scroll view, made the first time it is needed
+  struct BodyPlace {
+    engine::Vec2 anchorMin, anchorMax, pivot, pos, size;
+  };
+  BodyPlace bodyPlace_{};     // the body's place in the panel, as the layout left it
+  engine::Vec2 bodyDesign_{};  // the body's size in the designed panel
 };
 
 // Calls `arrange` with the size of the canvas its object is on, in reference units, whenever that

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <deque>
 #include <tuple>
 #include <utility>
 
@@ -87,7 +86,10 @@ void AutoPlayer::Update() {
     scene = camera ? camera->GetComponent<RoomScene>() : nullptr;
   }
   if (scene != scene_.get()) NewRoom(scene);
-  if (!scene) return;
+  if (!scene) {
+    if (throughFrontScreens) PlayFrontScreen();
+    return;
+  }
 
   if (phase_ == Phase::gesture) {
     StepGesture();
@@ -135,6 +137,25 @@ void AutoPlayer::NewRoom(RoomScene* scene) {
   nextActionAt_ = 0;
   room = scene ? RoomScene::selectedRoom : 0;
   roomActions_ = 0;
+}
+
+void AutoPlayer::PlayFrontScreen() {
+  if (phase_ == Phase::gesture) {
+    StepGesture();
+    return;
+  }
+  if (engine().time.time < nextActionAt_) return;
+  const std::string& sceneName = engine().ActiveSceneName();
+  std::string name;
+  if (sceneName == names::kHomeScene) name = "btnPlay";
+  else if (sceneName == names::kMapScene) name = "ButtonPlayRoom" + std::to_string(std::clamp(GameData::LastLevel, 1, RoomScene::kFinalRoom));
+  SceneObject* o = name.empty() ? nullptr : engine().Find(name);
+  auto* button = o ? o->GetComponent<engine::Button>() : nullptr;
+  // Until the screen has come in (and a pop-up over it has gone), the button cannot be reached.
+  Action press;
+  if (!button || !button->IsInteractable() || !PlanButtonTap(*o, "press " + name, press)) return;
+  press.judge = false;
+  Begin(std::move(press));
 }
 
 bool AutoPlayer::CheckEnd(RoomScene& scene) {
@@ -459,43 +480,6 @@ void AutoPlayer::Press(FocusCursor::Action a) {
   ++cursorPresses_;
 }
 
-FocusCursor::Action AutoPlayer::WayTo(const FocusCursor& cursor, const SceneObject* want) const {
-  using A = FocusCursor::Action;
-  const std::vector<FocusCursor::Target> targets = cursor.Targets();
-  const auto index = [&](const SceneObject* o) -> int {
-    for (size_t i = 0; i < targets.size(); ++i)
-      if (targets[i].object.get() == o) return static_cast<int>(i);
-    return -1;
-  };
-  const int goal = index(want);
-  if (goal < 0) return A::None;
-  // Breadth first over the moves the cursor itself would make, from where it is now.
-  constexpr A kMoves[] = {A::Up, A::Down, A::Left, A::Right};
-  std::vector<A> firstMove(targets.size(), A::None);
-  std::vector<bool> seen(targets.size(), false);
-  std::deque<int> queue;
-  auto visit = [&](const SceneObject* from, Vec2 at, A first) {
-    for (A move : kMoves) {
-      const std::optional<FocusCursor::Target> next = FocusCursor::NeighbourFrom(from, at, move, targets);
-      if (!next) continue;
-      const int i = index(next->object.get());
-      if (i < 0 || seen[static_cast<size_t>(i)]) continue;
-      seen[static_cast<size_t>(i)] = true;
-      firstMove[static_cast<size_t>(i)] = first == A::None ? move : first;
-      queue.push_back(i);
-    }
-  };
-  visit(cursor.Focused(), cursor.Position(), A::None);
-  while (!queue.empty()) {
-    const int i = queue.front();
-    queue.pop_front();
-    if (i == goal) return firstMove[static_cast<size_t>(i)];
-    const FocusCursor::Target& t = targets[static_cast<size_t>(i)];
-    visit(t.object.get(), t.point, firstMove[static_cast<size_t>(i)]);
-  }
-  return A::None;
-}
-
 void AutoPlayer::StepCursor() {
   using A = FocusCursor::Action;
   FocusCursor* cursor = FocusCursor::Of(engine());
@@ -523,7 +507,7 @@ void AutoPlayer::StepCursor() {
       cursorStage_ = then;
       return;
     }
-    const A move = WayTo(*cursor, want);
+    const A move = cursor->WayTo(want);
     if (move != A::None) {
       Press(move);
     } else if (hand && hand->Holding()) {

@@ -37,6 +37,9 @@ class AutoPlayer : public engine::Component {
   int maxAttempts = 3;
   // On a won room (1 to 7) press "next level"; otherwise stop at the pop-up.
   bool advance = false;
+  // On: on the title screen it presses play, and on the map the last room unlocked, as a player
+  // starting the game does; off, it waits in a room.
+  bool throughFrontScreens = false;
   // Set: every action is played with the focus cursor, through this device's keys or buttons.
   std::shared_ptr<CursorInput> cursorInput;
   // A cursor action gives up after this many presses without getting there.
@@ -94,6 +97,7 @@ class AutoPlayer : public engine::Component {
   static Action Pressing(Kind kind, std::string what, engine::SceneObject& target, engine::Vec2 at);
   void NewRoom(RoomScene* scene);
   bool CheckEnd(RoomScene& scene);
+  void PlayFrontScreen();
   // Presses the button of an open pop-up whose name holds `part` (any case), once it can be reached.
   void PressButtonIn(engine::SceneObject& popUp, const std::string& part, const std::string& what);
 
@@ -117,8 +121,7 @@ class AutoPlayer : public engine::Component {
   enum class CursorStage { toFirst, afterFirst, toGoal, afterGoal, putBack };
   void StepCursor();
   void Press(FocusCursor::Action action);
-  // The first move on the way from the cursor to `want`, or None when it cannot get there.
-  FocusCursor::Action WayTo(const FocusCursor& cursor, const engine::SceneObject* want) const;
+
   // Where the second tap of a place goes: on the goal, or near it where a tap reaches the room
   // (not a button over it) and the game would still place there; false when there is none.
   bool PlaceTapPoint(engine::Vec2& out) const;

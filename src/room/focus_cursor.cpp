@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <limits>
 
 #include "content/room_names.h"
@@ -11,6 +12,7 @@
 #include "engine/physics/physics2d.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/engine.h"
+#include "engine/ui/scroll_rect.h"
 #include "engine/ui/ui.h"
 #include "room/cleaning_tool.h"
 #include "room/hand.h"
@@ -100,7 +102,7 @@ FocusCursor* FocusCursor::Of(engine::Engine& e) {
   return o ? o->GetComponent<FocusCursor>() : nullptr;
 }
 
-std::vector<FocusCursor::Action> FocusCursor::ActionsOf(const engine::InputState& in) {
+std::vector<FocusCursor::Action> FocusCursor::ActionsOf(const engine::InputState& in, bool inRoom) {
   std::vector<Action> out;
   auto key = [&](KeyCode k, Action a) {
     if (in.GetKeyDown(k)) out.push_back(a);
@@ -130,7 +132,9 @@ std::vector<FocusCursor::Action> FocusCursor::ActionsOf(const engine::InputState
   pad(PadButton::DpadRight, Action::Right);
   pad(PadButton::A, Action::Confirm);
   pad(PadButton::B, Action::Back);
-  pad(PadButton::Start, Action::Back);
+  // Start pauses: in a room the back key is the pause (and closes the pause pop-up again);
+  // elsewhere the back key leaves the screen, which Start must not do.
+  if (in.GetPadDown(PadButton::Start) && inRoom) out.push_back(Action::Back);
   pad(PadButton::X, Action::NextGroup);
   pad(PadButton::Y, Action::Hint);
   pad(PadButton::LeftShoulder, Action::PreviousTool);
@@ -252,6 +256,43 @@ std::optional<FocusCursor::Target> FocusCursor::NeighbourFrom(const SceneObject*
   return std::nullopt;
 }
 
+FocusCursor::Action FocusCursor::WayTo(const SceneObject* want) const {
+  using A = Action;
+  const std::vector<Target> targets = Targets();
+  const auto index = [&](const SceneObject* o) -> int {
+    for (size_t i = 0; i < targets.size(); ++i)
+      if (targets[i].object.get() == o) return static_cast<int>(i);
+    return -1;
+  };
+  const int goal = index(want);
+  if (goal < 0) return A::None;
+  // Breadth first over the moves the cursor itself would make, from where it is now.
+  constexpr A kMoves[] = {A::Up, A::Down, A::Left, A::Right};
+  std::vector<A> firstMove(targets.size(), A::None);
+  std::vector<bool> seen(targets.size(), false);
+  std::deque<int> queue;
+  auto visit = [&](const SceneObject* from, Vec2 at, A first) {
+    for (A move : kMoves) {
+      const std::optional<Target> next = NeighbourFrom(from, at, move, targets);
+      if (!next) continue;
+      const int i = index(next->object.get());
+      if (i < 0 || seen[static_cast<size_t>(i)]) continue;
+      seen[static_cast<size_t>(i)] = true;
+      firstMove[static_cast<size_t>(i)] = first == A::None ? move : first;
+      queue.push_back(i);
+    }
+  };
+  visit(focus_.get(), position_, A::None);
+  while (!queue.empty()) {
+    const int i = queue.front();
+    queue.pop_front();
+    if (i == goal) return firstMove[static_cast<size_t>(i)];
+    const Target& t = targets[static_cast<size_t>(i)];
+    visit(t.object.get(), t.point, firstMove[static_cast<size_t>(i)]);
+  }
+  return A::None;
+}
+
 // ---- frame ----
 
 void FocusCursor::Awake() {
@@ -292,7 +333,8 @@ void FocusCursor::Update() {
   if (!shown_) Show(true);
 
   bool backKeyLeft = true;
-  for (Action a : ActionsOf(in)) {
+  const bool inRoom = engine().ActiveSceneName() == names::kRoomScene;
+  for (Action a : ActionsOf(in, inRoom)) {
     // The first press that shows the cursor only shows it: the player has not seen where it is.
     if (!wasShown && (IsMove(a) || a == Action::Confirm)) continue;
     switch (a) {
@@ -318,9 +360,10 @@ void FocusCursor::Update() {
         break;
     }
   }
-  // The pad's back and start buttons are the back key for the rest of the game; a back the
-  // cursor used for itself is not.
-  if (backKeyLeft && (in.GetPadDown(PadButton::B) || in.GetPadDown(PadButton::Start))) in.keysDown.insert(KeyCode::Escape);
+  // The pad's back button (and start, in a room) is the back key for the rest of the game; a back
+  // the cursor used for itself is not.
+  if (backKeyLeft && (in.GetPadDown(PadButton::B) || (in.GetPadDown(PadButton::Start) && inRoom)))
+    in.keysDown.insert(KeyCode::Escape);
 
   // A held direction repeats.
   const Action dir = HeldDirection(in);
@@ -393,7 +436,27 @@ Vec3 FocusCursor::WorldAt(Vec2 screen) const {
 
 // ---- actions ----
 
+namespace {
+
+// A text or list that scrolls up and down on the screen in front (a press at its middle reaches
+// it) takes Up and Down a third of its height at a time, until it is at that end.
+bool ScrollsFirst(engine::Engine& e, FocusCursor::Action direction) {
+  if (direction != FocusCursor::Action::Up && direction != FocusCursor::Action::Down) return false;
+  for (engine::ScrollRect* s : e.FindComponents<engine::ScrollRect>()) {
+    SceneObject& view = s->gameObject();
+    if (!s->enabled() || !s->vertical || s->horizontal || !view.ActiveInHierarchy()) continue;
+    const Rect r = e.renderer().ScreenBoundsOf(view);
+    if (engine::FindHandler(e.renderer().Pick({r.x + r.w / 2, r.y + r.h / 2}), kDragHooks) != &view) continue;
+    const float step = view.transform().RectSize().y / 3;
+    if (s->ScrollBy({0, direction == FocusCursor::Action::Down ? step : -step})) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 void FocusCursor::Move(Action direction) {
+  if (ScrollsFirst(engine(), direction)) return;
   const std::vector<Target> targets = Targets();
   // A focus that is no longer there is replaced first, so that the move starts from what is seen.
   if (std::none_of(targets.begin(), targets.end(), [&](const Target& t) { return t.object == focus_; }) && focus_) {
@@ -557,6 +620,7 @@ void FocusCursor::BuildRing() {
   canvas.sortingLayerName = kRingLayer;
   canvas.sortingOrder = kRingOrder;
   canvas.overrideSorting = true;
+  canvas.minHeightDp = minHeightDp;
   for (int k = 0; k < 4; ++k) {
     SceneObject& corner = e.CreateUIObject("Corner", &root);
     corner.transform().SetAnchors({0, 0}, {0, 0});
@@ -600,7 +664,10 @@ void FocusCursor::DrawRing() {
                 slideFrom_.w + (target.w - slideFrom_.w) * s, slideFrom_.h + (target.h - slideFrom_.h) * s};
     }
   }
-  const float units = engine::Canvas::kReferenceHeight / static_cast<float>(std::max(1, engine().screen.height));
+  const engine::Screen& screen = engine().screen;
+  const auto* canvas = ring->GetComponent<engine::Canvas>();
+  const float layoutHeight = canvas ? canvas->LayoutHeight(screen.height, screen.density) : engine::Canvas::kReferenceHeight;
+  const float units = layoutHeight / static_cast<float>(std::max(1, screen.height));
   Vec2 centre = target.Center() * units;
   const float w = std::max(target.w * units + 2 * kRingMarginUnits, kMinRingUnits);
   const float h = std::max(target.h * units + 2 * kRingMarginUnits, kMinRingUnits);

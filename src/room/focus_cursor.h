@@ -46,14 +46,17 @@ class FocusCursor : public engine::Component {
   // A move of the ring from one target to the next takes this long (none with Calmer motion).
   static constexpr float kSlideSeconds = 0.12f;
 
-  // Set by the scene layout: the ring's corner (drawn as the upper-left one, turned for the others).
+  // Set by the scene layout: the ring's corner (drawn as the upper-left one, turned for the others),
+  // and the height (density-independent pixels) under which the ring grows, as the controls do.
   engine::SpritePtr cornerSprite;
+  float minHeightDp = 0;
 
   // The cursor of this run, or nullptr when there is none.
   static FocusCursor* Of(engine::Engine& e);
 
   // The actions a frame's input asks for (keys and the pad in charge; the stick is read apart).
-  static std::vector<Action> ActionsOf(const engine::InputState& in);
+  // Start pauses, so it acts only in a room.
+  static std::vector<Action> ActionsOf(const engine::InputState& in, bool inRoom);
 
   // Whether the cursor is shown: a key or a pad was used last.
   bool Shown() const { return shown_; }
@@ -66,6 +69,8 @@ class FocusCursor : public engine::Component {
   std::optional<Target> Neighbour(Action direction, const std::vector<Target>& targets) const {
     return NeighbourFrom(focus_.get(), position_, direction, targets);
   }
+  // The first move on the way from the cursor to `want` by moves alone, or None when there is none.
+  Action WayTo(const engine::SceneObject* want) const;
   // Where a move would go from `at` with `from` focused (which it never goes to).
   static std::optional<Target> NeighbourFrom(const engine::SceneObject* from, engine::Vec2 at, Action direction,
                                              const std::vector<Target>& targets);

@@ -19,6 +19,7 @@
 #include "engine/ui/grid_layout.h"
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/ui.h"
+#include "frontend/controls_glyphs.h"
 #include "frontend/daily_rewards.h"
 #include "frontend/fps_counter.h"
 #include "frontend/locked_look.h"
@@ -127,7 +128,8 @@ SceneObject* TextPopUp(Engine& e, FrontCanvases& c, const std::string& name, con
   auto& fit = p.holder->AddComponent<game::PanelFit>();
   fit.designSize = kSize;
   fit.margin = 16;
-  fit.leastShortWidth = 1600;  // narrower, the longer texts would not fit: a 16:9 phone sees it smaller
+  fit.leastShortWidth = 1600;  // narrower, the longer texts would not fit at their size: they scroll
+  fit.scrollBody = Ref<SceneObject>(&body.gameObject());
   fit.arrange = [heading = Ref<SceneObject>(&heading.gameObject()), text = Ref<SceneObject>(&body.gameObject())](Vec2 size) {
     const bool tall = size.y >= kSize.y;
     if (heading) heading->transform().SetAnchoredPosition({0, tall ? -120.0f : -103.0f});
@@ -169,21 +171,28 @@ void LanguageRow(Engine& e, FrontCanvases& c, SceneObject& settings, SceneObject
                if (auto* sm = game::SoundManager::Instance()) sm->Play_ButtonClick();
                if (root && menu) menu->ClosePopUpMenu(root.get());
              });
-  // On a phone, four columns under a title nearer the top.
+  // On a phone, four columns under a title nearer the top; in a small 16:9 window, which gives the
+  // panel less width, four narrower columns a little closer together.
   auto& fit = list.holder->AddComponent<game::PanelFit>();
   fit.designSize = {1240, 1000};
   fit.shortWidth = 1720;
-  fit.leastShortWidth = 1500;  // four columns
+  fit.leastShortWidth = 1200;  // four columns
   fit.arrange = [holder = Ref<SceneObject>(list.holder)](Vec2 size) {
     if (!holder) return;
-    const bool tall = size.y >= 1000;
+    const bool tall = size.y >= 1000, narrow = size.x < 1500;
     size_t k = 0;
     for (SceneObject* o : holder->children()) {
-      if (o->name == "Title") o->transform().SetAnchoredPosition({0, tall ? -120.0f : -100.0f});
+      if (o->name == "Title") o->transform().SetAnchoredPosition({0, tall ? -120.0f : narrow ? -95.0f : -100.0f});
       if (o->name.rfind("btnLanguage", 0) != 0) continue;
       const float column = static_cast<float>(tall ? k % 3 : k % 4), row = static_cast<float>(tall ? k / 3 : k / 4);
-      o->transform().SetAnchoredPosition(tall ? Vec2{(column - 1) * 385, -245 - row * 125} : Vec2{(column - 1.5f) * 340, -215 - row * 115});
-      o->transform().SetSizeDelta(tall ? Vec2{360, 100} : Vec2{320, 100});
+      Vec2 at = tall ? Vec2{(column - 1) * 385, -245 - row * 125} : Vec2{(column - 1.5f) * 340, -215 - row * 115};
+      Vec2 cell = tall ? Vec2{360, 100} : Vec2{320, 100};
+      if (!tall && narrow) {
+        at = {(column - 1.5f) * 265, -205 - row * 110};
+        cell = {250, 100};
+      }
+      o->transform().SetAnchoredPosition(at);
+      o->transform().SetSizeDelta(cell);
       ++k;
     }
   };
@@ -273,6 +282,132 @@ void BuildSplash(Engine& e, const game::ArtWarmUp& warm) {
   Label(e, canvas, "Loading", At(kBottom, {0, 120}, {900, 60}), Tr("Loading…"), 40, kInk);
 }
 
+// The controls: a row for each thing a player does without a pointer, the keyboard's keys (or,
+// once a pad was used, the pad's buttons) drawn on the left and what they do on the right.
+struct Glyph {
+  const char* art;
+  Vec2 size;
+  const char* legend = "";  // written on it: a key's name or a button's letter, never translated
+  Color tint = Color::White();
+};
+struct ControlRow {
+  Message what;
+  std::vector<Glyph> keys, pad;
+};
+
+SceneObject* ControlsPopUp(Engine& e, FrontCanvases& c) {
+  static constexpr Vec2 kSize{1360, 1000};
+  static constexpr float kRowHeight = 92;
+  static constexpr float kGlyphsWidth = 440;
+  constexpr Vec2 kKey{78, 78}, kWide{156, 78}, kFace{78, 78}, kShoulder{120, 72}, kStart{104, 65};
+  const Color kGreen = Color::Rgba8(120, 200, 110), kRed = Color::Rgba8(235, 110, 100), kBlue = Color::Rgba8(110, 160, 235),
+              kYellow = Color::Rgba8(245, 205, 90);
+  const std::vector<ControlRow> rows = {
+      {Tr("Move the cursor"), {{"art/ui/KeyArrows.svg", {117, 78}}, {"art/ui/KeyCapWide.svg", kWide, "W A S D"}},
+       {{"art/ui/PadDpad.svg", kFace}, {"art/ui/PadStick.svg", kFace}}},
+      {Tr("Pick up, place or press"), {{"art/ui/KeyCapWide.svg", kWide, "Enter"}, {"art/ui/KeyCapWide.svg", kWide, "Space"}},
+       {{"art/ui/PadFace.svg", kFace, "A", kGreen}}},
+      {Tr("Put back what you hold, or go back"), {{"art/ui/KeyCapWide.svg", kWide, "Esc"}}, {{"art/ui/PadFace.svg", kFace, "B", kRed}}},
+      {Tr("Pause"), {{"art/ui/KeyCapWide.svg", kWide, "Esc"}}, {{"art/ui/PadStart.svg", kStart}}},
+      {Tr("Next group: the room, the tools, the buttons"), {{"art/ui/KeyCapWide.svg", kWide, "Tab"}},
+       {{"art/ui/PadFace.svg", kFace, "X", kBlue}}},
+      {Tr("Pick a tool"), {{"art/ui/KeyCap.svg", kKey, "1"}, {"art/ui/KeyCap.svg", kKey, "2"}, {"art/ui/KeyCap.svg", kKey, "3"}},
+       {{"art/ui/PadShoulder.svg", kShoulder, "LB"}, {"art/ui/PadShoulder.svg", kShoulder, "RB"}}},
+      {Tr("Hint"), {{"art/ui/KeyCap.svg", kKey, "H"}}, {{"art/ui/PadFace.svg", kFace, "Y", kYellow}}},
+  };
+  PopUp p = MakePopUp(e, *c.popUps, "PopUpControls", kSize, ArtSprite("art/ui/Panel.svg"));
+  Text& heading = Label(e, *p.holder, "Title", At(kTop, {0, -120}, {1000, 100}), Tr("Keys and Pad"), 62, kInk);
+  static constexpr float kListTop = 205, kListBottom = 85;  // under the title, over the frame
+  static constexpr float kListWidth = 1100, kGap = 12;
+  SceneObject& list = Node(e, *p.holder, "Rows", At(kTop, {0, -kListTop}, {kListWidth, kRowHeight * static_cast<float>(rows.size())}, kTop));
+  auto& glyphs = p.root->AddComponent<game::ControlsGlyphs>();
+  // What a re-layout moves: each row, its two sets of glyphs with their drawn sizes, and its text.
+  struct Laid {
+    Ref<SceneObject> row, text;
+    std::vector<std::pair<Ref<SceneObject>, Vec2>> keys, pad;
+  };
+  auto laid = std::make_shared<std::vector<Laid>>();
+  for (size_t i = 0; i < rows.size(); ++i) {
+    SceneObject& row = Node(e, list, "Row" + std::to_string(i + 1), At(kTop, {0, 0}, {kListWidth, kRowHeight}));
+    Laid l;
+    l.row = &row;
+    auto set = [&](const char* name, const std::vector<Glyph>& set, std::vector<std::pair<Ref<SceneObject>, Vec2>>& out) -> SceneObject& {
+      SceneObject& holder = Node(e, row, name, At(kLeft, {0, 0}, {kGlyphsWidth, kRowHeight}, kLeft));
+      for (const Glyph& g : set) {
+        SceneObject& o = ImageNode(e, holder, "Glyph", At(kLeft, {0, 0}, g.size, kLeft), ArtSprite(g.art), g.tint, false);
+        if (*g.legend) {
+          Place inside = Fill(8);
+          inside.pos = {0, 3};
+          Label(e, o, "Legend", inside, g.legend, 30, kInk).bold = true;
+        }
+        out.emplace_back(&o, g.size);
+      }
+      return holder;
+    };
+    glyphs.keyGlyphs.emplace_back(&set("Keys", rows[i].keys, l.keys));
+    glyphs.padGlyphs.emplace_back(&set("Pad", rows[i].pad, l.pad));
+    l.text = &Label(e, row, "What", At(kRight, {0, 0}, {kListWidth - kGlyphsWidth - 40, kRowHeight}, kRight), rows[i].what, 32, kInk,
+                    TextAlign::MiddleLeft)
+                  .gameObject();
+    laid->push_back(std::move(l));
+  }
+  // Rows of `height` in a list `width` wide; the glyphs shrink with a short row, the texts keep
+  // their size (a line too long for its box is drawn smaller by the painter).
+  auto layOut = [laid, list = Ref<SceneObject>(&list)](float height, float width) {
+    if (!list) return;
+    list->transform().SetSizeDelta({width, height * static_cast<float>(laid->size())});
+    const float g = std::min(1.0f, height / kRowHeight);
+    for (size_t i = 0; i < laid->size(); ++i) {
+      Laid& l = (*laid)[i];
+      if (!l.row) continue;
+      l.row->transform().SetAnchoredPosition({0, -height * (static_cast<float>(i) + 0.5f)});
+      l.row->transform().SetSizeDelta({width, height});
+      for (auto* set : {&l.keys, &l.pad}) {
+        float x = kGlyphsWidth;
+        for (auto it = set->rbegin(); it != set->rend(); ++it) {
+          const Vec2 size = it->second * g;
+          x -= size.x;
+          if (it->first) {
+            it->first->transform().SetAnchoredPosition({x, 0});
+            it->first->transform().SetSizeDelta(size);
+          }
+          x -= kGap * g;
+        }
+      }
+      if (l.text) l.text->transform().SetSizeDelta({width - kGlyphsWidth - 40, height});
+    }
+  };
+  layOut(kRowHeight, kListWidth);
+  MakeButton(e, *p.holder, "btnClose", At(kTopRight, {-30, -30}, {110, 110}, kTopRight), ArtSprite("art/ui/Close.svg"),
+             [root = Ref<SceneObject>(p.root), menu = Ref<game::MenuManager>(c.menu)] {
+               if (root && menu) menu->ClosePopUpMenu(root.get());
+             });
+  auto& fit = p.holder->AddComponent<game::PanelFit>();
+  fit.designSize = kSize;
+  fit.margin = 16;
+  fit.leastShortWidth = 1600;
+  // Narrower, the rows keep their height and scroll under the title.
+  fit.scrollBody = Ref<SceneObject>(&list);
+  // On a short panel (a phone's) the rows close up under the title, and the texts get the width.
+  fit.arrange = [heading = Ref<SceneObject>(&heading.gameObject()), rows = Ref<SceneObject>(&list), layOut, n = rows.size(),
+                 fit = Ref<game::PanelFit>(&fit)](Vec2 size) {
+    const bool tall = size.y >= kSize.y;
+    const float top = tall ? kListTop : kListTop - 30;
+    if (heading) heading->transform().SetAnchoredPosition({0, tall ? -120.0f : -103.0f});
+    if (rows) rows->transform().SetAnchoredPosition({0, -top});
+    // Scrolled, the rows are a little taller, for the texts their narrower column breaks in three.
+    const bool scrolls = fit && fit->Scrolling();
+    constexpr float kScrolledRowHeight = 130;
+    const float height = scrolls ? kScrolledRowHeight : std::min(kRowHeight, (size.y - top - kListBottom) / static_cast<float>(n));
+    const float width = scrolls ? size.x - 260 : tall ? kListWidth : std::max(kListWidth, size.x - 260);
+    layOut(height, width);
+    // What scrolls in is the room between the title and the frame.
+    if (scrolls && rows) rows->transform().SetSizeDelta({width, size.y - top - kListBottom});
+    if (fit) fit->scrollHeight = height * static_cast<float>(n);
+  };
+  return p.root;
+}
+
 void BuildHome(Engine& e, bool showFps) {
   SceneObject& cam = Camera(e);
   auto& home = cam.AddComponent<game::HomeScene>();
@@ -300,6 +435,15 @@ void BuildHome(Engine& e, bool showFps) {
   MakeButton(e, ui, "btnRate", At(kBottomRight, {-m - 160, m}, kRoundButton, kBottomRight), ArtSprite("art/ui/Star.svg"), {});
 
   home.PopUpHelp = TextPopUp(e, c, "PopUpHelp", Tr("How to Play"), kHelpText, Call(home, &game::HomeScene::btnCloseHelpClick));
+  // From the help, the keys and the pad's buttons.
+  SceneObject* controls = ControlsPopUp(e, c);
+  if (SceneObject* helpPanel = home.PopUpHelp->Find("AnimationHolder"))
+    MakeButton(e, *helpPanel, "btnControls", At(kTopLeft, {30, -30}, {110, 110}, kTopLeft), ArtSprite("art/ui/Keys.svg"),
+               [home = Ref<game::HomeScene>(&home), controls = Ref<SceneObject>(controls), menu = Ref<game::MenuManager>(c.menu)] {
+                 if (!home || !controls || !menu) return;
+                 home->btnCloseHelpClick();
+                 menu->ShowPopUpMenu(controls.get());
+               });
   home.PopUpPrivacy = TextPopUp(e, c, "PopUpPrivacy", Tr("Privacy"), kPrivacyText, Call(home, &game::HomeScene::btnClosePrivacyClick));
   CrossPromotion(e, c, home);
 
@@ -357,16 +501,21 @@ void BuildHome(Engine& e, bool showFps) {
   auto& fit = settings.holder->AddComponent<game::PanelFit>();
   fit.designSize = kSettingsSize;
   fit.shortWidth = 1720;
-  fit.leastShortWidth = 1500;  // two columns
+  fit.leastShortWidth = 1200;  // two columns (narrower ones below 1500)
   struct TallPlace {
     Ref<SceneObject> object;
     Vec2 at, size;
+    float fontSize;  // of its text, if it has one
   };
   fit.arrange = [holder = Ref<SceneObject>(settings.holder), tallPlaces = std::vector<TallPlace>()](Vec2 size) mutable {
     if (!holder) return;
     if (tallPlaces.empty())
-      for (SceneObject* o : holder->children()) tallPlaces.push_back({o, o->transform().AnchoredPosition(), o->transform().SizeDelta()});
-    const bool columns = size.y < kSettingsSize.y;
+      for (SceneObject* o : holder->children()) {
+        const Text* text = o->GetComponent<Text>();
+        tallPlaces.push_back({o, o->transform().AnchoredPosition(), o->transform().SizeDelta(), text ? text->fontSize : 0});
+      }
+    const bool columns = size.y < kSettingsSize.y, narrow = columns && size.x < 1500;
+    constexpr float kNarrowRow = 100;
     constexpr float kColumnTop = -200, kColumnPitch = 100;
     constexpr int kRightRows = 4;  // the first four options; the language goes under them
     constexpr float kLeftLabelWidth = 330, kLeftFirstRow = -495;
@@ -384,6 +533,38 @@ void BuildHome(Engine& e, bool showFps) {
       const int index = row ? static_cast<int>(std::lround((kFirstRow - tall.y) / kRowPitch)) : -1;
       const bool onLeft = index >= kRightRows && index < kRows - 1;
       if (row) o->transform().SetSizeDelta({label && columns && onLeft ? kLeftLabelWidth : place.size.x, columns ? kColumnPitch : place.size.y});
+      else o->transform().SetSizeDelta(place.size);
+      Text* text = o->GetComponent<Text>();
+      if (text) text->fontSize = place.fontSize;
+      if (narrow) {
+        // Two columns of four rows: the sound and music switches side by side and the last three
+        // options on the left, the first three options and the language on the right.
+        // The texts a little smaller than on a phone, still over 14 pixels high.
+        constexpr float kNarrowText = 34, kNarrowSwitchText = 36, kSplit = -33;
+        const float inner = size.x / 2 - frame + 20;  // each column's outer edge
+        const float leftEdge = -inner, rightEdge = inner;
+        if (o->name == "Title") {
+          at = {0, -100};
+        } else if (!row) {  // the sound and music switches and their labels
+          const bool music = tall.x > 0, button = o->name.rfind("btn", 0) == 0;
+          const float x0 = leftEdge + (music ? 245.0f : 0.0f);
+          if (button) o->transform().SetSizeDelta({kNarrowRow, kNarrowRow});
+          else o->transform().SetSizeDelta({130, kNarrowRow});
+          if (text) text->fontSize = kNarrowSwitchText;
+          at = {button ? x0 + 185 : x0 + 65, -200};
+        } else {
+          const bool left = index >= 3 && index < kRows - 1;
+          const float y = -200 - static_cast<float>(left ? index - 2 : std::min(index, 3)) * kNarrowRow;
+          const float from = left ? leftEdge : kSplit + 10, to = left ? kSplit - 10 : rightEdge;
+          const bool language = index == kRows - 1;
+          const float control = language ? 340 : 180, labelWidth = to - from - control - 10;
+          if (text) text->fontSize = kNarrowText;
+          o->transform().SetSizeDelta(label ? Vec2{labelWidth, kNarrowRow} : Vec2{control, kNarrowRow});
+          at = {label ? from + labelWidth / 2 : to - control / 2, y};
+        }
+        o->transform().SetAnchoredPosition(at);
+        continue;
+      }
       if (!columns) {
       } else if (o->name == "Title") {
         at = {0, -100};
@@ -554,7 +735,8 @@ void BuildMap(Engine& e, bool showFps) {
   // the background stretches with the canvas), and the carousel shrinks a little to fit under it.
   ui.AddComponent<game::CanvasShape>().arrange = [title = Ref<SceneObject>(&title.gameObject()), list = Ref<SceneObject>(&viewport),
                                                   back = Ref<SceneObject>(&back.gameObject()),
-                                                  fwd = Ref<SceneObject>(&fwd.gameObject())](Vec2 canvas) {
+                                                  fwd = Ref<SceneObject>(&fwd.gameObject()),
+                                                  cards = Ref<SceneObject>(&content)](Vec2 canvas) {
     constexpr float kBottomGap = 16, kTallTitleSize = 64, kShortTitleSize = 48, kTitleGap = 4;
     const bool tall = canvas.y >= 1080 - 1;
     const float titleY = canvas.y * kMapBuntingDepth + kTitleGap + kShortTitleSize / 2;
@@ -571,6 +753,27 @@ void BuildMap(Engine& e, bool showFps) {
     }
     if (back) back->transform().SetAnchoredPosition({(-kCard.x / 2 - 120) * scale, y});
     if (fwd) fwd->transform().SetAnchoredPosition({(kCard.x / 2 + 120) * scale, y});
+    // Shrunk that far, a card's play button and room name grow back to a finger's width and a
+    // readable size (a short canvas has two units a density-independent pixel), the button no
+    // wider than the card's window. Grown past the room's number, the button rises over more of
+    // the room's picture instead, its bottom kept clear of the number.
+    constexpr float kLeastButtonUnits = 96, kLeastTextUnits = 28, kPlay = 116, kPlayWidth = 300, kName = 34;
+    constexpr float kPlayTop = 392, kWindowWidth = 484;
+    constexpr float kLowestPlayBottom = 720 - 160 - 8;  // over the room's number, with a gap
+    constexpr float kHighestPlayTop = 38 + 38;          // under the window's top, with the same band of picture
+    const float play = std::min(kLowestPlayBottom - kHighestPlayTop, std::max(kPlay, std::ceil(kLeastButtonUnits / scale)));
+    const float playTop = std::min(kPlayTop, kLowestPlayBottom - play);
+    const float name = std::max(kName, std::ceil(kLeastTextUnits / scale));
+    if (cards)
+      for (SceneObject* card : cards->children())
+        for (SceneObject* o : card->children()) {
+          if (o->name.rfind("ButtonPlayRoom", 0) == 0) {
+            o->transform().SetSizeDelta({std::min(kWindowWidth, kPlayWidth * play / kPlay), play});
+            o->transform().SetAnchoredPosition({0, -playTop});
+          }
+          if (o->name == "Name")
+            if (auto* text = o->GetComponent<Text>()) text->fontSize = name;
+        }
   };
 
   // The note a tap on a locked room shows for a moment.

@@ -149,7 +149,9 @@ void CreateKeptObjectsBesideAds(engine::Engine& e, bool reviewMode) {
   // Made before the back-key manager, so that a frame's keys reach the cursor first: a back press
   // that puts a held thing down is not also the back key.
   engine::SceneObject& cursor = e.CreateObject(game::FocusCursor::kObjectName);
-  cursor.AddComponent<game::FocusCursor>().cornerSprite = ArtSprite("art/ui/FocusCorner.svg");
+  auto& focus = cursor.AddComponent<game::FocusCursor>();
+  focus.cornerSprite = ArtSprite("art/ui/FocusCorner.svg");
+  focus.minHeightDp = ui::kComfortableHeightDp;
   engine::SceneObject& back = e.CreateObject("EscapeButtonManager");
   back.AddComponent<game::EscapeButtonManager>();
   engine::SceneObject& bridgeObject = e.CreateObject("AdController");

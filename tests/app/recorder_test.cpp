@@ -4,8 +4,6 @@
 // the same clock, to the bit.
 #include "app/recorder.h"
 
-#include "engine/input/event_system.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -17,6 +15,7 @@
 #include "app/options.h"
 #include "app/start.h"
 #include "engine/core/random.h"
+#include "engine/input/event_system.h"
 #include "engine/ports/host_activity.h"
 #include "engine/prefs/prefs_store.h"
 #include "engine/scene/engine.h"
@@ -24,6 +23,8 @@
 #include "platform/headless/headless_platform.h"
 #include "platform/headless/script.h"
 #include "platform/headless/script_runner.h"
+#include "playtest/autoplayer.h"
+#include "playtest/cursor_input.h"
 #include "support/fresh_statics.h"
 
 namespace fs = std::filesystem;
@@ -108,6 +109,19 @@ void PadPlay(int i, engine::HeadlessPlatform& platform) {
     pad(T::PadButtonDown, 0, engine::PadButton::DpadLeft);  // two in one frame
   }
   if (i == 90) pad(T::PadRemoved, 3);
+}
+
+// Keys used in the session, once it is back from the background, while the tutorial waits for its
+// first tool: the cursor shown, the tool taken with its key, the cursor moved to dirt and the tool
+// put there, then a tour of the groups.
+void KeyPlay(int i, engine::HeadlessPlatform& platform) {
+  using engine::KeyCode;
+  const std::pair<int, KeyCode> presses[] = {{270, KeyCode::Down}, {274, KeyCode::Digit1}, {278, KeyCode::Tab},
+                                             {282, KeyCode::Enter}, {286, KeyCode::Tab}, {290, KeyCode::S}};
+  for (const auto& [frame, key] : presses) {
+    if (i == frame) platform.KeyDown(static_cast<int>(key));
+    if (i == frame + 2) platform.KeyUp(static_cast<int>(key));
+  }
 }
 
 // The player's session: frames of uneven length, input arriving between them.
@@ -200,6 +214,60 @@ TEST(RecorderTest, APadPlayReplaysTheSamePadEventsOnTheSameFrames) {
   fs::remove(file);
   EXPECT_EQ(replayed, live);
   EXPECT_EQ(again.state, end.state);
+}
+
+// Room 1 won with the pad alone by the game playing itself, recorded, and replayed headless with no
+// one playing: the pad's recorded lines alone win it again, to the same state.
+TEST(RecorderTest, APadWinRecordedIsWonAgainByItsReplay) {
+  const fs::path file = fs::temp_directory_path() / ("tidyrooms-record-padwin-" + std::to_string(::getpid()) + ".txt");
+  Ended live;
+  {
+    test::ResetGameStatics();
+    game::myAdController::host = std::make_shared<engine::RecordingHost>();
+    engine::Prefs::Use(std::make_shared<engine::PrefsStore>());
+    engine::Random::Seed(StartOptions().seed);
+    engine::HeadlessPlatform platform(1280, 720);
+    engine::Engine engine(platform);
+    ASSERT_TRUE(app::StartGame(engine, StartOptions(), engine::AdSimulation{}));
+    app::Recorder recorder(file.string(), engine, "replay");
+    engine::SceneObject& kept = engine.CreateObject("AutoPlayer");
+    engine.DontDestroyOnLoad(&kept);
+    auto& player = kept.AddComponent<game::AutoPlayer>();
+    player.cursorInput = std::make_shared<game::PadInput>(2);
+    for (int i = 0; i < 60 * 300 && player.outcome == game::AutoPlayer::Outcome::playing; ++i)
+      engine.Frame(static_cast<float>((1.0 + 0.35 * std::sin(i * 1.3)) / 60.0));
+    ASSERT_EQ(player.outcome, game::AutoPlayer::Outcome::won);
+    engine.Frame(1.0f / 60);
+    recorder.End();
+    live = {engine::ScriptRunner::Dump(engine), engine.time.time, engine.time.frameCount};
+    engine.Shutdown();
+    ASSERT_TRUE(recorder.Finish()) << recorder.error();
+  }
+  const std::string text = ReadAll(file);
+  EXPECT_NE(text.find("input pad-plug 2\n"), std::string::npos);
+  EXPECT_NE(text.find("input pad-down a 2\n"), std::string::npos);
+  EXPECT_EQ(text.find("input press"), std::string::npos) << "the pad alone";
+  const Ended replayed = Replay(file);
+  fs::remove(file);
+  EXPECT_EQ(replayed.state["GameData.CompletedTasks"], replayed.state["GameData.TotalTasks"]);
+  EXPECT_EQ(replayed.state, live.state) << nlohmann::json::diff(live.state, replayed.state).dump();
+  EXPECT_EQ(replayed.time, live.time);
+}
+
+TEST(RecorderTest, AKeyboardPlayReplaysToTheSameState) {
+  const fs::path file = fs::temp_directory_path() / ("tidyrooms-record-keys-" + std::to_string(::getpid()) + ".txt");
+  const Ended live = PlayAndRecord(file, KeyPlay);
+  const std::string text = ReadAll(file);
+  for (const char* line : {"input key-down 1\n", "input key-up enter\n", "input key-down tab\n", "input key-down s\n"})
+    EXPECT_NE(text.find(line), std::string::npos) << line << " in " << text;
+  const Ended replayed = Replay(file);
+  fs::remove(file);
+  EXPECT_EQ(replayed.state, live.state) << nlohmann::json::diff(live.state, replayed.state).dump();
+  EXPECT_EQ(replayed.frames, live.frames);
+  // The keys did something: the same session without them ends elsewhere.
+  const Ended without = PlayAndRecord(file);
+  fs::remove(file);
+  EXPECT_NE(without.state, live.state);
 }
 
 TEST(RecorderTest, TheReplayCommandLineDropsWhatOnlyTheWindowDoes) {

@@ -92,7 +92,7 @@ TEST_F(StopTest, AStopSignalSavesAndExitsZero) {
     EXPECT_EQ(RunUntilStateThenSignal(kAutoplay, 60, signal), 0);
     nlohmann::json prefs = OnDisk();
     EXPECT_EQ(prefs.value("TUTORIAL", 0), 1) << prefs;
-    EXPECT_GE(prefs.value("LastLevel", 1), 2) << prefs;
+    EXPECT_EQ(prefs.value("LastLevel", 1), 2) << prefs;  // room 1 won, and not a room more
   }
 }
 

@@ -56,6 +56,27 @@ TEST(KeyboardPlay, FollowsTheTutorialAndWinsRoomOne) {
   }
 }
 
+// From the intro (the title screen's play button, the map's first room, the tutorial) through the
+// eight rooms in a row, each "next level" pressed with keys too.
+TEST(KeyboardPlay, PlaysFromTheIntroThroughEveryRoom) {
+  for (uint64_t seed = 1; seed <= 2; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    PlayOptions o = Keys(1, /*tutorial=*/true);
+    o.seed = seed;
+    o.advance = true;
+    o.scene = "Intro";
+    PlayWorld p(o);
+    p.Play(kRoomLimit * game::RoomScene::kFinalRoom);
+    EXPECT_EQ(p.player().roomsWon, game::RoomScene::kFinalRoom);
+    const std::vector<std::string> lines = p.PlayerLines();
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "press btnPlay");
+    EXPECT_EQ(lines[1], "press ButtonPlayRoom1");
+    EXPECT_EQ(p.player().refusals, 0);
+    EXPECT_THAT(p.ErrorLines(), IsEmpty());
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryRoom, KeyboardPlayRooms, ::testing::Range(1, game::RoomScene::kFinalRoom + 1),
                          [](const auto& info) { return "Room" + std::to_string(info.param); });
 

@@ -44,6 +44,7 @@ struct PlayOptions {
   // The autoplayer plays with the focus cursor through this device (the keyboard's keys, ...)
   // instead of the pointer.
   std::shared_ptr<game::CursorInput> cursor = nullptr;
+  const char* scene = "Room";  // the first scene: "Intro" plays through the title screen and the map
   int width = 1280;       // screen size in pixels
   int height = 720;
 };
@@ -65,8 +66,8 @@ class PlayWorld {
     scenes::GameOptions game;
     game.room = o.room;
     scenes::RegisterAll(e, game);
-    scenes::CreateKeptObjects(e, "Room", game);
-    e.LoadSceneNow("Room");
+    scenes::CreateKeptObjects(e, o.scene, game);
+    e.LoadSceneNow(o.scene);
     kept_ = &e.CreateObject("AutoPlayer");
     e.DontDestroyOnLoad(kept_.get());
     if (o.autoplay) StartAutoplay();
@@ -87,6 +88,7 @@ class PlayWorld {
     auto& p = kept_->AddComponent<game::AutoPlayer>();
     p.advance = options_.advance;
     p.cursorInput = options_.cursor;
+    p.throughFrontScreens = std::string(options_.scene) != "Room";
     player_ = &p;
     return p;
   }

@@ -84,6 +84,14 @@ TEST_F(IdleScenes, ARoomWakesForItsClockOnlyRunningOrPaused) {
   ExpectFewFrames("room 8, paused");
 }
 
+TEST_F(IdleScenes, AStillFocusCursorWakesNothing) {
+  Open("Room", 2);
+  h.KeyPress(KeyCode::Right);  // shows the cursor
+  h.KeyPress(KeyCode::Right);  // and moves it, its ring sliding over
+  h.Seconds(0.5f);
+  ExpectFewFrames("room 2, the cursor shown and still");
+}
+
 TEST_F(IdleScenes, TheTutorialWaitingForThePlayerWakesOnlyForTheClockAndItsReplay) {
   using game::Tutorial;
   using game::TutorialStep;

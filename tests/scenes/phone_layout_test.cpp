@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <string>
 
+#include "engine/anim/animator.h"
 #include "engine/render/renderer.h"
 #include "engine/ui/ui.h"
 #include "frontend/daily_rewards.h"
@@ -167,6 +168,101 @@ INSTANTIATE_TEST_SUITE_P(Phones, MapTitleTest,
                            return std::to_string(info.param.cssWidth) + "x" + std::to_string(info.param.cssHeight) + "at" +
                                   std::to_string(static_cast<int>(info.param.density));
                          });
+
+// A small 16:9 window (640 × 360) is too narrow for some pop-ups' phone shape: the settings and the
+// language list take narrower columns, the others are zoomed out to fit and their buttons grow back
+// to a finger's width wherever what is beside them leaves room.
+TEST(SmallWindow, ZoomedOutPopUpsKeepTheirButtonsAFingerWide) {
+  test::FreshStatics fresh;
+  test::Harness h(1, 640, 360);
+  Prefs::SetInt(game::prefs_keys::kTutorial, 1);
+  scenes::GameOptions options;
+  options.room = 8;
+  scenes::RegisterAll(h.engine(), options);
+  game::RoomScene::selectedRoom = 8;
+  int measured = 0;
+  for (const char* scene : {"Home", "Map", "Room"}) {
+    scenes::CreateKeptObjects(h.engine(), scene, {});
+    h.engine().LoadSceneNow(scene);
+    h.Seconds(2.5f);
+    SceneObject* popUps = h.engine().Find("Canvas/PopUps");
+    ASSERT_TRUE(popUps) << scene;
+    auto* menu = h.engine().Find("Canvas")->GetComponent<game::MenuManager>();
+    std::vector<SceneObject*> all(popUps->children().begin(), popUps->children().end());
+    for (SceneObject* p : all) {
+      if (p->name == "PopUpMessage") menu->ShowPopUpMessage("", "Video not available at the moment");
+      else menu->ShowPopUpMenu(p);
+      h.Seconds(0.75f);
+      h.Frames(1);
+      for (const DrawCommand& c : h.engine().renderer().last().commands) {
+        if (!c.source || c.color.a <= 0 || c.kind != DrawCommand::Kind::Sprite) continue;
+        auto* button = c.source->GetComponent<Button>();
+        if (!button || !button->enabled() || PathOf(c.source).rfind("/Canvas/PopUps/" + p->name + "/", 0) != 0) continue;
+        ++measured;
+        const Vec2 size = c.SizeOnScreen();
+        EXPECT_GE(std::min(size.x, size.y), kLeastTargetCss - 0.5f) << scene << ": " << PathOf(c.source) << " is " << size.x << " x " << size.y;
+      }
+      menu->ClosePopUpMenu(p);
+      h.Seconds(0.75f);
+    }
+  }
+  EXPECT_GT(measured, 10);
+}
+
+// The map's cards, shrunk to fit under the title, keep their play button a finger wide and the room's
+// name readable: in a small window, and on the shortest phone, where the button rises over the
+// room's picture, clear of the room's number.
+TEST(SmallWindow, TheMapsCardsKeepTheirPlayButtonAFingerWide) {
+  for (const Phone screen : {Phone{640, 360, 1}, Phone{533, 240, 3}}) {
+    SCOPED_TRACE(std::to_string(screen.cssWidth) + "x" + std::to_string(screen.cssHeight));
+    test::FreshStatics fresh;
+    test::Harness h(1, static_cast<int>(screen.cssWidth * screen.density), static_cast<int>(screen.cssHeight * screen.density));
+    h.platform.SetDensity(screen.density);
+    Prefs::SetInt(game::prefs_keys::kTutorial, 1);
+    scenes::RegisterAll(h.engine(), {});
+    scenes::CreateKeptObjects(h.engine(), "Map", {});
+    h.engine().LoadSceneNow("Map");
+    h.Seconds(1);
+    const DrawList& list = h.engine().renderer().last();
+    const DrawCommand* play = list.FindBySource(h.engine().Find("ContentCanvas/RoomList/Content/Card1/ButtonPlayRoom1"));
+    const DrawCommand* name = list.FindBySource(h.engine().Find("ContentCanvas/RoomList/Content/Card1/Name"));
+    const DrawCommand* number = list.FindBySource(h.engine().Find("ContentCanvas/RoomList/Content/Card1/Number"));
+    const DrawCommand* window = list.FindBySource(h.engine().Find("ContentCanvas/RoomList/Content/Card1/Window/Thumb"));
+    ASSERT_TRUE(play && name && number && window);
+    EXPECT_GE(std::min(play->SizeOnScreen().x, play->SizeOnScreen().y) / screen.density, kLeastTargetCss - 0.5f);
+    EXPECT_GE(name->fontSize / screen.density, kLeastTextCss);
+    // Over the window (its picture is as tall as it), above the number (screen y points down).
+    const float playBottom = play->CenterOnScreen().y + play->SizeOnScreen().y / 2;
+    EXPECT_LE(playBottom, number->CenterOnScreen().y - number->SizeOnScreen().y / 2);
+    EXPECT_LE(play->SizeOnScreen().x, window->SizeOnScreen().y + 0.5f);  // the window is square
+    EXPECT_GT(play->CenterOnScreen().y - play->SizeOnScreen().y / 2, window->CenterOnScreen().y - window->SizeOnScreen().y / 2);
+  }
+}
+
+// Grown for a small window, a button has its designed size again once the window is large enough
+// (the daily reward's panel, which is zoomed out to fit a window this small).
+TEST(SmallWindow, AGrownButtonShrinksBackInALargerWindow) {
+  test::FreshStatics fresh;
+  test::Harness h(1, 533, 240);
+  Prefs::SetInt(game::prefs_keys::kTutorial, 1);
+  scenes::RegisterAll(h.engine(), {});
+  scenes::CreateKeptObjects(h.engine(), "Home", {});
+  h.engine().LoadSceneNow("Home");
+  h.Seconds(2.5f);
+  SceneObject* rewards = h.engine().Find(game::DailyRewards::kPanelName);
+  ASSERT_TRUE(rewards);
+  rewards->GetComponent<engine::Animator>()->Play(game::DailyRewards::kArrivalState);
+  h.Seconds(0.75f);
+  SceneObject* collect = rewards->Find("AnimationHolder/Body/btnCollect");
+  ASSERT_TRUE(collect);
+  EXPECT_GT(collect->transform().SizeDelta().y, 120);
+  h.platform.SetScreenSize(1280, 720);
+  h.Frames(2);
+  EXPECT_EQ(collect->transform().SizeDelta(), (Vec2{380, 120}));
+  const DrawCommand* drawn = h.engine().renderer().last().FindBySource(collect);
+  ASSERT_TRUE(drawn);
+  EXPECT_NEAR(drawn->SizeOnScreen().y, 120.0f * 720 / 1080, 0.5f);
+}
 
 // A screen of ordinary size keeps the designed layout: the canvases are 1080 units high.
 TEST(PhoneLayout, ADesktopScreenKeepsTheDesignedSize) {

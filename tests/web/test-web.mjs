@@ -2,125 +2,34 @@
 // own exported functions (the state dump the headless runner prints, and where scene objects are on
 // the canvas). Run by tools/test-web, which serves build/web (tests/web/serve.mjs) and passes its
 // address; "tools/test-web --bench" runs only the measured first starts, three times (--bench),
-// and with TR_REFERENCE_URL set also the frame cost against the build served there.
+// and with TR_REFERENCE_URL set also the frame cost against the build served there; "--frames"
+// only that frame cost.
 //
-//   node test-web.mjs URL SCREENSHOT-FOLDER [--bench]
-import fs from 'node:fs';
+//   node test-web.mjs URL SCREENSHOT-FOLDER [--bench|--frames]
+//
+// What the parts share (launching Chromium, opening the game, the state dump, taps, checks) is in
+// browser.mjs.
 import http from 'node:http';
-import os from 'node:os';
-import path from 'node:path';
-import puppeteer from 'puppeteer-core';
+import {
+  check, cleanUp, drag, dump, failures, kDesktop, kPhone, locate, newPage, open, pause, report, serverSays, setUp, shot, tap,
+  until, waitFor, withBrowser, withPage,
+} from './browser.mjs';
+import { gamepad } from './pads.mjs';
 
 const [url, shotDir, mode] = process.argv.slice(2);
 const bench = mode === '--bench';
+const framesOnly = mode === '--frames';
 if (!url || !shotDir) {
   console.error('usage: node test-web.mjs URL SCREENSHOT-FOLDER');
   process.exit(2);
 }
-fs.mkdirSync(shotDir, { recursive: true });
+setUp(url, shotDir);
 
 const kFirstFrameLimitMs = 5000;
 const kOfflineStartLimitMs = 1000;
 // A phone on a mobile network, as Chromium's DevTools emulate one.
 const kPhoneNetwork = { offline: false, latency: 170, downloadThroughput: 9e6 / 8, uploadThroughput: 2e6 / 8 };
 const kPhoneCpuSlowdown = 4;
-const server = new URL('/__test/', url);
-const failures = [];
-const report = {};
-const tempDirs = [];
-
-function check(ok, what) {
-  console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}`);
-  if (!ok) failures.push(what);
-  return ok;
-}
-
-const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-
-async function launch() {
-  const userDataDir = fs.mkdtempSync(path.join(os.tmpdir(), 'tidyrooms-chromium-'));
-  tempDirs.push(userDataDir);
-  const args = ['--enable-unsafe-swiftshader', '--disable-quic', '--no-first-run', '--disable-background-networking',
-                '--disable-component-update', '--disable-sync', '--disable-default-apps', '--mute-audio'];
-  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-  return puppeteer.launch({ executablePath: process.env.CHROMIUM || '/usr/bin/chromium', headless: true, userDataDir, args });
-}
-
-// A page that records every console error and uncaught exception.
-async function newPage(browser, viewport) {
-  const page = await browser.newPage();
-  page.errors = [];
-  page.warnings = [];
-  page.on('console', (m) => {
-    if (m.type() === 'error') page.errors.push(m.text());
-    if (m.type() === 'warn' || m.type() === 'warning') page.warnings.push(m.text());
-  });
-  page.on('pageerror', (e) => page.errors.push(String(e && e.message || e)));
-  await page.setViewport(viewport);
-  return page;
-}
-
-async function open(page, where = url) {
-  await page.goto(where, { waitUntil: 'domcontentloaded' });
-  await page.waitForFunction(() => window.tidyRoomsPage && (window.tidyRoomsPage.firstFrameMs !== null || window.tidyRoomsPage.failed),
-                             { timeout: 60000 });
-  return page.evaluate(() => ({ firstFrameMs: window.tidyRoomsPage.firstFrameMs, failed: window.tidyRoomsPage.failed }));
-}
-
-async function dump(page) {
-  return JSON.parse(await page.evaluate(() => UTF8ToString(Module._tr_state_dump())));
-}
-
-async function waitFor(page, what, predicate, timeoutMs = 20000) {
-  const end = Date.now() + timeoutMs;
-  let state = {};
-  while (Date.now() < end) {
-    state = await dump(page);
-    if (predicate(state)) return state;
-    await pause(50);
-  }
-  throw new Error(`timed out waiting for ${what}; last state: scene ${state.scene}, tutorial phase ${state['Tutorial.TutorialPhase']}`);
-}
-
-async function locate(page, target) {
-  const at = await page.evaluate((t) => Module.ccall('tr_locate', 'string', ['string'], [t]), target);
-  if (!at) throw new Error(`no scene object ${target} on the canvas`);
-  const [x, y] = at.split(',').map(Number);
-  return { x, y };
-}
-
-async function tap(page, target, touch) {
-  const p = await locate(page, target);
-  if (touch) await page.touchscreen.tap(p.x, p.y);
-  else await page.mouse.click(p.x, p.y);
-}
-
-// Press, move over about half a second of frames, release.
-async function drag(page, from, to, touch) {
-  const a = await locate(page, from);
-  const b = await locate(page, to);
-  const steps = 20;
-  if (touch) await page.touchscreen.touchStart(a.x, a.y);
-  else {
-    await page.mouse.move(a.x, a.y);
-    await page.mouse.down();
-  }
-  for (let i = 1; i <= steps; ++i) {
-    const x = a.x + (b.x - a.x) * i / steps, y = a.y + (b.y - a.y) * i / steps;
-    if (touch) await page.touchscreen.touchMove(x, y);
-    else await page.mouse.move(x, y);
-    await pause(25);
-  }
-  await pause(100);
-  if (touch) await page.touchscreen.touchEnd();
-  else await page.mouse.up();
-}
-
-async function shot(page, name) {
-  const file = path.join(shotDir, `${name}.png`);
-  await page.screenshot({ path: file });
-  console.log(`     screenshot ${file}`);
-}
 
 const phase = (s) => s['Tutorial.TutorialPhase'];
 
@@ -188,16 +97,6 @@ async function storedPrefs(page) {
   return text === null ? null : JSON.parse(text);
 }
 
-async function until(what, test, timeoutMs = 5000) {
-  const end = Date.now() + timeoutMs;
-  for (;;) {
-    const v = await test();
-    if (v) return v;
-    if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
-    await pause(50);
-  }
-}
-
 // The page hidden for real (another tab in front), as when the phone is locked or the player
 // switches apps; then shown again.
 async function hide(browser) {
@@ -259,9 +158,7 @@ async function pageLife(browser, page) {
 
 async function desktop() {
   console.log('== desktop, 1280x720');
-  const browser = await launch();
-  try {
-    const page = await newPage(browser, { width: 1280, height: 720 });
+  await withPage(kDesktop, async (page, browser) => {
     const first = await open(page);
     report.desktopFirstFrameMs = Math.round(first.firstFrameMs);
     check(!first.failed, `the page starts (${first.failed || 'no failure shown'})`);
@@ -271,6 +168,18 @@ async function desktop() {
     check(true, 'desktop: the tutorial ran to its end and was saved');
     report.desktopFps = Math.round(await framesPerSecond(page, 3000) * 10) / 10;
     console.log(`     frame rate in room 1: ${report.desktopFps} frames/s`);
+
+    // Keys reach the game through the page's SDL too: the first shows the focus cursor, 2 takes
+    // the brush, and Escape puts it back without pausing.
+    await page.keyboard.press('ArrowRight');
+    await pause(200);
+    await page.keyboard.press('2');
+    let k = await waitFor(page, 'the brush taken with its key', (st) => st['CleaningTool.activeToolNo'] === 2, 5000);
+    await pause(300);
+    await shot(page, 'desktop-keys-brush');
+    await page.keyboard.press('Escape');
+    k = await waitFor(page, 'the brush put back', (st) => st['CleaningTool.activeToolNo'] === 0, 5000);
+    check(k['RoomScene.bPause'] === false, 'desktop: 2 takes the brush and Escape puts it back without pausing');
 
     await page.reload({ waitUntil: 'domcontentloaded' });
     await page.waitForFunction(() => window.tidyRoomsPage && window.tidyRoomsPage.firstFrameMs !== null, { timeout: 60000 });
@@ -283,16 +192,12 @@ async function desktop() {
     await pause(600);
     await shot(page, 'desktop-paused');
     check(page.errors.length === 0, `no console error on the desktop (${page.errors.slice(0, 3).join(' | ')})`);
-  } finally {
-    await browser.close();
-  }
+  });
 }
 
 async function phone() {
   console.log('== phone, 844x390 landscape, touch, 3 device pixels per CSS pixel');
-  const browser = await launch();
-  try {
-    const page = await newPage(browser, { width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true, isLandscape: true });
+  await withPage(kPhone, async (page, browser) => {
     const first = await open(page);
     report.phoneFirstFrameMs = Math.round(first.firstFrameMs);
     check(!first.failed && first.firstFrameMs <= kFirstFrameLimitMs, `phone: first frame within 5 s (${report.phoneFirstFrameMs} ms)`);
@@ -312,18 +217,15 @@ async function phone() {
     const rotateShown = await page.evaluate(() => getComputedStyle(document.getElementById('rotate')).display !== 'none');
     check(rotateShown, 'a portrait phone is asked to turn');
     await shot(page, 'phone-portrait');
-    await page.setViewport({ width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true, isLandscape: true });
+    await page.setViewport(kPhone);
     await page.waitForFunction(() => document.getElementById('canvas').height < document.getElementById('canvas').width, { timeout: 5000 }).catch(() => {});
     [w, h] = await size();
     const rotateGone = await page.evaluate(() => getComputedStyle(document.getElementById('rotate')).display === 'none');
     check(rotateGone && fills(w, h), `turned back: no overlay, the canvas follows (${w}x${h})`);
     check(page.errors.length === 0, `no console error on the phone (${page.errors.slice(0, 3).join(' | ')})`);
-  } finally {
-    await browser.close();
-  }
+  });
 }
 
-const serverSays = (what) => fetch(new URL(what, server));
 const pageState = (page) => page.evaluate(() => ({ offline: window.tidyRoomsPage.offline, updateReady: !!window.tidyRoomsPage.updateReady,
                                                    notices: document.getElementById('notices').textContent }));
 const cacheNames = (page) => page.evaluate(() => caches.keys());
@@ -334,9 +236,7 @@ const cacheNames = (page) => page.evaluate(() => caches.keys());
 // once and used at the next start, with only its own files kept.
 async function installedAndOffline() {
   console.log('== installable, offline second start, updates');
-  const browser = await launch();
-  try {
-    const page = await newPage(browser, { width: 1280, height: 720 });
+  await withPage(kDesktop, async (page, browser) => {
     const first = await open(page);
     check(!first.failed, `the page starts from ${new URL(url).pathname} (${first.failed || 'no failure shown'})`);
     await until('the files kept for offline play', async () => (await pageState(page)).offline !== 'pending', 60000);
@@ -387,8 +287,11 @@ async function installedAndOffline() {
     const afterBroken = await cacheNames(page);
     check(!st.updateReady && !/new version/.test(st.notices) && afterBroken.length === 1 && !afterBroken.some((n) => /broken/.test(n)),
           `an update whose files do not all arrive is never used (caches: ${afterBroken.join(', ')})`);
-    // A good update: said once, used at the next start.
+    // A good update: said once, used at the next start. A second tab runs the old version meanwhile.
+    const oldTab = await newPage(browser, kDesktop);
+    await open(oldTab);
     await serverSays('worker?as=next');
+    await page.bringToFront();  // a tab behind another draws no frame
     await page.goto(url, { waitUntil: 'domcontentloaded' });
     await open(page);
     // The check the browser makes on its own schedule, made now.
@@ -397,43 +300,56 @@ async function installedAndOffline() {
     st = await pageState(page);
     const said = (st.notices.match(/new version/g) || []).length;
     check(st.updateReady && said === 1, `a new version is downloaded in the background and said once (${said} notice)`);
-    // The next start takes the new version. On a loaded machine the old worker may still be busy
-    // then and the new one waits one start more (the page starts the old version meanwhile, whole).
-    let starts = 0;
-    let names = [];
-    while (starts < 2 && !(names.length === 1 && /-next$/.test(names[0]))) {
-      ++starts;
-      await page.goto(url, { waitUntil: 'domcontentloaded' });
-      await until('the new version started', async () => {
-        const n = await cacheNames(page).catch(() => []);
-        return n.length === 1 && /-next$/.test(n[0]);
-      }, 15000).catch(() => null);
-      await page.waitForFunction(() => window.tidyRoomsPage && window.tidyRoomsPage.firstFrameAt, { timeout: 20000 }).catch(() => {});
-      names = await cacheNames(page);
-    }
+    // The next start runs the new version, while a second tab still runs the old one: that tab's
+    // files stay kept (the network is gone meanwhile), and go once it is closed.
+    await page.bringToFront();
+    await page.goto(url, { waitUntil: 'domcontentloaded' });
+    await page.waitForFunction(() => window.tidyRoomsPage && window.tidyRoomsPage.firstFrameAt, { timeout: 20000 }).catch(() => {});
+    const running = await until('the new version running', async () => {
+      const reg = await page.evaluate(async () => {
+        const r = await navigator.serviceWorker.getRegistration();
+        return { active: r.active && r.active.state, waiting: !!r.waiting, onNew: !!window.tidyRoomsPage.startedOnNewVersion };
+      });
+      return reg.active === 'activated' && !reg.waiting ? reg : null;
+    }, 15000).catch(() => null);
     st = await pageState(page);
-    report.startsToNewVersion = starts;
-    check(names.length === 1 && /-next$/.test(names[0]) && !/new version/.test(st.notices),
-          `the next start runs the new version (after ${starts} start(s)), with only its own files kept (${names.join(', ')})`);
+    check(running !== null && running.onNew && !/new version/.test(st.notices),
+          `the next start runs the new version at once, the first start after it arrived (${JSON.stringify(running)})`);
+    let names = await cacheNames(page);
+    await serverSays('down?on=1');
+    // Every file with a hash in its name that the old tab loaded, asked for again.
+    const oldFiles = await oldTab.evaluate(async () => {
+      const files = performance.getEntriesByType('resource').map((e) => e.name).filter((n) => /\.[0-9a-f]{10}\.[a-z]+$/.test(n));
+      const got = [];
+      for (const f of files) got.push((await fetch(f).then((r) => r.ok, () => false)));
+      return got;
+    }).catch((e) => [String(e)]);
+    await serverSays('down?on=0');
+    check(names.length === 2 && oldFiles.length >= 4 && oldFiles.every((ok) => ok === true),
+          `a tab still on the old version keeps its files across the update, network gone (caches ${names.join(', ')}; ${JSON.stringify(oldFiles)})`);
+    await oldTab.close();
+    await page.goto(url, { waitUntil: 'domcontentloaded' });
+    await page.waitForFunction(() => window.tidyRoomsPage && window.tidyRoomsPage.firstFrameAt, { timeout: 20000 }).catch(() => {});
+    names = await until('the old files gone', async () => {
+      const n = await cacheNames(page).catch(() => []);
+      return n.length === 1 ? n : null;
+    }, 10000).catch(() => cacheNames(page));
+    check(names.length === 1 && /-next$/.test(names[0]), `with the old tab closed, only the new version's files are kept (${names.join(', ')})`);
     await serverSays('worker?as=built');
-  } finally {
+  }, { after: async () => {
     await serverSays('down?on=0').catch(() => {});
     await serverSays('worker?as=built').catch(() => {});
-    await browser.close();
-  }
+  } });
 }
 
 // The data behind the title: a room whose pictures are still downloading waits behind the loading
 // bar, never an error or a half-drawn room, and plays once they are there; a pack that arrives
 // damaged is never unpacked, said once, and asked for again. Desktop and phone sizes.
 async function laterData() {
-  for (const viewport of [{ width: 1280, height: 720 },
-    { width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true, isLandscape: true }]) {
+  for (const viewport of [kDesktop, kPhone]) {
     const tag = `${viewport.width}x${viewport.height}`;
     console.log(`== a room still downloading, ${tag}`);
-    const browser = await launch();
-    try {
-      const page = await newPage(browser, viewport);
+    await withPage(viewport, async (page, browser) => {
       await serverSays('hold?on=1');
       // The first answer for room 3's pack is cut short.
       let cut = 0;
@@ -465,10 +381,9 @@ async function laterData() {
       check(s.scene === 'Room' && drawn !== '', `${tag}: room 3 plays once its pictures are there (${s['GameData.TotalTasks']} tasks)`);
       await shot(page, `later-room3-${tag}`);
       check(page.errors.length === 0, `${tag}: no console error (${page.errors.slice(0, 3).join(' | ')})`);
-    } finally {
+    }, { after: async () => {
       await serverSays('hold?on=0').catch(() => {});
-      await browser.close();
-    }
+    } });
   }
 }
 
@@ -494,9 +409,7 @@ async function tapUntil(page, target, what, predicate, timeoutMs = 60000) {
 // The first visit as a phone on a mobile network: DevTools throttle the link and the processor.
 // Times are from the start of the navigation; the taps are made as soon as each screen is there.
 async function throttledFirstStart() {
-  const browser = await launch();
-  try {
-    const page = await newPage(browser, { width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true, isLandscape: true });
+  return withPage(kPhone, async (page, browser) => {
     const cdp = await page.createCDPSession();
     await cdp.send('Network.enable');
     await cdp.send('Network.emulateNetworkConditions', kPhoneNetwork);
@@ -505,16 +418,23 @@ async function throttledFirstStart() {
     const names = new Map();
     const asked = new Map();  // when each request left, on DevTools' clock
     let navigationAt = null;
+    const askedFor = new Map();  // and its address
     cdp.on('Network.requestWillBeSent', (e) => {
       asked.set(e.requestId, e.timestamp);
+      askedFor.set(e.requestId, e.request.url);
       if (navigationAt === null && e.type === 'Document') navigationAt = e.timestamp;
     });
     cdp.on('Network.responseReceived', (e) => names.set(e.requestId, e.response.url));
     cdp.on('Network.loadingFinished', (e) => sizes.set(e.requestId, e.encodedDataLength));
     const first = await open(page);
     const title = await page.evaluate(() => window.tidyRoomsPage.firstFrameAt);
-    // What was asked for before the title showed: what the player waits for.
-    const beforeTitle = new Set([...asked].filter(([, t]) => navigationAt !== null && (t - navigationAt) * 1000 <= title).map(([id]) => id));
+    // What was asked for before the title showed: what the player waits for. The later packs are
+    // asked for as the title shows (within DevTools' and the page's clocks' difference, at most a
+    // few milliseconds); one asked for sooner is a fault.
+    const sinceNavigation = (id) => (navigationAt === null ? Infinity : (asked.get(id) - navigationAt) * 1000);
+    const isLater = (id) => /\/later-[^/]*$/.test(new URL(askedFor.get(id) || 'unknown:', url).pathname);
+    const beforeTitle = new Set([...asked.keys()].filter((id) => sinceNavigation(id) <= title && !isLater(id)));
+    const laterTooSoon = [...asked.keys()].filter((id) => isLater(id) && sinceNavigation(id) < title - 50).map((id) => askedFor.get(id));
     const at = () => page.evaluate(() => performance.now());
     await waitFor(page, 'the home screen', (s) => s.scene === 'Home', 60000);
     const homeAt = await at();
@@ -528,10 +448,9 @@ async function throttledFirstStart() {
       transfer[name] = (transfer[name] || 0) + bytes;
       if (beforeTitle.has(id)) firstFiles.add(name);
     }
-    return { failed: first.failed, titleMs: Math.round(title), homeMs: Math.round(homeAt), room1Ms: Math.round(roomAt), transfer, firstFiles };
-  } finally {
-    await browser.close();
-  }
+    return { failed: first.failed, titleMs: Math.round(title), homeMs: Math.round(homeAt), room1Ms: Math.round(roomAt), transfer, firstFiles,
+             laterTooSoon };
+  });
 }
 
 function kindOf(name) {
@@ -589,18 +508,18 @@ async function phoneNetwork(runs) {
   report.phoneNetwork = { titleMs: median('titleMs'), homeMs: median('homeMs'), room1Ms: median('room1Ms') };
   report.firstVisitBytes = await printTransfer(results[0].transfer, results[0].firstFiles);
   check(results.every((r) => !r.failed), 'the throttled first start plays');
+  const soon = results.flatMap((r) => r.laterTooSoon);
+  check(soon.length === 0, `the later packs are asked for only once the title shows (${soon.join(', ') || 'none sooner'})`);
   console.log(`     median: title ${report.phoneNetwork.titleMs} ms, home screen ${report.phoneNetwork.homeMs} ms, room 1 ${report.phoneNetwork.room1Ms} ms`);
 }
 
-// The main thread's time per frame in a room (script, and all its work), from DevTools' own counters,
+// The main thread's time per frame in the largest room (script, and all its work), from DevTools' own counters,
 // for this build and for the reference build at TR_REFERENCE_URL, alternately, in one run.
 async function frameCost(where) {
-  const browser = await launch();
-  try {
-    const page = await newPage(browser, { width: 1280, height: 720 });
-    const first = await open(page, `${where}?scene=Room&room=2`);
+  return withPage(kDesktop, async (page, browser) => {
+    const first = await open(page, `${where}?scene=Room&room=8`);
     if (first.failed) throw new Error(`the room does not start: ${first.failed}`);
-    await waitFor(page, 'room 2', (s) => s.scene === 'Room' && s['RoomScene.bPause'] === false, 30000);
+    await waitFor(page, 'room 8', (s) => s.scene === 'Room' && s['RoomScene.bPause'] === false, 30000);
     const cdp = await page.createCDPSession();
     await cdp.send('Performance.enable');
     const sample = async () => {
@@ -612,13 +531,11 @@ async function frameCost(where) {
     const b = await sample();
     const frames = b.frames - a.frames;
     return { scriptMs: (b.script - a.script) * 1000 / frames, taskMs: (b.task - a.task) * 1000 / frames, frames };
-  } finally {
-    await browser.close();
-  }
+  });
 }
 
 async function compareFrameCost(reference) {
-  console.log('== main-thread time per frame in room 2, 1280x720: this build against the reference, alternately');
+  console.log('== main-thread time per frame in room 8, 1280x720: this build against the reference, alternately');
   const rows = { 'this build': [], reference: [] };
   for (let round = 0; round < 3; ++round) {
     for (const [name, where] of [['this build', url], ['reference', reference]]) {
@@ -641,10 +558,9 @@ async function pageButtonClear() {
     Map: ['btnBack', 'btnSound', 'btnMoreGames', 'btnHeart', 'btnResetProgress', 'btnPrevRoom', 'btnNextRoom', 'ButtonPlayRoom1'],
     Room: ['btnPause', 'btnMenu', 'RoomScene.btnHintsLeft', 'btnAddTime', 'Tool01', 'Tool02', 'Tool03'],
   };
-  for (const viewport of [{ width: 640, height: 360 }, { width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true, isLandscape: true }]) {
+  for (const viewport of [{ width: 640, height: 360 }, kPhone]) {
     console.log(`== the full-screen button at ${viewport.width}x${viewport.height}`);
-    const browser = await launch();
-    try {
+    await withBrowser(async (browser) => {
       for (const [scene, targets] of Object.entries(screens)) {
         const page = await newPage(browser, viewport);
         await open(page, `${url}?scene=${scene}&room=8`);
@@ -658,18 +574,45 @@ async function pageButtonClear() {
         await shot(page, `page-button-${scene.toLowerCase()}-${viewport.width}x${viewport.height}`);
         await page.close();
       }
-    } finally {
-      await browser.close();
-    }
+    });
   }
+}
+
+// A phone with a notch and rounded corners, held sideways: with the safe-area insets emulated
+// through DevTools, the canvas (and so every HUD control on it) and the page's own button keep
+// inside the safe area.
+async function safeArea() {
+  const insets = { top: 0, left: 47, right: 47, bottom: 21 };
+  const viewport = kPhone;
+  console.log(`== the safe area of a phone with a notch, ${viewport.width}x${viewport.height}, insets ${JSON.stringify(insets)}`);
+  await withPage(viewport, async (page, browser) => {
+    const cdp = await page.createCDPSession();
+    await cdp.send('Emulation.setSafeAreaInsetsOverride', { insets });
+    await open(page, `${url}?scene=Room&room=1`);
+    await waitFor(page, 'room 1', (s) => s.scene === 'Room');
+    await pause(600);
+    const rect = (sel) => page.evaluate((q) => { const r = document.querySelector(q).getBoundingClientRect(); return { left: r.left, top: r.top, right: r.right, bottom: r.bottom }; }, sel);
+    const canvas = await rect('#canvas');
+    const inside = (r) => r.left >= insets.left - 0.5 && r.top >= insets.top - 0.5 && r.right <= viewport.width - insets.right + 0.5 &&
+                          r.bottom <= viewport.height - insets.bottom + 0.5;
+    check(inside(canvas) && canvas.right - canvas.left >= viewport.width - insets.left - insets.right - 1,
+          `the canvas fills the safe area and no more (${JSON.stringify(canvas)})`);
+    const button = await rect('#fullscreen');
+    check(inside(button), `the full-screen button keeps clear of the notch (${JSON.stringify(button)})`);
+    for (const target of ['btnPause', 'btnMenu', 'RoomScene.btnHintsLeft', 'btnAddTime', 'Tool01', 'Tool03']) {
+      const p = await locate(page, target);
+      const at = { left: canvas.left + p.x, top: canvas.top + p.y, right: canvas.left + p.x, bottom: canvas.top + p.y };
+      check(inside(at), `${target} at (${Math.round(at.left)}, ${Math.round(at.top)}) is inside the safe area`);
+    }
+    await shot(page, 'safe-area-room1-844x390');
+    check(page.errors.length === 0, `no console error (${page.errors.slice(0, 3).join(' | ')})`);
+  });
 }
 
 // Private browsing: IndexedDB refused. The game plays on the defaults with one warning.
 async function refusedStorage() {
   console.log('== IndexedDB refused');
-  const browser = await launch();
-  try {
-    const page = await newPage(browser, { width: 1280, height: 720 });
+  await withPage(kDesktop, async (page, browser) => {
     await page.evaluateOnNewDocument(() => {
       Object.defineProperty(window, 'indexedDB', { get() { throw new DOMException('The user denied permission', 'SecurityError'); } });
       // A private window may refuse to keep files as well.
@@ -687,9 +630,7 @@ async function refusedStorage() {
           `offline copy refused: the game plays online, said once ("${st.notices.slice(0, 160)}")`);
     await shot(page, 'no-storage');
     check(page.errors.length === 0, `no console error without IndexedDB (${page.errors.slice(0, 3).join(' | ')})`);
-  } finally {
-    await browser.close();
-  }
+  });
 }
 
 // Damaged records in the game's IndexedDB store (a file record with no contents, a record marked as
@@ -730,9 +671,7 @@ async function storedRecords(page) {
 
 async function damagedStorage() {
   console.log('== damaged IndexedDB records');
-  const browser = await launch();
-  try {
-    const page = await newPage(browser, { width: 1280, height: 720 });
+  await withPage(kDesktop, async (page, browser) => {
     await open(page);
     await waitFor(page, 'the home screen', (s) => s.scene === 'Home');
     const cases = [['a file record with no contents', { mode: 0o100666 }], ['a record marked as a folder', { mode: 0o40777 }]];
@@ -758,18 +697,14 @@ async function damagedStorage() {
             `${what}: the damaged record is kept aside (${stored.keys.join(', ')})`);
       check(page.errors.length === 0, `${what}: no console error (${page.errors.slice(0, 3).join(' | ')})`);
     }
-  } finally {
-    await browser.close();
-  }
+  });
 }
 
 // The browser's languages choose the game's and the page's; lang= in the address picks one the game
 // has, and an unknown one is passed over.
 async function languages() {
   console.log('== languages: a browser that asks for Japanese, then lang= in the address');
-  const browser = await launch();
-  try {
-    const page = await newPage(browser, { width: 1280, height: 720 });
+  await withPage(kDesktop, async (page, browser) => {
     await page.evaluateOnNewDocument(() => {
       Object.defineProperty(navigator, 'languages', { get: () => ['fr-CA', 'ja-JP', 'en-US'] });
       Object.defineProperty(navigator, 'language', { get: () => 'fr-CA' });
@@ -790,17 +725,13 @@ async function languages() {
     await pause(300);
     await shot(page, 'ja-home');
     check(page.errors.length === 0, `no console error in other languages (${page.errors.slice(0, 3).join(' | ')})`);
-  } finally {
-    await browser.close();
-  }
+  });
 }
 
 // Calmer motion starts on where the browser asks for less motion, until the player chooses.
 async function reducedMotion() {
   console.log('== prefers-reduced-motion');
-  const browser = await launch();
-  try {
-    const page = await newPage(browser, { width: 1280, height: 720 });
+  await withPage(kDesktop, async (page, browser) => {
     await page.emulateMediaFeatures([{ name: 'prefers-reduced-motion', value: 'reduce' }]);
     await open(page);
     let s = await waitFor(page, 'the home screen', (st) => st.scene === 'Home');
@@ -815,17 +746,13 @@ async function reducedMotion() {
     check(s['PlayerOptions.ReducedMotion'] === false && s.prefs.ReducedMotion === 0,
           `the player's choice is stored and wins over the browser's (${s['PlayerOptions.ReducedMotion']}, stored ${s.prefs.ReducedMotion})`);
     check(page.errors.length === 0, `no console error (${page.errors.slice(0, 3).join(' | ')})`);
-  } finally {
-    await browser.close();
-  }
+  });
 }
 
 // A download that fails shows a message instead of a blank canvas.
 async function failedDownload(file, how) {
   console.log(`== ${file}: ${how}`);
-  const browser = await launch();
-  try {
-    const page = await newPage(browser, { width: 1280, height: 720 });
+  await withPage(kDesktop, async (page, browser) => {
     await page.setRequestInterception(true);
     page.on('request', (r) => {
       if (!r.url().endsWith(file)) return r.continue();
@@ -836,21 +763,24 @@ async function failedDownload(file, how) {
     const visible = await page.evaluate(() => getComputedStyle(document.getElementById('failed')).display !== 'none');
     check(first.failed !== null && visible, `${file} ${how}: the page says so ("${first.failed}")`);
     await shot(page, `failed-${file.replace(/\W/g, '-')}`);
-  } finally {
-    await browser.close();
-  }
+  });
 }
 
 try {
-  if (bench) {
+  if (framesOnly) {
+    if (!process.env.TR_REFERENCE_URL) throw new Error('--frames compares with the build served at TR_REFERENCE_URL');
+    await compareFrameCost(process.env.TR_REFERENCE_URL);
+  } else if (bench) {
     await phoneNetwork(3);
     if (process.env.TR_REFERENCE_URL) await compareFrameCost(process.env.TR_REFERENCE_URL);
   } else {
-    // TR_WEB_ONLY=NAME runs one part (desktop, phone, pageButton, offline, network, later, private, damaged,
-    // languages, reducedMotion, failures).
+    // Each part is an async function (a part in a file of its own exports one, imported above and
+    // named here). TR_WEB_ONLY=NAME runs one part (desktop, phone, pageButton, safeArea, offline, network, later, private, damaged,
+    // languages, reducedMotion, gamepad, failures).
     const parts = {
-      desktop, phone, pageButton: pageButtonClear, offline: installedAndOffline, network: () => phoneNetwork(1),
+      desktop, phone, pageButton: pageButtonClear, safeArea, offline: installedAndOffline, network: () => phoneNetwork(1),
       later: laterData, private: refusedStorage, damaged: damagedStorage, languages, reducedMotion,
+      gamepad,
       failures: async () => { await failedDownload('.data', 'connection lost'); await failedDownload('.wasm', 'not found'); },
     };
     const only = process.env.TR_WEB_ONLY;
@@ -860,7 +790,7 @@ try {
 } catch (e) {
   check(false, `unexpected: ${e && e.stack || e}`);
 } finally {
-  for (const d of tempDirs) fs.rmSync(d, { recursive: true, force: true });
+  cleanUp();
 }
 console.log(`report: ${JSON.stringify(report)}`);
 if (failures.length) {

@@ -14,8 +14,9 @@ STAGE then holds tidyrooms.js, tidyrooms.wasm, tidyrooms.data, page-texts.js, ic
 OUT is emptied and gets:
   - tidyrooms.HASH.js, .wasm, .data and page-texts.HASH.js: named after their content, so a browser
     or a cache never mixes two versions;
-  - later-NAME.HASH.data: each later pack, its files one after another, as index.html lists them
-    (with the pack's size and SHA-256, so the page never unpacks one that did not arrive whole);
+  - later-NAME.HASH.data: each later pack: the length of its table (4 bytes, little-endian), the
+    table (JSON: [path, length] of each file), then the files one after another; index.html lists
+    the packs with their size and SHA-256, so the page never unpacks one that did not arrive whole;
   - index.html with those names, sw.js with the version and the list of files it keeps offline,
     manifest.webmanifest and its icons (192 and 512 px, and a maskable 512 px one with the mark in
     the safe zone), made from the game's SVG icon;
@@ -63,18 +64,20 @@ def later_packs(stage, out):
     """Writes each later pack into OUT; returns what index.html lists of them."""
     packs = []
     for name, prefixes in LATER:
-        files, blob = [], bytearray()
+        files, body = [], bytearray()
         for prefix in prefixes:
             src = stage / 'later' / prefix.rstrip('/')
             paths = sorted(p for p in src.rglob('*') if p.is_file()) if src.is_dir() else [src]
             for p in paths:
                 data = p.read_bytes()
-                files.append([p.relative_to(stage / 'later').as_posix(), len(blob), len(data)])
-                blob += data
+                files.append([p.relative_to(stage / 'later').as_posix(), len(data)])
+                body += data
+        table = json.dumps(files, separators=(',', ':')).encode()
+        blob = len(table).to_bytes(4, 'little') + table + body
         sha = hashlib.sha256(blob).hexdigest()
         file = f'later-{name}.{sha[:10]}.data'
         (out / file).write_bytes(blob)
-        packs.append({'file': file, 'size': len(blob), 'sha256': sha, 'prefixes': prefixes, 'files': files})
+        packs.append({'file': file, 'size': len(blob), 'sha256': sha, 'prefixes': prefixes})
     return packs
 COMPRESSED = ('.js', '.wasm', '.data', '.html', '.webmanifest', '.svg', '.txt')
 
@@ -166,6 +169,15 @@ def main():
 
     page = (root / 'web/index.html').read_text(encoding='utf-8')
     page = replace_marked(page, '// tr-files', f'var gameFiles = {json.dumps(names)};')
+    preload = (f'<link rel="preload" href="{names["tidyrooms.js"]}" as="script">'
+               f'<link rel="preload" href="{names["tidyrooms.wasm"]}" as="fetch" type="application/wasm" crossorigin="anonymous">'
+               f'<link rel="preload" href="{names["tidyrooms.data"]}" as="fetch" crossorigin="anonymous">')
+    # The head's placeholder for them (a meta element, which the catalogues' reading of the page
+    # takes as it takes the rest of the head).
+    placeholder = re.compile(r'<meta name="tr-preload"[^>]*>')
+    if len(placeholder.findall(page)) != 1:
+        raise SystemExit('web_finish: index.html should have one <meta name="tr-preload">')
+    page = placeholder.sub(lambda m: preload, page)
     packs = later_packs(stage, out)
     page = replace_marked(page, '// tr-later', f'var laterPacks = {json.dumps(packs, separators=(",", ":"))};')
     if page.count('src="page-texts.js"') != 1:

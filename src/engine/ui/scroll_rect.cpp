@@ -39,6 +39,19 @@ void ScrollRect::SetScrollPosition(Vec2 p) {
   if (SceneObject* c = Content()) c->transform().SetAnchoredPosition(p);
 }
 
+bool ScrollRect::ScrollBy(Vec2 delta) {
+  if (!Content() || dragging_) return false;
+  if (!horizontal) delta.x = 0;
+  if (!vertical) delta.y = 0;
+  const Vec2 from = ScrollPosition();
+  Vec2 to = from + delta;
+  to = to + ClampOffset(to);
+  if (std::fabs(to.x - from.x) < 0.5f && std::fabs(to.y - from.y) < 0.5f) return false;
+  velocity_ = {};
+  SetScrollPosition(to);
+  return true;
+}
+
 bool ScrollRect::ScreenToLocal(Vec2 screen, Vec2* local) const {
   if (Camera* cam = engine().renderer().MainCamera()) {
     Vec3 world = cam->ScreenToWorldPoint({screen.x, screen.y, 0});

@@ -33,6 +33,9 @@ class ScrollRect : public Component {
   // The content's anchored position, which is the scroll position.
   Vec2 ScrollPosition() const;
   void SetScrollPosition(Vec2 p);
+  // Moves the content by `delta` (the viewport's units), as far as it may go while it covers the
+  // viewport, stopping any coasting; false when it could not move at all (at its end already).
+  bool ScrollBy(Vec2 delta);
 
   void OnBeginDrag(const PointerEvent& e) override;
   void OnDrag(const PointerEvent& e) override;

@@ -188,7 +188,6 @@ void PadReader::Translate(const SDL_Event& e, std::vector<PlatformEvent>& out) {
 bool PadReader::DrainQueue() {
   if (!started_) return false;
   const size_t before = kept_.size();
-  SDL_PumpEvents();
   SDL_Event events[64];
   for (;;) {
     const int n = SDL_PeepEvents(events, 64, SDL_GETEVENT, SDL_JOYAXISMOTION, SDL_FINGERDOWN - 1);

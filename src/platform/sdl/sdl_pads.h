@@ -42,8 +42,8 @@ class PadReader {
   static bool IsPadEvent(uint32_t type) { return type >= SDL_JOYAXISMOTION && type < SDL_FINGERDOWN; }
   // Turns one of SDL's pad events into the engine's (none, or one).
   void Translate(const SDL_Event& e, std::vector<PlatformEvent>& out);
-  // Takes the pad events out of SDL's queue and keeps what they give for TakeEvents: true when
-  // they gave anything. A loop that sleeps until input comes uses it, so that a pad which says
+  // Takes the pad events out of SDL's queue (as the last pump left it) and keeps what they give for
+  // TakeEvents: true when they gave anything. A loop that sleeps until input comes uses it, so that a pad which says
   // nothing new (a trembling stick at rest) does not wake it.
   bool DrainQueue();
   // Appends what DrainQueue kept, in order.

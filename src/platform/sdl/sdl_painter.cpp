@@ -492,6 +492,8 @@ bool Painter::OffScreen(const ScreenPlacement& p) const {
 
 Vec2 Painter::TextExtent(const DrawCommand& c) { return texts_.Extent(c); }
 
+int Painter::TextPixels(const DrawCommand& c) { return texts_.DrawnPixels(c); }
+
 void Painter::DrawText(const DrawCommand& c) {
   TextCache::Key key;
   Picture* text = texts_.Find(c, key);

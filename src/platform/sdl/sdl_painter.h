@@ -73,6 +73,8 @@ class Painter {
   // The size in pixels of a text command as it is drawn (its lines wrapped to its box); {0, 0} when
   // it draws nothing. The layout checks compare it with the box.
   Vec2 TextExtent(const DrawCommand& c);
+  // The font size in pixels a text command is drawn at; 0 when it draws nothing.
+  int TextPixels(const DrawCommand& c);
 
   // How many times a picture file was decoded or rasterised; the caches keep this low.
   size_t pictureLoads() const { return pictures_.loads(); }

@@ -157,6 +157,9 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(const SdlOptions& options, std:
   SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
   // The screen sleeps as the system says until the game asks otherwise.
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  // A pad is heard only while the window has the focus, as the game runs only then; where the host
+  // decides instead (a page, visible whatever has the focus in it), it is heard while the game runs.
+  if (!options.windowPauses) SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
   // The name the desktop shows for the game (in the sound mixer, for one).
   SDL_SetHint(SDL_HINT_APP_NAME, options.title.c_str());
   const bool chosen = ChooseVideoDrivers();
@@ -458,9 +461,8 @@ void SdlPlatform::WaitForEventsUntil(double seconds) {
   constexpr double kLookSeconds = 0.25;
   // With a pad open SDL cannot wait either: it looks at the pad every millisecond, and a stick that
   // trembles at rest, new news each time, would end every wait at once. The pads and the queue are
-  // looked at every few milliseconds instead, which wakes less often than SDL would and is still
-  // far quicker than a frame.
-  constexpr double kPadLookSeconds = 0.004;
+  // looked at every 8 ms instead (within half a frame), an eighth as often as SDL would.
+  constexpr double kPadLookSeconds = 0.008;
   if (pads_->keeps()) return;
   for (;;) {
     const double left = seconds - NowSeconds();

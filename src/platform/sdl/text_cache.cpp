@@ -74,6 +74,12 @@ Vec2 TextCache::Extent(const DrawCommand& c) {
   return size;
 }
 
+int TextCache::DrawnPixels(const DrawCommand& c) {
+  Key key;
+  const Picture* text = Find(c, key);
+  return text && !text->tiles.empty() ? text->textPixels : 0;
+}
+
 Picture* TextCache::Find(const DrawCommand& c, Key& key) {
   if (c.text.empty()) return nullptr;
   ScreenPlacement box = PlaceOnScreen(c.toScreen, 0, 0, 1, 1);

@@ -41,6 +41,9 @@ class TextCache {
   // The size in pixels of a text command as it is drawn (its lines wrapped to its box); {0, 0}
   // when it draws nothing.
   Vec2 Extent(const DrawCommand& c);
+  // The font size in pixels a text command is drawn at (smaller than it asks for when its lines
+  // would not fit its box); 0 when it draws nothing.
+  int DrawnPixels(const DrawCommand& c);
   // Makes the list's texts now and marks them drawn in `pass`.
   void Prepare(const DrawList& list, uint64_t pass);
   // After a pass: what was not drawn for a while, or is beyond `maxBytes`, goes.

@@ -4,7 +4,9 @@
 #if TR_HAVE_SDL
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -55,6 +57,17 @@ Rect FieldOf(const DrawCommand& c) {
   if (file.size() < 9 || file.compare(file.size() - 9, 9, "Panel.svg") != 0) return r;
   constexpr float kSide = 55.0f / 1000, kTop = 53.0f / 700, kBottom = 65.0f / 700;
   return {r.x + r.w * kSide, r.y + r.h * kTop, r.w * (1 - 2 * kSide), r.h * (1 - kTop - kBottom)};
+}
+
+// The pop-ups of long texts, and the least size their texts are drawn at, in density-independent
+// pixels.
+const std::set<std::string> kLongTextPopUps{"PopUpHelp", "PopUpPrivacy", "PopUpCrossPromotion", "PopUpControls"};
+constexpr float kLeastBodyDp = 15;
+
+bool Under(const SceneObject* o, const SceneObject* root) {
+  for (; o; o = o->parent())
+    if (o == root) return true;
+  return false;
 }
 
 // How far text on a pop-up panel stays inside its inner frame, in pixels of a 1080-high screen.
@@ -122,7 +135,14 @@ class LayoutTest : public ::testing::TestWithParam<Shape> {
       EXPECT_LE(drawn.x, box.x + 1) << what << ": \"" << c.text << "\" is wider than its box " << PathOf(c.source);
       EXPECT_LE(drawn.y, box.y + 1) << what << ": \"" << c.text << "\" is taller than its box " << PathOf(c.source);
       // And its lines lie on the picture it is written on (a pill, a button, a panel).
-      const Rect lines = LinesOf(c, drawn);
+      Rect lines = LinesOf(c, drawn);
+      // Of a text in a scrolled view, only the part the view shows.
+      if (c.clipped) {
+        const float x0 = std::max(lines.x, c.clip.x), y0 = std::max(lines.y, c.clip.y);
+        const float x1 = std::min(lines.x + lines.w, c.clip.x + c.clip.w), y1 = std::min(lines.y + lines.h, c.clip.y + c.clip.h);
+        if (x1 <= x0 || y1 <= y0) continue;
+        lines = {x0, y0, x1 - x0, y1 - y0};
+      }
       for (const SceneObject* up = c.source ? c.source->parent() : nullptr; up; up = up->parent()) {
         const DrawCommand* under = list.FindBySource(up);
         if (!under || under->kind != DrawCommand::Kind::Sprite) continue;
@@ -140,6 +160,21 @@ class LayoutTest : public ::testing::TestWithParam<Shape> {
     }
     EXPECT_GT(texts, 0) << what;
     if (!panelRoot) return;
+    // In a small window the pop-ups of long texts scroll rather than shrink: none of their text
+    // (but the legends on the keys' pictures, sized to their caps) is drawn smaller than body text
+    // on a phone (30 units there are 15 density-independent pixels).
+    if (GetParam().width == 640 && GetParam().height == 360 && kLongTextPopUps.count(panelRoot->name) && platform->Density() > 0) {
+      const float least = kLeastBodyDp * platform->Density();
+      int inside = 0;
+      for (const DrawCommand& c : list.commands) {
+        if (c.kind != DrawCommand::Kind::Text || c.text.empty() || c.color.a <= 0 || !Under(c.source, panelRoot)) continue;
+        if (c.source->name == "Legend") continue;
+        ++inside;
+        EXPECT_GE(static_cast<float>(platform->painter().TextPixels(c)), least - 0.5f)
+            << what << ": \"" << c.text << "\" is drawn at " << platform->painter().TextPixels(c) << " px " << PathOf(c.source);
+      }
+      EXPECT_GT(inside, 0) << what << ": its texts are not drawn";
+    }
     const SceneObject* holder = panelRoot->Find("AnimationHolder");
     const DrawCommand* panel = holder ? list.FindBySource(holder) : nullptr;
     ASSERT_TRUE(panel) << what << ": no panel drawn";
@@ -225,13 +260,13 @@ INSTANTIATE_TEST_SUITE_P(Screens, LayoutTest,
                          ShapeName);
 
 // Every other language at 4:3, 16:9 and 20:9 (a small 20:9 screen: the texts scale with the height),
-// and on a phone (844 x 390 CSS pixels, where the controls and texts grow),
-// with larger text off and on.
+// on a phone (844 x 390 CSS pixels, where the controls and texts grow) and in a small 16:9 window
+// (where the settings and the language list take narrower columns), with larger text off and on.
 std::vector<Shape> TranslatedShapes() {
   std::vector<Shape> shapes;
   for (const char* lang : {"es", "pt_BR", "fr", "de", "it", "nl", "pl", "tr", "ru", "ja", "zh_CN"})
     for (bool large : {false, true})
-      for (auto [w, h] : {std::pair{1024, 768}, std::pair{1280, 720}, std::pair{1600, 720}, std::pair{844, 390}})
+      for (auto [w, h] : {std::pair{1024, 768}, std::pair{1280, 720}, std::pair{1600, 720}, std::pair{844, 390}, std::pair{640, 360}})
         shapes.push_back(Shape{w, h, large, lang});
   return shapes;
 }

@@ -194,6 +194,7 @@ TEST_F(PadReaderTest, AJoystickWithoutAMappingIsIgnoredWithOneLine) {
 
 TEST_F(PadReaderTest, AStickAtRestWakesNoWaitButAPressDoes) {
   VirtualPad pad(true);
+  SDL_PumpEvents();
   EXPECT_TRUE(reader->DrainQueue());  // the pad plugged in
   std::vector<PlatformEvent> kept;
   reader->TakeEvents(kept);
@@ -207,6 +208,7 @@ TEST_F(PadReaderTest, AStickAtRestWakesNoWaitButAPressDoes) {
   EXPECT_FALSE(SDL_HasEvents(SDL_JOYAXISMOTION, SDL_FINGERDOWN - 1));
   EXPECT_FALSE(reader->keeps());
   pad.Button(SDL_CONTROLLER_BUTTON_START, true);
+  SDL_PumpEvents();
   EXPECT_TRUE(reader->DrainQueue());
   reader->TakeEvents(kept);
   ASSERT_EQ(kept.size(), 2u);
