@@ -9,6 +9,7 @@
 #include "engine/input/event_system.h"
 #include "engine/physics/physics2d.h"
 #include "play/play_fixture.h"
+#include "playtest/cursor_input.h"
 #include "room/item.h"
 
 namespace playtest {
@@ -65,13 +66,16 @@ bool StartsAny(const std::vector<std::string>& lines, const char* prefix) {
   return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(prefix, 0) == 0; });
 }
 
-// One way of playing a room: the options it sets, how many start layouts it is tried from, and what
-// its own play must (or must not) show beyond the win.
+// One way of playing a room: the options it sets (Tap to place, or the focus cursor through a
+// device), how many start layouts it is tried from, and what its own play must (or must not) show
+// beyond the win.
 struct PlayMode {
   const char* name;
   bool taps;
   uint64_t seeds;
   void (*expectPlay)(const std::vector<std::string>& lines);
+  std::shared_ptr<game::CursorInput> (*cursor)() = nullptr;
+  engine::InputDevice device = engine::InputDevice::Pointer;  // what the game saw used last
 };
 
 void PrintTo(const PlayMode& mode, std::ostream* os) { *os << mode.name; }
@@ -84,13 +88,20 @@ const PlayMode kPlayModes[] = {
        EXPECT_FALSE(StartsAny(lines, "drag "));
        EXPECT_TRUE(StartsAny(lines, "lift "));
      }},
+    // The focus cursor: every choice made with keys alone, or with a pad's buttons alone.
+    {"Keys", false, 3, [](const std::vector<std::string>&) {},
+     []() -> std::shared_ptr<game::CursorInput> { return std::make_shared<game::KeyboardInput>(); },
+     engine::InputDevice::Keyboard},
+    {"Pad", false, 2, [](const std::vector<std::string>&) {},
+     []() -> std::shared_ptr<game::CursorInput> { return std::make_shared<game::PadInput>(); },
+     engine::InputDevice::Pad},
 };
 
 class AutoPlayRooms : public ::testing::TestWithParam<std::tuple<PlayMode, int>> {};
 
 TEST_P(AutoPlayRooms, WinsFromSeveralStartLayoutsAndClosesHoldersOnlyWhenFull) {
   const auto& [mode, room] = GetParam();
-  PlayWorld p({.room = room, .seed = 1, .draw = false, .taps = mode.taps});
+  PlayWorld p({.room = room, .seed = 1, .draw = false, .taps = mode.taps, .cursor = mode.cursor ? mode.cursor() : nullptr});
   for (uint64_t seed = 1; seed <= mode.seeds; ++seed) {
     SCOPED_TRACE(std::string(mode.name) + ", room " + std::to_string(room) + ", seed " + std::to_string(seed));
     if (seed > 1) p.Replay(seed);
@@ -101,6 +112,11 @@ TEST_P(AutoPlayRooms, WinsFromSeveralStartLayoutsAndClosesHoldersOnlyWhenFull) {
     const std::vector<std::string> lines(all.begin() + static_cast<std::ptrdiff_t>(firstLine), all.end());
     ExpectHoldersClosedLast(lines, room);
     mode.expectPlay(lines);
+    if (mode.cursor) {
+      EXPECT_EQ(p.engine().input.lastDevice, mode.device);
+      EXPECT_TRUE(p.engine().input.keysHeld.empty());
+      EXPECT_TRUE(p.engine().input.padHeld.empty());
+    }
   }
 }
 

@@ -1,5 +1,6 @@
 // Whole-game play with the keyboard alone: the autoplayer's choices made with the focus cursor,
-// every one of them a key pressed through the platform's event queue.
+// every one of them a key pressed through the platform's event queue. (Each room alone, from
+// several start layouts, is a row of the ways of playing in autoplay_test.cpp.)
 #include <gmock/gmock.h>
 
 #include "play/play_fixture.h"
@@ -24,19 +25,6 @@ void ExpectWon(PlayWorld& p) {
   EXPECT_EQ(GameData::CompletedTasks, GameData::TotalTasks);
   EXPECT_EQ(p.player().refusals, 0);
   EXPECT_THAT(p.ErrorLines(), IsEmpty());
-}
-
-class KeyboardPlayRooms : public ::testing::TestWithParam<int> {};
-
-TEST_P(KeyboardPlayRooms, WinsWithKeysAlone) {
-  const int room = GetParam();
-  PlayWorld p(Keys(room));
-  for (uint64_t seed = 1; seed <= kSeeds; ++seed) {
-    SCOPED_TRACE("room " + std::to_string(room) + ", seed " + std::to_string(seed));
-    if (seed > 1) p.Replay(seed);
-    p.Play(kRoomLimit);
-    ExpectWon(p);
-  }
 }
 
 // From the intro's first room: the tutorial's four steps are followed with keys, then the room won.
@@ -76,9 +64,6 @@ TEST(KeyboardPlay, PlaysFromTheIntroThroughEveryRoom) {
     EXPECT_THAT(p.ErrorLines(), IsEmpty());
   }
 }
-
-INSTANTIATE_TEST_SUITE_P(EveryRoom, KeyboardPlayRooms, ::testing::Range(1, game::RoomScene::kFinalRoom + 1),
-                         [](const auto& info) { return "Room" + std::to_string(info.param); });
 
 }  // namespace
 }  // namespace playtest

@@ -1,6 +1,7 @@
 // Whole-game play with a game pad alone: the autoplayer's choices made with the focus cursor,
 // every one of them a pad button (the d-pad, A, B, the shoulders) handed to the engine as the pad's
-// own events; and a pad unplugged while the cursor holds something puts it back.
+// own events; and a pad unplugged while the cursor holds something puts it back. (Each room alone,
+// from several start layouts, is a row of the ways of playing in autoplay_test.cpp.)
 #include <gmock/gmock.h>
 
 #include <cmath>
@@ -33,22 +34,6 @@ void ExpectWonWithThePad(PlayWorld& p) {
   EXPECT_EQ(p.engine().input.lastDevice, engine::InputDevice::Pad);
   EXPECT_TRUE(p.engine().input.keysHeld.empty());
 }
-
-class PadPlayRooms : public ::testing::TestWithParam<int> {};
-
-TEST_P(PadPlayRooms, WinsWithThePadAlone) {
-  const int room = GetParam();
-  PlayWorld p(Pad(room));
-  for (uint64_t seed = 1; seed <= kSeeds; ++seed) {
-    SCOPED_TRACE("room " + std::to_string(room) + ", seed " + std::to_string(seed));
-    if (seed > 1) p.Replay(seed);
-    p.Play(kRoomLimit);
-    ExpectWonWithThePad(p);
-  }
-}
-
-INSTANTIATE_TEST_SUITE_P(EveryRoom, PadPlayRooms, ::testing::Range(1, game::RoomScene::kFinalRoom + 1),
-                         [](const auto& info) { return "Room" + std::to_string(info.param); });
 
 // From the first room with its tutorial to the last room, each won and the next level pressed with
 // the pad.
