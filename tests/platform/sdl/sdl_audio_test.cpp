@@ -129,19 +129,26 @@ TEST_F(SdlAudioTest, MusicStreamsFromItsFileOneAtATime) {
   EXPECT_EQ(log->lines.size(), 0u);
 }
 
-// What the mixer hands the device, gathered from its post-mix hook until `frames` are in.
+// What the mixer hands the device, gathered from its post-mix hook until `frames` are in. The
+// music's decode bursts are counted there too, on the sound thread, at the turn that fills it: the
+// thread plays on until the hook is taken away, deciding more bursts meanwhile.
 struct Capture {
   std::mutex lock;
   std::condition_variable full;
   std::vector<std::int16_t> samples;
   size_t want = 0;
+  const MusicStream* music = nullptr;
+  int bursts = 0;
   static void SDLCALL Take(void* self, Uint8* stream, int bytes) {
     auto* c = static_cast<Capture*>(self);
     std::lock_guard<std::mutex> hold(c->lock);
     if (c->samples.size() >= c->want) return;
     const auto* s = reinterpret_cast<const std::int16_t*>(stream);
     c->samples.insert(c->samples.end(), s, s + bytes / 2);
-    if (c->samples.size() >= c->want) c->full.notify_all();
+    if (c->samples.size() >= c->want) {
+      if (c->music) c->bursts = c->music->bursts();
+      c->full.notify_all();
+    }
   }
 };
 
@@ -174,6 +181,10 @@ std::vector<std::int16_t> Heard(const AudioClipPtr& music, bool ahead, float sta
   c.want = static_cast<size_t>((seconds + 1) * music->sampleRate) * static_cast<size_t>(music->channels);
   Mix_SetPostMix(&Capture::Take, &c);
   out.Play(1, music, true, gain, start);
+  {
+    std::lock_guard<std::mutex> hold(c.lock);
+    c.music = out.musicStream();
+  }
   EXPECT_EQ(out.MusicVoice(), 1);
   EXPECT_EQ(out.musicStream() != nullptr, ahead);
   {
@@ -181,7 +192,7 @@ std::vector<std::int16_t> Heard(const AudioClipPtr& music, bool ahead, float sta
     EXPECT_TRUE(c.full.wait_for(hold, std::chrono::minutes(2), [&] { return c.samples.size() >= c.want; }));
   }
   Mix_SetPostMix(nullptr, nullptr);
-  if (bursts && out.musicStream()) *bursts = out.musicStream()->bursts();
+  if (bursts) *bursts = c.bursts;
   out.Stop(1);
   std::lock_guard<std::mutex> hold(c.lock);
   std::vector<std::int16_t> heard = std::move(c.samples);
@@ -224,6 +235,7 @@ TEST_F(SdlAudioTest, MusicDecodedAheadSoundsAsTheMixersOwnStream) {
     for (size_t i = 0; i < n; ++i) differ += ahead[i] != mixer[static_cast<size_t>(at) + i];
     EXPECT_EQ(differ, 0u) << "of " << n << " samples";
     // Decoded in bursts of seconds, not at every turn of the sound thread.
+    EXPECT_GE(bursts, 1);
     EXPECT_LE(bursts, static_cast<int>(k.seconds / (MusicStream::kAheadSeconds - MusicStream::kRefillSeconds)) + 2);
   }
   EXPECT_EQ(log->lines.size(), 0u);
